@@ -1,0 +1,28 @@
+#pragma once
+// Date-time texts in both directions, under the current regional formats.
+#include <string>
+#include <string_view>
+
+#include "serial_date.h"
+
+namespace horavant {
+
+// Longest text a pattern produces; longer output is cut here.
+inline constexpr std::size_t kMaxDateTimeTextLength = 256;
+
+// Reads a date, a date and time, or a time. Raises EConvertError
+// "'<text>' is not a valid date and time". Two-digit years and dates without
+// a year use the current year of the clock.
+TSerialDateTime DateTimeFromText(std::string_view text);
+
+// Writes a value under a pattern of the pattern language.
+std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime value);
+
+// The short date and, unless hour, minute and second are all 0, a space and
+// the long time: the pattern "C".
+std::string DateTimeToText(TSerialDateTime value);
+
+// Appends DateTimeToText(value) to out (for the hot loops that reuse a buffer).
+void AppendDateTimeText(std::string& out, TSerialDateTime value);
+
+}  // namespace horavant

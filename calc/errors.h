@@ -1,0 +1,82 @@
+#pragma once
+// The error kinds of the system. Every failure is one of these, carrying the
+// message the user sees in the error box.
+#include <exception>
+#include <string>
+
+namespace horavant {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// A text that cannot be read.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Processor faults.
+class EExternal : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EMathError : public EExternal {
+public:
+    using EExternal::EExternal;
+};
+
+class EInvalidOp : public EMathError {
+public:
+    EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+
+class EOverflow : public EMathError {
+public:
+    EOverflow() : EMathError("Floating point overflow") {}
+};
+
+// Never raised: underflow is silent. Kept so the hierarchy is complete.
+class EUnderflow : public EMathError {
+public:
+    EUnderflow() : EMathError("Floating point underflow") {}
+};
+
+class EIntError : public EExternal {
+public:
+    using EExternal::EExternal;
+};
+
+class EDivByZero : public EIntError {
+public:
+    EDivByZero() : EIntError("Division by zero") {}
+};
+
+class EIntOverflow : public EIntError {
+public:
+    EIntOverflow() : EIntError("Integer overflow") {}
+};
+
+// An output list that cannot take one more line.
+class EOutOfResources : public Exception {
+public:
+    EOutOfResources() : Exception("Unable to insert a line") {}
+};
+
+// The message as the error box shows it: a period is appended unless the
+// message is empty or already ends in a character whose code is 0x2E or lower.
+std::string ErrorBoxText(const std::string& message);
+
+}  // namespace horavant

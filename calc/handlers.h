@@ -1,0 +1,68 @@
+#pragma once
+// Each button's order of reading, over the texts and checked states of the
+// controls it reads. The window and the command-line tool both call these, so
+// the first bad input reported, and what was already changed, are the same.
+#include <string>
+
+#include "increments.h"
+#include "line_sink.h"
+
+namespace horavant {
+
+// The "Time Increment" group: RadioButton3 to RadioButton8, and Edit3.
+struct TIncrementChoice {
+    bool Minutes = false;
+    bool Hours = false;
+    bool Days = true;
+    bool Weeks = false;
+    bool Months = false;
+    bool Other = false;
+    std::string OtherText = "365.2422";  // Edit3
+};
+
+// What Run (Button1) reads.
+struct TRunInputs {
+    std::string BaseText = "100";   // Edit9
+    std::string StartText;          // Edit1
+    TIncrementChoice Increment;
+    bool CountForward = true;       // RadioButton1
+    bool CountBackward = false;     // RadioButton2
+    std::string CountText = "25";   // Edit2
+    bool NaturalSquares = false;    // CheckBox1
+    bool SquareOfNine = false;      // CheckBox4
+    bool SquareRoots = false;       // CheckBox5
+    std::string KeywordText;        // Edit7: "TAN" in any case asks for the tangent
+};
+
+// Run: base, start, increment and direction, then empties the list, then
+// the count, then the projection into the list.
+void RunCycleProjection(const TRunInputs& inputs, TLineList& listBox1);
+
+// What Diff (Button3) reads.
+struct TDiffInputs {
+    std::string StartText = "3/24/2000";  // Edit6
+    std::string EndText;                  // Edit7
+};
+
+// Diff: empties the list, reads start then end, appends the twelve lines.
+void RunDiff(const TDiffInputs& inputs, TLineList& listBox2);
+
+// One step of the spin button: the end text is stepped a day (step +1 or -1)
+// and written back into inputs.EndText, then the Diff runs on the new text.
+// A bad end text fails before anything is written.
+void RunSpinStep(TDiffInputs& inputs, int step, TLineList& listBox2);
+
+// What Add or Subtract Time (Button4) reads.
+struct TShiftInputs {
+    bool Add = true;                 // CheckBox2
+    bool Sub = false;                // CheckBox3
+    TIncrementChoice Increment;
+    std::string AmountText = "360";  // Edit5
+    std::string StartText;           // Edit4
+};
+
+// Add or Subtract: the text for Edit8. With neither Add nor Sub checked it
+// fails with "Check Add or Sub" before any text is read.
+std::string RunShift(const TShiftInputs& inputs);
+
+}  // namespace horavant

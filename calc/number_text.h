@@ -1,0 +1,26 @@
+#pragma once
+// Number and count texts, with the decimal mark of the current regional formats.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "extended.h"
+
+namespace horavant {
+
+// Reads a decimal number into an extended value. Raises EConvertError
+// "'<text>' is not a valid floating point value".
+Extended NumberFromText(std::string_view text);
+
+// General format with 15 significant digits.
+std::string NumberToText(Extended value);
+void AppendNumberText(std::string& out, Extended value);
+
+// Reads a 32-bit signed count, decimal or hexadecimal ($, x, 0x). Raises
+// EConvertError "'<text>' is not a valid integer value".
+int32_t CountFromText(std::string_view text);
+
+// Letters a to z become A to Z; every other character is copied.
+std::string AsciiUpperCase(std::string_view text);
+
+}  // namespace horavant

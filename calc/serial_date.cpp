@@ -1,0 +1,77 @@
+#include "serial_date.h"
+
+#include "errors.h"
+#include "extended.h"
+
+namespace horavant {
+
+bool IsLeapYear(unsigned year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+unsigned DaysInMonth(unsigned year, unsigned month) {
+    static constexpr unsigned kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
+}
+
+std::optional<TSerialDateTime> SerialFromCalendarDate(uint16_t year, uint16_t month, uint16_t day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return std::nullopt;
+    int64_t dayOfYear = day;
+    for (unsigned m = 1; m < month; ++m) dayOfYear += DaysInMonth(year, m);
+    const int64_t b = year - 1;
+    return static_cast<double>(365 * b + b / 4 - b / 100 + b / 400 + dayOfYear - kEpochDayNumber);
+}
+
+std::optional<TSerialDateTime> SerialFromClockTime(uint16_t hour, uint16_t minute, uint16_t second,
+                                                   uint16_t millisecond) {
+    if (hour > 23 || minute > 59 || second > 59 || millisecond > 999) return std::nullopt;
+    const int64_t ms = 3'600'000LL * hour + 60'000LL * minute + 1000LL * second + millisecond;
+    return StoreDouble(static_cast<Extended>(ms) / static_cast<Extended>(kMillisecondsPerDay));
+}
+
+TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
+    const int64_t ms = RoundToInt64(static_cast<Extended>(value) * kMillisecondsPerDay);
+    const uint64_t magnitude = ms < 0 ? 0 - static_cast<uint64_t>(ms) : static_cast<uint64_t>(ms);
+    const uint64_t dayMagnitude = magnitude / kMillisecondsPerDay;
+    // The day count is a 32-bit quotient; a larger one cannot be split.
+    if (dayMagnitude >= (uint64_t{1} << 32)) throw EIntOverflow();
+    const int64_t days = ms < 0 ? -static_cast<int64_t>(dayMagnitude) : static_cast<int64_t>(dayMagnitude);
+    const int64_t t = static_cast<int64_t>(magnitude % kMillisecondsPerDay);
+
+    TDecodedDateTime parts;
+    parts.hour = static_cast<uint16_t>(t / 3'600'000);
+    parts.minute = static_cast<uint16_t>((t / 60'000) % 60);
+    parts.second = static_cast<uint16_t>((t % 60'000) / 1000);
+    parts.millisecond = static_cast<uint16_t>(t % 1000);
+
+    const int64_t n = days + kEpochDayNumber;
+    if (n <= 0) return parts;
+    parts.dayOfWeek = static_cast<uint16_t>(n % 7 + 1);
+    int64_t rest = n - 1;
+    int64_t year = 1;
+    const int64_t eras = rest / 146097;  // whole 400-year cycles
+    rest -= eras * 146097;
+    year += 400 * eras;
+    int64_t c = rest / 36524;
+    rest %= 36524;
+    if (c == 4) { c = 3; rest += 36524; }
+    year += 100 * c;
+    const int64_t q = rest / 1461;
+    rest %= 1461;
+    year += 4 * q;
+    int64_t r = rest / 365;
+    rest %= 365;
+    if (r == 4) { r = 3; rest += 365; }
+    year += r;
+    // The decoded year is a 16-bit number; beyond 65535 it wraps.
+    parts.year = static_cast<uint16_t>(year);
+    unsigned month = 1;
+    while (month < 12 && rest >= DaysInMonth(parts.year, month)) {
+        rest -= DaysInMonth(parts.year, month);
+        ++month;
+    }
+    parts.month = static_cast<uint16_t>(month);
+    parts.day = static_cast<uint16_t>(rest + 1);
+    return parts;
+}
+
+}  // namespace horavant

@@ -1,0 +1,45 @@
+#pragma once
+// TSerialDateTime: a date and time as days since 30 December 1899 00:00.
+// The fraction is the time of day; before the epoch the time of day is the
+// magnitude of the fraction (-1.25 is 29 December 1899 06:00).
+#include <cstdint>
+#include <optional>
+
+namespace horavant {
+
+using TSerialDateTime = double;
+
+inline constexpr int64_t kMillisecondsPerDay = 86'400'000;
+// Day number of 30 December 1899, counting 1 January of year 1 as day 1.
+inline constexpr int64_t kEpochDayNumber = 693'594;
+
+// The decoded parts. For days before 1 January of year 1 the year, month,
+// day and day of week are all 0.
+struct TDecodedDateTime {
+    uint16_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    uint16_t dayOfWeek = 0;  // 1 is Sunday
+    uint16_t hour = 0;
+    uint16_t minute = 0;
+    uint16_t second = 0;
+    uint16_t millisecond = 0;
+};
+
+bool IsLeapYear(unsigned year);
+unsigned DaysInMonth(unsigned year, unsigned month);
+
+// The whole-day serial value, or nothing when year is outside 1 to 9999,
+// month outside 1 to 12 or day outside the month.
+std::optional<TSerialDateTime> SerialFromCalendarDate(uint16_t year, uint16_t month, uint16_t day);
+
+// The fraction of a day, or nothing when hour > 23, minute > 59, second > 59
+// or millisecond > 999.
+std::optional<TSerialDateTime> SerialFromClockTime(uint16_t hour, uint16_t minute, uint16_t second,
+                                                   uint16_t millisecond);
+
+// Splits a value into its parts. Raises EInvalidOp when the millisecond count
+// leaves the signed 64-bit range, EIntOverflow at 2^32 days or more.
+TDecodedDateTime SplitSerialDateTime(TSerialDateTime value);
+
+}  // namespace horavant
