@@ -24,6 +24,8 @@ struct TDecodedDateTime {
     uint16_t minute = 0;
     uint16_t second = 0;
     uint16_t millisecond = 0;
+
+    bool operator==(const TDecodedDateTime&) const = default;
 };
 
 bool IsLeapYear(unsigned year);

@@ -1,0 +1,23 @@
+#include "regional.h"
+
+#include <utility>
+
+namespace horavant {
+namespace {
+
+TRegionalFormats& Current() {
+    static TRegionalFormats current = UnitedStatesFormats();
+    return current;
+}
+
+}  // namespace
+
+TRegionalFormats UnitedStatesFormats() { return RegionalFormatsFromItems(UnitedStatesLocaleItems()); }
+
+const TRegionalFormats& CurrentRegionalFormats() { return Current(); }
+
+void SetCurrentRegionalFormats(TRegionalFormats formats) { Current() = std::move(formats); }
+
+void ReadRegionalFormats() { SetCurrentRegionalFormats(RegionalFormatsFromItems(LocaleItemsFromPosix(ReadPosixLocaleItems()))); }
+
+}  // namespace horavant

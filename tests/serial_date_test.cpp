@@ -1,0 +1,91 @@
+#include "serial_date.h"
+
+#include <gtest/gtest.h>
+
+#include "errors.h"
+
+namespace horavant {
+
+std::ostream& operator<<(std::ostream& os, const TDecodedDateTime& p) {
+    return os << p.year << "-" << p.month << "-" << p.day << " dow " << p.dayOfWeek << " " << p.hour << ":"
+              << p.minute << ":" << p.second << "." << p.millisecond;
+}
+
+namespace {
+
+struct CalendarCase {
+    uint16_t year, month, day;
+    double serial;
+};
+
+TEST(SerialFromCalendarDate, KnownDays) {
+    const CalendarCase cases[] = {
+        {1, 1, 1, -693593}, {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1899, 12, 29, -1},
+        {2000, 3, 24, 36609}, {9999, 12, 31, 2958465}, {2000, 2, 29, 36585}, {1900, 3, 1, 61},
+    };
+    for (const auto& c : cases) {
+        const auto serial = SerialFromCalendarDate(c.year, c.month, c.day);
+        ASSERT_TRUE(serial) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(*serial, c.serial) << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
+TEST(SerialFromCalendarDate, InvalidDates) {
+    const CalendarCase cases[] = {
+        {0, 1, 1, 0}, {10000, 1, 1, 0}, {2000, 0, 1, 0}, {2000, 13, 1, 0},
+        {2000, 4, 31, 0}, {1900, 2, 29, 0}, {2001, 2, 29, 0}, {2000, 1, 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(SerialFromCalendarDate(c.year, c.month, c.day)) << c.year << "-" << c.month << "-" << c.day;
+}
+
+TEST(SerialFromClockTime, FractionsAndLimits) {
+    EXPECT_EQ(*SerialFromClockTime(10, 0, 0, 0), 0.4166666666666667);
+    EXPECT_EQ(*SerialFromClockTime(6, 0, 0, 0), 0.25);
+    EXPECT_EQ(*SerialFromClockTime(12, 0, 0, 0), 0.5);
+    EXPECT_FALSE(SerialFromClockTime(24, 0, 0, 0));
+    EXPECT_FALSE(SerialFromClockTime(0, 60, 0, 0));
+    EXPECT_FALSE(SerialFromClockTime(0, 0, 60, 0));
+    EXPECT_FALSE(SerialFromClockTime(0, 0, 0, 1000));
+}
+
+struct SplitCase {
+    double serial;
+    TDecodedDateTime parts;
+};
+
+
+TEST(SplitSerialDateTime, Parts) {
+    const SplitCase cases[] = {
+        {0, {1899, 12, 30, 7, 0, 0, 0, 0}},
+        {36609.5, {2000, 3, 24, 6, 12, 0, 0, 0}},
+        {-1.25, {1899, 12, 29, 6, 6, 0, 0, 0}},
+        {-0.25, {1899, 12, 30, 7, 6, 0, 0, 0}},
+        {-0.5625, {1899, 12, 30, 7, 13, 30, 0, 0}},
+        {36609.999999999, {2000, 3, 25, 7, 0, 0, 0, 0}},
+        {-693593, {1, 1, 1, 2, 0, 0, 0, 0}},
+        {-693594.25, {0, 0, 0, 0, 6, 0, 0, 0}},
+        {2958465, {9999, 12, 31, 6, 0, 0, 0, 0}},
+        {2958466, {10000, 1, 1, 7, 0, 0, 0, 0}},
+        {36609.43767366898, {2000, 3, 24, 6, 10, 30, 15, 5}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitSerialDateTime(c.serial), c.parts) << c.serial;
+}
+
+TEST(SplitSerialDateTime, EveryDayOfTheRangeRoundTrips) {
+    for (double serial = -693593; serial <= 2958465; ++serial) {
+        const auto p = SplitSerialDateTime(serial);
+        const auto back = SerialFromCalendarDate(p.year, p.month, p.day);
+        ASSERT_TRUE(back) << serial;
+        ASSERT_EQ(*back, serial);
+    }
+}
+
+TEST(SplitSerialDateTime, MagnitudeFaults) {
+    EXPECT_THROW(SplitSerialDateTime(1.1e11), EInvalidOp);
+    EXPECT_THROW(SplitSerialDateTime(-1.1e11), EInvalidOp);
+    EXPECT_THROW(SplitSerialDateTime(4294967296.0), EIntOverflow);
+    EXPECT_NO_THROW(SplitSerialDateTime(4294967295.0));
+}
+
+}  // namespace
+}  // namespace horavant
