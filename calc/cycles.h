@@ -1,6 +1,7 @@
 #pragma once
 // The cycle projection: a start carried through cycles 1 to count.
 #include <cstdint>
+#include <string_view>
 
 #include "line_sink.h"
 #include "serial_date.h"
@@ -14,10 +15,34 @@ struct TCycleOptions {
     bool Tangent = false;
 };
 
+// One line of a projection, with the parts it was made of, so that a front
+// end can show the line or export the values. The views live until Append
+// returns.
+struct TCycleLine {
+    int32_t cycle;              // 0 for the header, else the cycle number x
+    std::string_view label;     // "" for the header, else x or x squared as text
+    TSerialDateTime value;      // the start for the header, else the projected date-time
+    std::string_view dateText;  // DateTimeToText of value
+    std::string_view line;      // the whole line as the list shows it
+};
+
+class TCycleSink {
+public:
+    virtual ~TCycleSink() = default;
+    // Takes one line, or refuses it by raising EOutOfResources.
+    virtual void Append(const TCycleLine& line) = 0;
+};
+
+// An output list for projections that Run empties before it fills it.
+class TCycleList : public TCycleSink {
+public:
+    virtual void Clear() = 0;
+};
+
 // Appends the header "Starting Date:  <start>" and the lines of cycles 1 to
 // count to output; does not empty it first. A failing cycle leaves the header
 // and the lines of the cycles before it.
 void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
-                   const TCycleOptions& options, TLineSink& output);
+                   const TCycleOptions& options, TCycleSink& output);
 
 }  // namespace horavant

@@ -4,6 +4,7 @@
 // the first bad input reported, and what was already changed, are the same.
 #include <string>
 
+#include "cycles.h"
 #include "increments.h"
 #include "line_sink.h"
 
@@ -36,7 +37,7 @@ struct TRunInputs {
 
 // Run: base, start, increment and direction, then empties the list, then
 // the count, then the projection into the list.
-void RunCycleProjection(const TRunInputs& inputs, TLineList& listBox1);
+void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1);
 
 // What Diff (Button3) reads.
 struct TDiffInputs {
