@@ -416,7 +416,8 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
     }
 
     // Time: T_FMT decides the clock; the 12-hour format (T_FMT itself when it
-    // is one, T_FMT_AMPM otherwise) decides where the marker stands.
+    // is one with an hour in it, T_FMT_AMPM otherwise) decides where the
+    // marker stands.
     const auto timePieces = ExpandFormat(posix.TimeFormat, posix.TimeFormatAmPm);
     const auto amPmPieces = ExpandFormat(posix.TimeFormatAmPm, posix.TimeFormatAmPm);
     items.TimeSeparator = SeparatorBetween(timePieces, IsTimeField);
@@ -429,6 +430,7 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
         if (IsMarker(p)) marker = true;
     }
     bool twelveHour = false;
+    const bool hourInTimeFormat = hour != nullptr;
     if (hour) {
         twelveHour = hour->spec == 'I' || hour->spec == 'l';
         items.TimeFormat = twelveHour ? "0" : "1";
@@ -444,7 +446,7 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
         if (hour->padding == '0') zero = true;
         items.HourLeadingZero = zero ? "1" : "0";
     }
-    const auto& twelveHourPieces = twelveHour ? timePieces : amPmPieces;
+    const auto& twelveHourPieces = (twelveHour && hourInTimeFormat) ? timePieces : amPmPieces;
     bool markerBefore = false;
     bool hourSeen = false;
     for (const auto& p : twelveHourPieces) {
