@@ -121,7 +121,7 @@ const TRegionalFormats& EnglishDefaults() {
 // character (a whole UTF-8 sequence when the byte starts one).
 struct TFormatPiece {
     bool conversion = false;
-    char spec = 0;           // the conversion character
+    char letter = 0;           // the conversion character
     char padding = 0;        // '-' or '_' (no zero padding), '0' (zero padding), or 0 (the default)
     std::string literal;     // for a literal piece
 };
@@ -172,7 +172,7 @@ std::vector<TFormatPiece> ExpandFormat(std::string_view format, std::string_view
     for (auto& piece : SplitFormat(format)) {
         std::string_view expansion;
         if (piece.conversion) {
-            switch (piece.spec) {
+            switch (piece.letter) {
                 case 'D': expansion = "%m/%d/%y"; break;
                 case 'F': expansion = "%Y-%m-%d"; break;
                 case 'T': expansion = "%H:%M:%S"; break;
@@ -195,7 +195,7 @@ std::vector<TFormatPiece> ExpandFormat(std::string_view format, std::string_view
 
 bool IsDateField(const TFormatPiece& p) {
     if (!p.conversion) return false;
-    switch (p.spec) {
+    switch (p.letter) {
         case 'd': case 'e': case 'm': case 'y': case 'Y': case 'b': case 'h': case 'B': return true;
         default: return false;
     }
@@ -203,17 +203,17 @@ bool IsDateField(const TFormatPiece& p) {
 
 bool IsTimeField(const TFormatPiece& p) {
     if (!p.conversion) return false;
-    switch (p.spec) {
+    switch (p.letter) {
         case 'H': case 'I': case 'k': case 'l': case 'M': case 'S': return true;
         default: return false;
     }
 }
 
 bool IsHourField(const TFormatPiece& p) {
-    return p.conversion && (p.spec == 'H' || p.spec == 'I' || p.spec == 'k' || p.spec == 'l');
+    return p.conversion && (p.letter == 'H' || p.letter == 'I' || p.letter == 'k' || p.letter == 'l');
 }
 
-bool IsMarker(const TFormatPiece& p) { return p.conversion && (p.spec == 'p' || p.spec == 'P'); }
+bool IsMarker(const TFormatPiece& p) { return p.conversion && (p.letter == 'p' || p.letter == 'P'); }
 
 // The first literal character other than a blank or a letter that stands
 // between two fields of the given kind; nothing when there is none (a word
@@ -262,7 +262,7 @@ std::string DatePictureOf(const std::vector<TFormatPiece>& pieces, char dateDeli
         }
         flushLetters();
         const bool unpadded = p.padding == '-' || p.padding == '_';
-        switch (p.spec) {
+        switch (p.letter) {
             case 'd': out += unpadded ? "d" : "dd"; break;
             case 'e': out += p.padding == '0' ? "dd" : "d"; break;
             case 'm': out += unpadded ? "M" : "MM"; break;
@@ -432,7 +432,7 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
     bool twelveHour = false;
     const bool hourInTimeFormat = hour != nullptr;
     if (hour) {
-        twelveHour = hour->spec == 'I' || hour->spec == 'l';
+        twelveHour = hour->letter == 'I' || hour->letter == 'l';
         items.TimeFormat = twelveHour ? "0" : "1";
     } else if (marker) {
         twelveHour = true;
@@ -441,7 +441,7 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
             if (!hour && IsHourField(p)) hour = &p;
     }
     if (hour) {
-        bool zero = hour->spec == 'H' || hour->spec == 'I';
+        bool zero = hour->letter == 'H' || hour->letter == 'I';
         if (hour->padding == '-' || hour->padding == '_') zero = false;
         if (hour->padding == '0') zero = true;
         items.HourLeadingZero = zero ? "1" : "0";
