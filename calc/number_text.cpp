@@ -93,14 +93,21 @@ inline void WriteFifteenDigits(char* out, uint64_t n) {
 }
 
 // Rounds a non-negative extended value below 2^62 to an integer, ties to
-// even, and returns it. Adding 2^63 puts the value in a binade whose unit is
-// 1, so the sum is the rounded integer plus 2^63 and its 64-bit significand
-// is that integer exactly.
+// even, and returns it. Without the x87 store, adding 2^63 puts the value in
+// a binade whose unit is 1, so the sum is the rounded integer plus 2^63 and
+// its 64-bit significand is that integer exactly.
 inline uint64_t RoundToUnsigned(Extended s) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    // fistp rounds by the control word's mode, which is to nearest.
+    int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(s) : "st");
+    return static_cast<uint64_t>(r);
+#else
     const Extended t = s + 0x1p63L;
     uint64_t significand;
     std::memcpy(&significand, &t, sizeof significand);
     return significand - (uint64_t{1} << 63);
+#endif
 }
 
 constexpr uint64_t kTenTo15 = 1000000000000000ull;
@@ -176,10 +183,40 @@ Extended NumberFromText(std::string_view text) {
 }
 
 void AppendNumberText(std::string& out, Extended value) {
-    unsigned char bytes[16];
-    std::memcpy(bytes, &value, sizeof value);
-    const unsigned exponentField = (bytes[8] | (unsigned{bytes[9]} << 8)) & 0x7FFF;
-    const bool negative = (bytes[9] & 0x80) != 0;
+    // A whole number below 10^15 is written as its own digits: its scaled
+    // digits are exact, and the rounding to 15 digits leaves them alone.
+    // Tested first, and without storing the value, for the common labels.
+    {
+        const Extended magnitude = std::fabs(value);
+        if (magnitude < 1e15L) {  // false for a not-a-number
+            uint64_t whole = RoundToUnsigned(magnitude);
+            if (whole != 0 && static_cast<Extended>(whole) == magnitude) {
+                char buffer[20];
+                char* p = buffer + sizeof buffer;
+                while (whole >= 100) {
+                    p -= 2;
+                    std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
+                    whole /= 100;
+                }
+                if (whole >= 10) {
+                    p -= 2;
+                    std::memcpy(p, kDigitPairs + 2 * whole, 2);
+                } else {
+                    *--p = static_cast<char>('0' + whole);
+                }
+                if (value < 0) *--p = '-';
+                out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
+                return;
+            }
+        }
+    }
+
+    // The fields are read straight from the value's bytes: 64-bit significand,
+    // then sign and 15-bit exponent.
+    uint16_t signAndExponent;
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + 8, sizeof signAndExponent);
+    const unsigned exponentField = signAndExponent & 0x7FFFu;
+    const bool negative = (signAndExponent & 0x8000u) != 0;
 
     if (exponentField == 0x7FFF) {
         if (std::isnan(value)) {
@@ -194,8 +231,8 @@ void AppendNumberText(std::string& out, Extended value) {
         return;
     }
 
-    const Extended magnitude = negative ? -value : value;
     const int binaryExponent = static_cast<int>(exponentField) - 16383;
+    const Extended magnitude = negative ? -value : value;
     // floor(b * 19728 / 65536) + 1; the shift of a negative number rounds down.
     int e = ((binaryExponent * 19728) >> 16) + 1;
 
