@@ -70,13 +70,15 @@ void RunSpinStep(TDiffInputs& inputs, int step, TLineList& listBox2) {
     RunDiff(inputs, listBox2);
 }
 
-std::string RunShift(const TShiftInputs& inputs) {
-    // ShiftDateTime refuses a shift with neither Add nor Sub before it reads
-    // a text; the radio tests before that read nothing.
+TSerialDateTime RunShiftValue(const TShiftInputs& inputs) {
+    // ShiftedDateTime refuses a shift with neither Add nor Sub before it
+    // reads a text; the radio tests before that read nothing.
     std::optional<TIncrementUnit> unit;
     TestUnits(inputs.Increment, {kHours, kMinutes, kDays, kWeeks, kMonths, kOther}, unit);
-    return ShiftDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
-                         inputs.Increment.OtherText, inputs.Add, inputs.Sub);
+    return ShiftedDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
+                           inputs.Increment.OtherText, inputs.Add, inputs.Sub);
 }
+
+std::string RunShift(const TShiftInputs& inputs) { return DateTimeToText(RunShiftValue(inputs)); }
 
 }  // namespace horavant

@@ -7,8 +7,8 @@
 
 namespace horavant {
 
-std::string ShiftDateTime(std::string_view startText, std::string_view amountText, TIncrementUnit unit,
-                          std::string_view otherText, bool add, bool sub) {
+TSerialDateTime ShiftedDateTime(std::string_view startText, std::string_view amountText, TIncrementUnit unit,
+                                std::string_view otherText, bool add, bool sub) {
     // With neither box checked the shift has no direction: never guess one.
     if (!add && !sub) throw Exception("Check Add or Sub");
     const int32_t sign = sub ? -1 : 1;
@@ -16,7 +16,12 @@ std::string ShiftDateTime(std::string_view startText, std::string_view amountTex
     const Extended amount = NumberFromText(amountText);
     const Extended shift = Mul(amount, Mul(static_cast<Extended>(sign), increment));
     const TSerialDateTime start = DateTimeFromText(startText);
-    return DateTimeToText(StoreDouble(Add(start, shift)));
+    return StoreDouble(Add(start, shift));
+}
+
+std::string ShiftDateTime(std::string_view startText, std::string_view amountText, TIncrementUnit unit,
+                          std::string_view otherText, bool add, bool sub) {
+    return DateTimeToText(ShiftedDateTime(startText, amountText, unit, otherText, add, sub));
 }
 
 }  // namespace horavant
