@@ -100,6 +100,9 @@ int EraOffset(TScanner& s, const TRegionalFormats& f) {
         while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
         const std::string_view name = text.substr(begin, end - begin);
         s.SetPosition(firstDigit);
+        // A text without an era name names no era (every name would contain
+        // the empty text).
+        if (name.empty()) return 0;
         for (std::size_t i = 0; i < f.EraNames.size(); ++i)
             if (f.EraNames[i].find(name) != std::string::npos) return offsetOf(i);
         return 0;
