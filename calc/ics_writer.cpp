@@ -34,7 +34,7 @@ bool AppendStart(std::string& out, TSerialDateTime value) {
         return false;
     }
     if (p.year < 1 || p.year > 9999) return false;
-    char date[9];
+    char date[16];
     std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
     if (p.hour == 0 && p.minute == 0 && p.second == 0) {
         out += IcsContentLine(std::string("DTSTART;VALUE=DATE:") + date);

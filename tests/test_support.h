@@ -50,10 +50,9 @@ void ExpectError(F&& f, const std::string& message) {
     try {
         f();
         ADD_FAILURE() << "expected an error: " << message;
-    } catch (const E& e) {
-        EXPECT_EQ(e.Message(), message);
     } catch (const Exception& e) {
-        ADD_FAILURE() << "wrong error kind, message: " << e.Message();
+        EXPECT_NE(dynamic_cast<const E*>(&e), nullptr) << "wrong error kind, message: " << e.Message();
+        EXPECT_EQ(e.Message(), message);
     }
 }
 
