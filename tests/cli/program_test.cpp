@@ -303,18 +303,19 @@ TEST(Program, ClosedOutputIsAnErrorNotASignal) {
     EXPECT_TRUE(r.err.starts_with("horavant-cli: Write error: ")) << r.err;
 }
 
-// Texts reach the conversions as they are: no trimming of blanks.
+// Texts reach the conversions as they are: no trimming of blanks. The count
+// conversion skips blanks before the digits and refuses them after.
 TEST(Program, TextsAreNotTrimmed) {
-    const TRunResult r = RunCli({"count", " 7"});
-    const TRunResult s = RunCli({"count", "7 "});
-    EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.err, "'7 ' is not a valid integer value.\n");
-    // Whatever the conversion makes of a leading blank, the message carries it.
-    if (r.status == 1) EXPECT_EQ(r.err, "' 7' is not a valid integer value.\n");
+    const TRunResult leading = RunCli({"count", " 7"});
+    EXPECT_EQ(leading.status, 0);
+    EXPECT_EQ(leading.out, "7\n");
+    const TRunResult trailing = RunCli({"count", "7 "});
+    EXPECT_EQ(trailing.status, 1);
+    EXPECT_EQ(trailing.err, "'7 ' is not a valid integer value.\n");
 }
 
-// The projected dates of a far start run out of the calendar: the text is
-// what the conversions make of it, and the iso column is empty.
+// A projected date past the year 9999: the text is what the date conversion
+// makes of it, and the iso column is empty.
 TEST(Program, ValuesOutsideTheCalendarHaveNoIsoText) {
     const TRunResult r = RunCli({"project", "--start", "12/31/9999", "--count", "1", "--output", "csv"});
     ASSERT_FALSE(r.timedOut);
@@ -322,11 +323,10 @@ TEST(Program, ValuesOutsideTheCalendarHaveNoIsoText) {
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "0,,12/31/9999,9999-12-31T00:00:00.000,2958465\r");
-    if (r.status == 0) {
-        ASSERT_EQ(lines.size(), 3u);
-        EXPECT_TRUE(lines[2].starts_with("1,1,")) << lines[2];
-        EXPECT_TRUE(lines[2].ends_with(",,2958466\r")) << lines[2];
-    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[2].starts_with("1,1,")) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with(",,2958466\r")) << lines[2];
 }
 
 }  // namespace
