@@ -50,6 +50,8 @@ public:
     TOutputBuffer& operator=(const TOutputBuffer&) = delete;
 
     void Append(std::string_view text) {
+        // An empty view may have no data at all, which memcpy must not see.
+        if (text.empty()) return;
         if (text.size() <= kCapacity - size_) [[likely]] {
             std::memcpy(data_.get() + size_, text.data(), text.size());
             size_ += text.size();

@@ -142,7 +142,8 @@ TEST(IntervalUnitName, NamesEveryFigureAndNotTheSeparator) {
 }
 
 TEST(ProjectionWriter, CsvAndJsonRecords) {
-    const TCycleLine header{0, "", 36609.0, "3/24/2000", "Starting Date:  3/24/2000"};
+    // The header's label is an empty view without data, as a projection may give it.
+    const TCycleLine header{0, std::string_view{}, 36609.0, "3/24/2000", "Starting Date:  3/24/2000"};
     const TCycleLine first{1, "1", 36610.5, "3/25/2000 12:00:00 PM", "1      3/25/2000 12:00:00 PM"};
     const TCycleLine comma{2, "4", 36613.0, "3,28,2000", "4      3,28,2000"};
     const auto write = [&](TOutputFormat format) {
