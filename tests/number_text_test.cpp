@@ -144,6 +144,10 @@ struct WriteCase {
 TEST_F(NumberToTextTest, WritesValues) {
     const WriteCase cases[] = {
         {625, "625"},
+        {-625, "-625"},
+        {-1, "-1"},
+        {0.5, "0.5"},
+        {2.5, "2.5"},
         {36.5, "36.5"},
         {-2.25, "-2.25"},
         {1.0L / 3, "0.333333333333333"},
