@@ -9,7 +9,7 @@
 
 #include "clock.h"
 #include "increments.h"
-#include "records.h"
+#include "export_records.h"
 
 namespace horavant::cli {
 

@@ -10,7 +10,7 @@
 #include "extended.h"
 #include "handlers.h"
 #include "number_text.h"
-#include "records.h"
+#include "export_records.h"
 #include "regional.h"
 
 namespace horavant::cli {

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "output_buffer.h"
+#include "export_buffer.h"
 
 namespace horavant::cli {
 

@@ -1,6 +1,7 @@
 #pragma once
-// One large output buffer in front of a file descriptor, so that a long
-// projection costs one write per 64 KiB and not one per line.
+// One large output buffer in front of a byte writer (a file descriptor, a
+// string, a file being saved), so that a long projection costs one write per
+// 64 KiB and not one per line.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace horavant::cli {
+namespace horavant {
 
 // Where the buffer's bytes go when it is flushed.
 class TByteWriter {
@@ -81,4 +82,4 @@ private:
     std::size_t size_ = 0;
 };
 
-}  // namespace horavant::cli
+}  // namespace horavant

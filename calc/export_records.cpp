@@ -1,4 +1,4 @@
-#include "records.h"
+#include "export_records.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "errors.h"
 #include "extended.h"
 
-namespace horavant::cli {
+namespace horavant {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
@@ -307,4 +307,4 @@ void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view
     }
 }
 
-}  // namespace horavant::cli
+}  // namespace horavant

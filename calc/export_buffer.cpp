@@ -1,9 +1,9 @@
-#include "output_buffer.h"
+#include "export_buffer.h"
 
 #include <cerrno>
 #include <unistd.h>
 
-namespace horavant::cli {
+namespace horavant {
 
 void TFdWriter::Write(const char* data, std::size_t size) {
     while (size > 0) {
@@ -35,4 +35,4 @@ void TOutputBuffer::AppendLong(std::string_view text) {
     size_ = text.size();
 }
 
-}  // namespace horavant::cli
+}  // namespace horavant

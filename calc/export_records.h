@@ -1,15 +1,17 @@
 #pragma once
-// The three ways of writing results: the lines as the window shows them, CSV
+// The ways of writing results: the lines as the window shows them, CSV
 // (RFC 4180, CRLF line ends, a header row) and JSON (an array of records).
+// The command line writes its output through these, and the window saves its
+// lists through the same CSV records.
 #include <string>
 #include <string_view>
 
 #include "cycles.h"
 #include "line_sink.h"
-#include "output_buffer.h"
+#include "export_buffer.h"
 #include "serial_date.h"
 
-namespace horavant::cli {
+namespace horavant {
 
 enum class TOutputFormat { Text, Csv, Json };
 
@@ -69,4 +71,4 @@ std::string_view IntervalUnitName(int lineIndex);
 // The one record of a shift: its text, and the value it shows.
 void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value);
 
-}  // namespace horavant::cli
+}  // namespace horavant

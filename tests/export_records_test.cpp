@@ -1,13 +1,14 @@
-// The CSV and JSON writers and the output buffer, on their own.
+// The record writers (CSV, JSON) and the output buffer that the command line
+// and the window both export through.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "output_buffer.h"
-#include "records.h"
+#include "export_buffer.h"
+#include "export_records.h"
 
-namespace horavant::cli {
+namespace horavant {
 namespace {
 
 template <typename F>
@@ -221,4 +222,4 @@ TEST(ShiftRecord, OneRowWithItsHeader) {
 }
 
 }  // namespace
-}  // namespace horavant::cli
+}  // namespace horavant
