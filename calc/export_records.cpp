@@ -197,6 +197,7 @@ void TProjectionWriter::Clear() {
 
 void TProjectionWriter::Append(const TCycleLine& line) {
     switch (format_) {
+    case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
     case TOutputFormat::Text:
         out_.Append(line.line);
         out_.Append('\n');
@@ -249,6 +250,7 @@ void TIntervalWriter::Clear() {
 }
 
 void TIntervalWriter::Append(std::string_view line) {
+    if (format_ == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
     const int index = index_++;
     if (format_ == TOutputFormat::Text) {
         out_.Append(line);
@@ -281,6 +283,7 @@ void TIntervalWriter::Finish() {
 
 void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value) {
     switch (format) {
+    case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
     case TOutputFormat::Text:
         out.Append(text);
         out.Append('\n');

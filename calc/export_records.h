@@ -13,7 +13,9 @@
 
 namespace horavant {
 
-enum class TOutputFormat { Text, Csv, Json };
+// Ics, the iCalendar file of a projection, is written by TIcsCalendarStream
+// (ics_writer.h); the record writers here take the other three.
+enum class TOutputFormat { Text, Csv, Json, Ics };
 
 // A CSV field: quoted, with quotes doubled, when it holds a comma, a quote,
 // CR or LF; otherwise as it stands.

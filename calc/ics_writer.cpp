@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "errors.h"
+#include "extended.h"
+#include "number_text.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -24,16 +26,26 @@ uint64_t StableHash(std::string_view text) {
 
 std::string TwoDigits(unsigned v) { return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; }
 
+// The parts of a value with a calendar date; nothing outside years 1 to 9999.
+bool SplitCalendarValue(TSerialDateTime value, TDecodedDateTime& p) {
+    // Outside this range (and for NaN) the day cannot be in the years 1 to
+    // 9999, and the split would wrap or fail.
+    if (!(value > -693594.0 && value < 2958466.0)) return false;
+    try {
+        p = SplitSerialDateTime(value);
+    } catch (const Exception&) {
+        InitFloatingPointEnvironment();
+        return false;
+    }
+    // Rounding to the millisecond can carry a value at the edge out of range.
+    return p.year >= 1 && p.year <= 9999;
+}
+
 // DTSTART of a value: a DATE at midnight, else a floating local date-time.
 // Nothing for a value outside the calendar range.
 bool AppendStart(std::string& out, TSerialDateTime value) {
     TDecodedDateTime p;
-    try {
-        p = SplitSerialDateTime(value);
-    } catch (const Exception&) {
-        return false;
-    }
-    if (p.year < 1 || p.year > 9999) return false;
+    if (!SplitCalendarValue(value, p)) return false;
     char date[16];
     std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
     if (p.hour == 0 && p.minute == 0 && p.second == 0) {
@@ -45,7 +57,77 @@ bool AppendStart(std::string& out, TSerialDateTime value) {
     return true;
 }
 
+std::string UidPrefix(std::string_view runKey) {
+    char prefix[17];
+    std::snprintf(prefix, sizeof prefix, "%016llx", static_cast<unsigned long long>(StableHash(runKey)));
+    return prefix;
+}
+
+// The event of one line; empty for a value outside the calendar range. The
+// UID is the run's prefix and the line's place in the projection.
+std::string EventOf(const TCycleLine& line, std::size_t index, const std::string& uidPrefix,
+                    const std::string& stamp, const std::string& mode) {
+    std::string event = "BEGIN:VEVENT\r\n";
+    event += IcsContentLine("UID:" + uidPrefix + "-" + std::to_string(index) + "@horavant");
+    event += IcsContentLine("DTSTAMP:" + stamp);
+    if (!AppendStart(event, line.value)) return {};
+    const std::string summary = line.cycle == 0 ? "Starting Date (" + mode + ")"
+                                                : "Cycle " + std::string(line.label) + " (" + mode + ")";
+    event += IcsContentLine("SUMMARY:" + IcsEscapeText(summary));
+    event += IcsContentLine("DESCRIPTION:" + IcsEscapeText(line.line));
+    event += "END:VEVENT\r\n";
+    return event;
+}
+
+// The calendar's start and properties. RFC 5545 has no comment lines, and
+// the calendar's properties come before its components, so the count of the
+// lines left out is a property of its own.
+std::string CalendarProperties(std::size_t omitted) {
+    std::string out = "BEGIN:VCALENDAR\r\n";
+    out += IcsContentLine("VERSION:2.0");
+    out += IcsContentLine("PRODID:-//Horavant//Horavant cycle projection//EN");
+    out += IcsContentLine("CALSCALE:GREGORIAN");
+    if (omitted > 0)
+        out += IcsContentLine("X-HORAVANT-COMMENT:" + std::to_string(omitted) +
+                              IcsEscapeText(omitted == 1 ? " line lies outside years 1 to 9999 and was left out"
+                                                         : " lines lie outside years 1 to 9999 and were left out"));
+    return out;
+}
+
+constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
+
 }  // namespace
+
+bool IcsHasDate(TSerialDateTime value) {
+    TDecodedDateTime parts;
+    return SplitCalendarValue(value, parts);
+}
+
+TCycleOptions CycleOptionsOf(const TRunInputs& inputs) {
+    TCycleOptions options;
+    options.NaturalSquares = inputs.NaturalSquares;
+    options.SquareOfNine = inputs.SquareOfNine;
+    options.SquareRoots = inputs.SquareRoots;
+    options.Tangent = AsciiUpperCase(inputs.KeywordText) == "TAN";
+    return options;
+}
+
+std::string IcsRunKey(const TRunInputs& in) {
+    const TCycleOptions options = CycleOptionsOf(in);
+    const TIncrementChoice& u = in.Increment;
+    // Texts first, each ended by a unit separator, which no text of a box
+    // holds; then one letter per choice.
+    std::string key;
+    for (const std::string* text : {&in.BaseText, &in.StartText, &u.OtherText, &in.CountText}) {
+        key += *text;
+        key += '\x1f';
+    }
+    for (const bool flag : {u.Minutes, u.Hours, u.Days, u.Weeks, u.Months, u.Other, in.CountForward,
+                            in.CountBackward, options.NaturalSquares, options.SquareOfNine, options.SquareRoots,
+                            options.Tangent})
+        key += flag ? 'y' : 'n';
+    return key;
+}
 
 std::string ProjectionModeName(const TCycleOptions& o) {
     if (o.SquareRoots) return "square roots";
@@ -98,42 +180,45 @@ std::string IcsContentLine(std::string_view line) {
     return out;
 }
 
+TIcsCalendarStream::TIcsCalendarStream(TOutputBuffer& out, const TCycleOptions& options, std::string_view runKey,
+                                       std::string stampUtc, std::size_t omitted)
+    : out_(out), mode_(ProjectionModeName(options)), uidPrefix_(UidPrefix(runKey)), stamp_(std::move(stampUtc)),
+      omitted_(omitted) {}
+
+void TIcsCalendarStream::Clear() {
+    index_ = 0;
+    if (started_) return;
+    started_ = true;
+    out_.Append(CalendarProperties(omitted_));
+}
+
+void TIcsCalendarStream::Append(const TCycleLine& line) {
+    if (!started_) Clear();
+    out_.Append(EventOf(line, index_++, uidPrefix_, stamp_, mode_));
+}
+
+void TIcsCalendarStream::Finish() {
+    if (!started_) Clear();
+    out_.Append(kCalendarEnd);
+}
+
 TIcsCalendarWriter::TIcsCalendarWriter(const TCycleOptions& options, std::string_view runKey, std::string stampUtc)
-    : mode_(ProjectionModeName(options)), stamp_(std::move(stampUtc)) {
-    char prefix[17];
-    std::snprintf(prefix, sizeof prefix, "%016llx", static_cast<unsigned long long>(StableHash(runKey)));
-    uidPrefix_ = prefix;
+    : mode_(ProjectionModeName(options)), uidPrefix_(UidPrefix(runKey)), stamp_(std::move(stampUtc)) {}
+
+void TIcsCalendarWriter::Clear() {
+    events_.clear();
+    index_ = 0;
+    omitted_ = 0;
 }
 
 void TIcsCalendarWriter::Append(const TCycleLine& line) {
-    const std::size_t index = index_++;
-    std::string event = "BEGIN:VEVENT\r\n";
-    event += IcsContentLine("UID:" + uidPrefix_ + "-" + std::to_string(index) + "@horavant");
-    event += IcsContentLine("DTSTAMP:" + stamp_);
-    if (!AppendStart(event, line.value)) {
-        ++omitted_;
-        return;
-    }
-    const std::string summary = line.cycle == 0 ? "Starting Date (" + mode_ + ")"
-                                                : "Cycle " + std::string(line.label) + " (" + mode_ + ")";
-    event += IcsContentLine("SUMMARY:" + IcsEscapeText(summary));
-    event += IcsContentLine("DESCRIPTION:" + IcsEscapeText(line.line));
-    event += "END:VEVENT\r\n";
+    const std::string event = EventOf(line, index_++, uidPrefix_, stamp_, mode_);
+    if (event.empty()) ++omitted_;
     events_ += event;
 }
 
 std::string TIcsCalendarWriter::Finish() const {
-    std::string out = "BEGIN:VCALENDAR\r\n";
-    out += IcsContentLine("VERSION:2.0");
-    out += IcsContentLine("PRODID:-//Horavant//Horavant cycle projection//EN");
-    out += IcsContentLine("CALSCALE:GREGORIAN");
-    if (omitted_ > 0)
-        out += IcsContentLine("X-HORAVANT-COMMENT:" + std::to_string(omitted_) +
-                              IcsEscapeText(omitted_ == 1 ? " line lies outside years 1 to 9999 and was left out"
-                                                          : " lines lie outside years 1 to 9999 and were left out"));
-    out += events_;
-    out += "END:VCALENDAR\r\n";
-    return out;
+    return CalendarProperties(omitted_) + events_ + std::string(kCalendarEnd);
 }
 
 std::string IcsUtcStampNow() {
@@ -142,6 +227,13 @@ std::string IcsUtcStampNow() {
     gmtime_r(&now, &utc);
     char stamp[17];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
+std::string IcsStampOf(const TLocalTime& t) {
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%04u%02u%02uT%02u%02u%02uZ", unsigned{t.year}, unsigned{t.month},
+                  unsigned{t.day}, unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
     return stamp;
 }
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "clock.h"
 #include "cycles.h"
+#include "export_buffer.h"
+#include "handlers.h"
 
 namespace horavant {
 
@@ -14,6 +17,17 @@ namespace horavant {
 // or "equal steps".
 std::string ProjectionModeName(const TCycleOptions& options);
 
+// The cycle options a Run takes from its inputs (the keyword "TAN" in any case
+// asks for the tangent).
+TCycleOptions CycleOptionsOf(const TRunInputs& inputs);
+
+// The key of a run's UIDs: every input that Run reads, as the texts and
+// choices stand (the keyword box only as far as it asks for the tangent).
+std::string IcsRunKey(const TRunInputs& inputs);
+
+// Whether a value has a calendar date: years 1 to 9999, to the millisecond.
+bool IcsHasDate(TSerialDateTime value);
+
 // Text value escaping: backslash, semicolon, comma and line breaks.
 std::string IcsEscapeText(std::string_view text);
 
@@ -21,19 +35,58 @@ std::string IcsEscapeText(std::string_view text);
 // CRLF line ends.
 std::string IcsContentLine(std::string_view line);
 
-// Collects the lines of a projection and writes the calendar. The header
-// line's start becomes an event of its own; values outside years 1 to 9999
-// are left out and counted in the calendar's comment property.
-class TIcsCalendarWriter : public TCycleSink {
+// Counts the lines that a calendar leaves out, so that the count can stand in
+// the calendar's properties, ahead of the events.
+class TIcsOmittedCounter : public TCycleList {
 public:
-    // runKey identifies the run (its inputs): the same run exported again
-    // gets the same UIDs, so a calendar updates its events instead of
-    // doubling them. stampUtc is DTSTAMP, as YYYYMMDDTHHMMSSZ.
+    void Clear() override { omitted_ = 0; }
+    void Append(const TCycleLine& line) override {
+        if (!IcsHasDate(line.value)) ++omitted_;
+    }
+    std::size_t Omitted() const { return omitted_; }
+
+private:
+    std::size_t omitted_ = 0;
+};
+
+// Writes the calendar of a projection as it is made: one event per line, the
+// header line's start an event of its own; values outside years 1 to 9999 are
+// left out and counted in the calendar's comment property (whose count is
+// given ahead, see TIcsOmittedCounter). Clear writes the calendar's
+// properties, Finish closes it; a projection that fails part-way leaves it
+// unclosed, so that no reader takes it for a whole one.
+//
+// runKey identifies the run (its inputs): the same run exported again gets
+// the same UIDs, so a calendar updates its events instead of doubling them.
+// stampUtc is DTSTAMP, as YYYYMMDDTHHMMSSZ.
+class TIcsCalendarStream : public TCycleList {
+public:
+    TIcsCalendarStream(TOutputBuffer& out, const TCycleOptions& options, std::string_view runKey,
+                       std::string stampUtc, std::size_t omitted);
+
+    void Clear() override;
+    void Append(const TCycleLine& line) override;
+    void Finish();
+
+private:
+    TOutputBuffer& out_;
+    std::string mode_;
+    std::string uidPrefix_;
+    std::string stamp_;
+    std::size_t omitted_;
+    std::size_t index_ = 0;
+    bool started_ = false;
+};
+
+// The same calendar collected in memory, for a few lines: Finish gives the
+// whole file.
+class TIcsCalendarWriter : public TCycleList {
+public:
     TIcsCalendarWriter(const TCycleOptions& options, std::string_view runKey, std::string stampUtc);
 
+    void Clear() override;
     void Append(const TCycleLine& line) override;
 
-    // The whole file.
     std::string Finish() const;
     std::size_t Omitted() const { return omitted_; }
 
@@ -48,5 +101,9 @@ private:
 
 // The current UTC time as YYYYMMDDTHHMMSSZ, for DTSTAMP.
 std::string IcsUtcStampNow();
+
+// A fixed clock's time written as a DTSTAMP, as if it were UTC: a run with a
+// fixed clock gives the same file every time, whatever the time zone.
+std::string IcsStampOf(const TLocalTime& time);
 
 }  // namespace horavant

@@ -21,6 +21,11 @@ TOutputFormat OutputFormatOf(std::string_view name, TCommand command) {
     if (name == "text") return TOutputFormat::Text;
     if (name == "csv") return TOutputFormat::Csv;
     if (name == "json") return TOutputFormat::Json;
+    if (command == TCommand::Project) {
+        if (name == "ics") return TOutputFormat::Ics;
+        throw TUsageError("unknown output format '" + std::string(name) + "' (text, csv, json or ics)", command);
+    }
+    if (name == "ics") throw TUsageError("output format 'ics' is for project only (text, csv or json)", command);
     throw TUsageError("unknown output format '" + std::string(name) + "' (text, csv or json)", command);
 }
 

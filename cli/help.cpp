@@ -11,7 +11,7 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Project:
         return "usage: horavant-cli project [--start TEXT] [--count TEXT] [--unit UNIT] [--other TEXT]\n"
                "                            [--backward] [--base TEXT] [--natural-squares] [--square-of-nine]\n"
-               "                            [--square-roots] [--tangent] [--output text|csv|json]\n";
+               "                            [--square-roots] [--tangent] [--output text|csv|json|ics]\n";
     case TCommand::Diff:
         return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n";
     case TCommand::Step:
@@ -69,14 +69,26 @@ std::string_view HelpText(TCommand command) {
                "  --square-of-nine   offsets of (square root of base + x) squared increments\n"
                "  --square-roots     offsets of square root of x times base increments\n"
                "  --tangent          offsets of tan(x degrees) times base increments\n"
-               "  --output FORMAT    text (the lines), csv or json\n"
+               "  --output FORMAT    text (the lines), csv, json or ics\n"
                "\n"
                "csv: a header row, then one row per line with the columns cycle, label, text,\n"
                "iso, serial; the start is the row of cycle 0 with an empty label. iso is\n"
                "YYYY-MM-DDTHH:MM:SS.mmm, empty outside the years 1 to 9999; serial is the value\n"
                "in days since 30 December 1899. Rows end in CRLF. json: the same records as an\n"
                "array of objects. A projection that fails part-way leaves its rows so far (a\n"
-               "json array stays unclosed).\n";
+               "json array stays unclosed).\n"
+               "\n"
+               "ics: an iCalendar file (RFC 5545) with one event per line, the start included:\n"
+               "SUMMARY \"Cycle <label> (<mode>)\" or \"Starting Date (<mode>)\", DTSTART a\n"
+               "floating local date-time, or a DATE when the time is midnight. A line outside\n"
+               "the years 1 to 9999 is left out, and the count of those stands in the\n"
+               "calendar's X-HORAVANT-COMMENT property. That count comes before the events, so\n"
+               "the lines cannot be written as they are made: the projection is made once to\n"
+               "count and once to write, and a projection that fails writes no calendar at\n"
+               "all. The UIDs follow from the options' texts and choices, so the same command\n"
+               "line gives the same UIDs and a calendar program updates its events on a new\n"
+               "import. DTSTAMP is the current UTC time; with --now it is the --now date-time\n"
+               "written as UTC, so that the same command gives the same file.\n";
     case TCommand::Diff:
         return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output FORMAT]\n"
                "\n"

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "extended.h"
 #include "handlers.h"
+#include "ics_writer.h"
 #include "number_text.h"
 #include "export_records.h"
 #include "regional.h"
@@ -45,6 +46,18 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out) {
     inputs.SquareOfNine = line.SquareOfNine;
     inputs.SquareRoots = line.SquareRoots;
     inputs.KeywordText = line.Tangent ? "TAN" : "";
+    if (line.Output == TOutputFormat::Ics) {
+        // The calendar states the count of the lines it leaves out before its
+        // events: a first projection counts them, a second one writes. A
+        // projection that fails, fails in the first and writes nothing.
+        TIcsOmittedCounter counter;
+        RunCycleProjection(inputs, counter);
+        TIcsCalendarStream calendar(out, CycleOptionsOf(inputs), IcsRunKey(inputs),
+                                    line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow(), counter.Omitted());
+        RunCycleProjection(inputs, calendar);
+        calendar.Finish();
+        return;
+    }
     TProjectionWriter writer(out, line.Output);
     RunCycleProjection(inputs, writer);
     writer.Finish();
