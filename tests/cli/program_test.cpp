@@ -44,6 +44,9 @@ const std::string kIntervalCsv =
     "years,1.105\r\nbreakdown_years,1\r\nbreakdown_weeks,5\r\nbreakdown_days,3\r\nbreakdown_hours,18\r\n"
     "breakdown_minutes,45\r\n";
 
+// The UID prefix of the run "ProjectIcs" below: a hash of its inputs.
+const char kIcsUidPrefix[] = "b82e86390f325065";
+
 const char kProjectUsage[] = "usage: horavant-cli project";
 
 class ProgramCase : public ::testing::TestWithParam<TCase> {};
@@ -127,6 +130,27 @@ const TCase kCases[] = {
      "{\"cycle\":1,\"label\":\"1\",\"text\":\"3/25/2000\",\"iso\":\"2000-03-25T00:00:00.000\",\"serial\":36610}\n"
      "]\n",
      "", 0},
+    {"ProjectIcs",
+     {"--now", "2026-12-22T15:10:30", "project", "--start", "3/24/2000", "--count", "1", "--unit", "hours",
+      "--tangent", "--output", "ics"},
+     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Horavant//Horavant cycle projection//EN\r\n"
+     "CALSCALE:GREGORIAN\r\n"
+     "BEGIN:VEVENT\r\nUID:" + std::string(kIcsUidPrefix) + "-0@horavant\r\nDTSTAMP:20261222T151030Z\r\n"
+     "DTSTART;VALUE=DATE:20000324\r\nSUMMARY:Starting Date (tangent)\r\n"
+     "DESCRIPTION:Starting Date:  3/24/2000\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:" + std::string(kIcsUidPrefix) + "-1@horavant\r\nDTSTAMP:20261222T151030Z\r\n"
+     "DTSTART:20000324T014443\r\nSUMMARY:Cycle 1 (tangent)\r\n"
+     "DESCRIPTION:1      3/24/2000 1:44:43 AM\r\nEND:VEVENT\r\n"
+     "END:VCALENDAR\r\n",
+     "", 0},
+    // A bad count is read after the list is emptied: a calendar is written
+    // whole or not at all.
+    {"ProjectIcsBadCountWritesNothing",
+     {"project", "--start", "3/24/2000", "--count", "1.5", "--output", "ics"}, "",
+     "'1.5' is not a valid integer value.\n", 1},
+    {"ProjectIcsFailingPartWayWritesNothing",
+     {"project", "--start", "3/24/2000", "--count", "100", "--tangent", "--output", "ics"}, "",
+     "Invalid floating point operation.\n", 1},
     {"ProjectCsvBeforeTheEpoch",
      {"project", "--start", "12/29/1899 6:00", "--count", "0", "--output", "csv"},
      "cycle,label,text,iso,serial\r\n0,,12/29/1899 6:00:00 AM,1899-12-29T06:00:00.000,-1.25\r\n", "", 0},
@@ -279,6 +303,28 @@ TEST(Program, ProjectionFailingPartWayKeepsTheLinesBefore) {
     ASSERT_EQ(rows.size(), 91u);  // the column names, the start and 89 cycles
     EXPECT_TRUE(rows[90].starts_with("89,89,11/29/2015 11:54:28 PM,2015-11-29T23:54:28.")) << rows[90];
     EXPECT_TRUE(csv.out.ends_with("\r\n"));
+}
+
+// The same command line gives the same file; another input, other UIDs. A
+// start that does not name the date (the clock's date) keys the UIDs by the
+// clock's date-time text.
+TEST(Program, IcsIsTheSameForTheSameCommand) {
+    const std::vector<std::string> args{"--now", "2026-12-22T15:10", "project", "--count", "3", "--output", "ics"};
+    const TRunResult first = RunCli(args);
+    const TRunResult again = RunCli(args);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, again.out);
+    const auto uid = [](const std::string& ics) {
+        const std::size_t at = ics.find("UID:");
+        return at == std::string::npos ? std::string() : ics.substr(at, ics.find("\r\n", at) - at);
+    };
+    ASSERT_NE(uid(first.out), "");
+    std::vector<std::string> other = args;
+    other.insert(other.end(), {"--base", "100.0"});
+    EXPECT_NE(uid(RunCli(other).out), uid(first.out));
+    other = args;
+    other[1] = "2026-12-22T15:11";
+    EXPECT_NE(uid(RunCli(other).out), uid(first.out));
 }
 
 TEST(Program, LongProjectionStreamsEveryLine) {
