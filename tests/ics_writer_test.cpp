@@ -1,5 +1,8 @@
 #include "ics_writer.h"
 
+#include <cmath>
+#include <limits>
+
 #include "test_support.h"
 
 namespace horavant {
@@ -21,9 +24,93 @@ TEST(IcsContentLine, FoldsAtSeventyFiveOctets) {
     const std::string longer(160, 'b');
     EXPECT_EQ(IcsContentLine(longer), std::string(75, 'b') + "\r\n " + std::string(74, 'b') + "\r\n " +
                                           std::string(11, 'b') + "\r\n");
-    // A two-octet UTF-8 letter that would straddle octet 75 moves to the next line whole.
-    const std::string utf8 = std::string(74, 'c') + "\xC3\xA4" + "d";
-    EXPECT_EQ(IcsContentLine(utf8), std::string(74, 'c') + "\r\n \xC3\xA4" "d\r\n");
+    // A UTF-8 letter that would straddle octet 75 moves to the next line whole.
+    struct Case {
+        std::string letter;
+        std::size_t before;  // octets ahead of it
+        bool moves;
+    };
+    const Case cases[] = {
+        {"\xC3\xA4", 74, true},         {"\xC3\xA4", 73, false},
+        {"\xE2\x82\xAC", 73, true},     {"\xE2\x82\xAC", 72, false},
+        {"\xF0\x9F\x98\x80", 72, true}, {"\xF0\x9F\x98\x80", 71, false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string(c.before, 'c') + c.letter + "d";
+        const std::string folded = c.moves ? std::string(c.before, 'c') + "\r\n " + c.letter + "d\r\n"
+                                           : std::string(c.before, 'c') + c.letter + "\r\n d\r\n";
+        EXPECT_EQ(IcsContentLine(line), folded) << c.letter.size() << " octets after " << c.before;
+    }
+    // A folded escape unfolds to the same text: a fold may fall between a
+    // backslash and the character it escapes.
+    const std::string escaped = "SUMMARY:" + std::string(66, 'e') + IcsEscapeText(",");
+    EXPECT_EQ(IcsContentLine(escaped), "SUMMARY:" + std::string(66, 'e') + "\\\r\n ,\r\n");
+}
+
+TEST(IcsHasDate, YearsOneTo9999ToTheMillisecond) {
+    const std::pair<double, bool> cases[] = {
+        {36609.0, true},
+        {-693593.0, true},                             // 1/1/0001
+        {-693593.5, true},                             // its noon (the time counts away from the epoch)
+        {-693594.0, false},
+        {2958465.9999, true},                          // 12/31/9999 23:59:51.360
+        {std::nextafter(2958466.0, 0.0), false},       // rounds to the millisecond into year 10000
+        {2958466.0, false},
+        {1e300, false},
+        {-1e300, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& [value, has] : cases) EXPECT_EQ(IcsHasDate(value), has) << value;
+}
+
+TEST(IcsStampOf, WritesTheFixedTimeAsUtcToTheSecond) {
+    EXPECT_EQ(IcsStampOf({2026, 12, 22, 15, 10, 30, 999}), "20261222T151030Z");
+    EXPECT_EQ(IcsStampOf({1, 1, 2, 3, 4, 5, 0}), "00010102T030405Z");
+    const std::string now = IcsUtcStampNow();
+    ASSERT_EQ(now.size(), 16u);
+    EXPECT_EQ(now[8], 'T');
+    EXPECT_EQ(now[15], 'Z');
+}
+
+// Every input that changes the projection changes the key; the keyword box
+// counts only as far as it asks for the tangent (it is also Diff's end box).
+TEST(IcsRunKey, FollowsEveryInputOfTheRun) {
+    const TRunInputs base;
+    const std::string key = IcsRunKey(base);
+    using Change = void (*)(TRunInputs&);
+    const std::pair<const char*, Change> changes[] = {
+        {"base", [](TRunInputs& in) { in.BaseText = "100.0"; }},
+        {"start", [](TRunInputs& in) { in.StartText = "3/24/2000"; }},
+        {"count", [](TRunInputs& in) { in.CountText = "26"; }},
+        {"other", [](TRunInputs& in) { in.Increment.OtherText = "365"; }},
+        {"minutes", [](TRunInputs& in) { in.Increment.Minutes = true; }},
+        {"hours", [](TRunInputs& in) { in.Increment.Hours = true; }},
+        {"days", [](TRunInputs& in) { in.Increment.Days = false; }},
+        {"weeks", [](TRunInputs& in) { in.Increment.Weeks = true; }},
+        {"months", [](TRunInputs& in) { in.Increment.Months = true; }},
+        {"unit other", [](TRunInputs& in) { in.Increment.Other = true; }},
+        {"forward", [](TRunInputs& in) { in.CountForward = false; }},
+        {"backward", [](TRunInputs& in) { in.CountBackward = true; }},
+        {"squares", [](TRunInputs& in) { in.NaturalSquares = true; }},
+        {"square of nine", [](TRunInputs& in) { in.SquareOfNine = true; }},
+        {"square roots", [](TRunInputs& in) { in.SquareRoots = true; }},
+        {"tangent", [](TRunInputs& in) { in.KeywordText = "tan"; }},
+        // Texts that would run together without a separator.
+        {"base and start", [](TRunInputs& in) { in.BaseText = "10"; in.StartText = "0" + in.StartText; }},
+    };
+    for (const auto& [name, change] : changes) {
+        TRunInputs changed = base;
+        change(changed);
+        EXPECT_NE(IcsRunKey(changed), key) << name;
+    }
+    TRunInputs keyword = base;
+    keyword.KeywordText = "12/22/2026";
+    EXPECT_EQ(IcsRunKey(keyword), key);
+    TRunInputs upper = base, lower = base;
+    upper.KeywordText = "TAN";
+    lower.KeywordText = "tAn";
+    EXPECT_EQ(IcsRunKey(upper), IcsRunKey(lower));
 }
 
 class IcsCalendarWriterTest : public testing::UnitedStatesTest {};
@@ -65,6 +152,61 @@ TEST_F(IcsCalendarWriterTest, UidsAreStablePerRunAndLine) {
     EXPECT_EQ(uids("run A"), uids("run A"));
     EXPECT_NE(uids("run A"), uids("run B"));
     EXPECT_NE(uids("run A").find("-0@horavant|UID:"), std::string::npos);
+}
+
+// The streamed calendar is the collected one, whatever the list's emptying:
+// Run empties the list before it fills it, and only once.
+TEST_F(IcsCalendarWriterTest, StreamWritesTheSameCalendar) {
+    const TCycleLine lines[] = {
+        {0, "", 36609, "3/24/2000", "Starting Date:  3/24/2000"},
+        {1, "1", 1e15, "", "1      "},
+        {2, "2", 36611.5, "3/26/2000 12:00:00 PM", "2      3/26/2000 12:00:00 PM"},
+    };
+    TIcsCalendarWriter collected({.SquareRoots = true}, "key", "20261222T151000Z");
+    TIcsOmittedCounter counter;
+    for (TCycleList* list : {static_cast<TCycleList*>(&collected), static_cast<TCycleList*>(&counter)}) {
+        list->Clear();
+        for (const TCycleLine& line : lines) list->Append(line);
+    }
+    EXPECT_EQ(counter.Omitted(), 1u);
+
+    TStringWriter bytes;
+    TOutputBuffer out(bytes);
+    TIcsCalendarStream stream(out, {.SquareRoots = true}, "key", "20261222T151000Z", counter.Omitted());
+    stream.Clear();
+    stream.Clear();
+    for (const TCycleLine& line : lines) stream.Append(line);
+    stream.Finish();
+    out.Flush();
+    EXPECT_EQ(bytes.text, collected.Finish());
+    EXPECT_NE(bytes.text.find("X-HORAVANT-COMMENT:1 line lies outside years 1 to 9999 and was left out\r\n"),
+              std::string::npos);
+    // The UIDs count the lines left out too, so each cycle keeps its UID.
+    EXPECT_NE(bytes.text.find("-2@horavant\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.text.find("-1@horavant\r\n"), std::string::npos);
+}
+
+TEST(IcsCalendarStream, EmptyProjectionIsAnEmptyCalendar) {
+    TStringWriter bytes;
+    TOutputBuffer out(bytes);
+    TIcsCalendarStream stream(out, {}, "key", "20261222T151000Z", 0);
+    stream.Finish();
+    out.Flush();
+    EXPECT_EQ(bytes.text,
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Horavant//Horavant cycle projection//EN\r\n"
+              "CALSCALE:GREGORIAN\r\nEND:VCALENDAR\r\n");
+}
+
+TEST(CycleOptionsOf, TheKeywordAsksForTheTangentInAnyCase) {
+    TRunInputs inputs;
+    inputs.KeywordText = "Tan";
+    inputs.SquareOfNine = true;
+    const TCycleOptions options = CycleOptionsOf(inputs);
+    EXPECT_TRUE(options.Tangent);
+    EXPECT_TRUE(options.SquareOfNine);
+    EXPECT_FALSE(options.NaturalSquares);
+    inputs.KeywordText = "TAN ";
+    EXPECT_FALSE(CycleOptionsOf(inputs).Tangent);
 }
 
 TEST(ProjectionModeName, FollowsThePrecedenceOfTheOffsets) {
