@@ -506,6 +506,26 @@ public:
 
     // v in decimal with at least minDigits digits.
     void AppendNumber(unsigned v, unsigned minDigits) {
+        // The common shapes first: one or two digits, and four-digit years.
+        if (size_ + 4 <= kMaxDateTimeTextLength) {
+            char* d = data_ + size_;
+            if (v < 100 && minDigits <= 2) {
+                if (v < 10 && minDigits <= 1) {
+                    d[0] = static_cast<char>('0' + v);
+                    size_ += 1;
+                } else {
+                    std::memcpy(d, kTwoDigits + 2 * v, 2);
+                    size_ += 2;
+                }
+                return;
+            }
+            if (v < 10000 && minDigits <= 4 && (v >= 1000 || minDigits == 4)) {
+                std::memcpy(d, kTwoDigits + 2 * (v / 100), 2);
+                std::memcpy(d + 2, kTwoDigits + 2 * (v % 100), 2);
+                size_ += 4;
+                return;
+            }
+        }
         unsigned width = 1;
         for (unsigned rest = v; rest >= 10; rest /= 10) ++width;
         if (width < minDigits) width = minDigits;
@@ -520,6 +540,11 @@ public:
     }
 
 private:
+    static constexpr char kTwoDigits[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+
     static void WriteDigits(char* d, unsigned v, unsigned width) {
         for (unsigned i = width; i-- > 0;) {
             d[i] = static_cast<char>('0' + v % 10);
@@ -562,6 +587,11 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
     for (std::size_t k = 0; k < count && !out.Full(); ++k) {
         const TOp& op = ops[k];
         if (op.prefixLength != 0) out.Append(pool + op.prefixOffset, op.prefixLength);
+        // Numbers are by far the most common step.
+        if (op.kind == TOpKind::Number) {
+            out.AppendNumber(values[static_cast<std::size_t>(op.field)], op.digits);
+            continue;
+        }
         switch (op.kind) {
             case TOpKind::Text:
                 break;
