@@ -627,17 +627,20 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
 // The parts of a value, as SplitSerialDateTime gives them, for the hot path
 // of DateTimeToText. Below 4e9 days in magnitude the split cannot fault, and
 // it is done here with the day arithmetic in 32 bits and the rounding to whole
-// milliseconds by adding and removing 2^63 in extended precision (which rounds
-// to nearest, ties to even, exactly like the general split). Everything else,
+// milliseconds by adding 2^63 in extended precision (which rounds to nearest,
+// ties to even, exactly like the general split). Everything else,
 // the faults included, goes through SplitSerialDateTime.
 TDecodedDateTime DecodeForText(TSerialDateTime value) {
     if (!(value > -4.0e9 && value < 4.0e9)) [[unlikely]] return SplitSerialDateTime(value);
-    const Extended shift = 0x1p63L;
     const Extended product = static_cast<Extended>(value) * kMillisecondsPerDay;
     const bool negative = product < 0;
     const Extended magnitude = negative ? -product : product;
-    const Extended rounded = (magnitude + shift) - shift;
-    const uint64_t ms = static_cast<uint64_t>(rounded);
+    // magnitude + 2^63 lies in [2^63, 2^64), where the 64-bit significand of
+    // the extended format holds exactly the integer the sum was rounded to.
+    const Extended sum = magnitude + 0x1p63L;
+    uint64_t significand;
+    std::memcpy(&significand, &sum, sizeof significand);
+    const uint64_t ms = significand - (uint64_t{1} << 63);
     // A negative product that rounds to 0 is day 0 at 00:00, as in the general split.
     const uint32_t dayMagnitude = static_cast<uint32_t>(ms / kMillisecondsPerDay);
     const uint32_t t = static_cast<uint32_t>(ms % kMillisecondsPerDay);
