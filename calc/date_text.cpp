@@ -624,6 +624,23 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
     }
 }
 
+// The month of each day of the year (from 0), in common and in leap years.
+struct TMonthOfDay {
+    uint8_t months[2][366];
+    constexpr TMonthOfDay() : months{} {
+        constexpr unsigned kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        for (int leap = 0; leap < 2; ++leap) {
+            unsigned day = 0;
+            for (unsigned m = 0; m < 12; ++m) {
+                const unsigned length = kLengths[m] + (m == 1 ? leap : 0);
+                for (unsigned i = 0; i < length; ++i) months[leap][day++] = static_cast<uint8_t>(m + 1);
+            }
+            if (day < 366) months[leap][day] = 12;  // never read: a common year has 365 days
+        }
+    }
+};
+constexpr TMonthOfDay kMonthOfDay;
+
 // The parts of a value, as SplitSerialDateTime gives them, for the hot path
 // of DateTimeToText. Below 4e9 days in magnitude the split cannot fault, and
 // it is done here with the day arithmetic in 32 bits and the rounding to whole
@@ -673,9 +690,9 @@ TDecodedDateTime DecodeForText(TSerialDateTime value) {
     static constexpr uint16_t kDaysBefore[2][13] = {
         {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
         {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
-    const uint16_t* before = kDaysBefore[IsLeapYear(parts.year) ? 1 : 0];
-    unsigned month = 1;
-    while (month < 12 && rest >= before[month]) ++month;
+    const int leap = IsLeapYear(parts.year) ? 1 : 0;
+    const uint16_t* before = kDaysBefore[leap];
+    const unsigned month = kMonthOfDay.months[leap][rest];
     parts.month = static_cast<uint16_t>(month);
     parts.day = static_cast<uint16_t>(rest - before[month - 1] + 1);
     return parts;
