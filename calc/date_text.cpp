@@ -624,80 +624,6 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
     }
 }
 
-// The month of each day of the year (from 0), in common and in leap years.
-struct TMonthOfDay {
-    uint8_t months[2][366];
-    constexpr TMonthOfDay() : months{} {
-        constexpr unsigned kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        for (int leap = 0; leap < 2; ++leap) {
-            unsigned day = 0;
-            for (unsigned m = 0; m < 12; ++m) {
-                const unsigned length = kLengths[m] + (m == 1 ? leap : 0);
-                for (unsigned i = 0; i < length; ++i) months[leap][day++] = static_cast<uint8_t>(m + 1);
-            }
-            if (day < 366) months[leap][day] = 12;  // never read: a common year has 365 days
-        }
-    }
-};
-constexpr TMonthOfDay kMonthOfDay;
-
-// The parts of a value, as SplitSerialDateTime gives them, for the hot path
-// of DateTimeToText. Below 4e9 days in magnitude the split cannot fault, and
-// it is done here with the day arithmetic in 32 bits and the rounding to whole
-// milliseconds by adding 2^63 in extended precision (which rounds to nearest,
-// ties to even, exactly like the general split). Everything else,
-// the faults included, goes through SplitSerialDateTime.
-TDecodedDateTime DecodeForText(TSerialDateTime value) {
-    if (!(value > -4.0e9 && value < 4.0e9)) [[unlikely]] return SplitSerialDateTime(value);
-    const Extended product = static_cast<Extended>(value) * kMillisecondsPerDay;
-    const bool negative = product < 0;
-    const Extended magnitude = negative ? -product : product;
-    // magnitude + 2^63 lies in [2^63, 2^64), where the 64-bit significand of
-    // the extended format holds exactly the integer the sum was rounded to.
-    const Extended sum = magnitude + 0x1p63L;
-    uint64_t significand;
-    std::memcpy(&significand, &sum, sizeof significand);
-    const uint64_t ms = significand - (uint64_t{1} << 63);
-    // A negative product that rounds to 0 is day 0 at 00:00, as in the general split.
-    const uint32_t dayMagnitude = static_cast<uint32_t>(ms / kMillisecondsPerDay);
-    const uint32_t t = static_cast<uint32_t>(ms % kMillisecondsPerDay);
-
-    TDecodedDateTime parts;
-    parts.hour = static_cast<uint16_t>(t / 3'600'000);
-    parts.minute = static_cast<uint16_t>((t / 60'000) % 60);
-    parts.second = static_cast<uint16_t>((t % 60'000) / 1000);
-    parts.millisecond = static_cast<uint16_t>(t % 1000);
-
-    const int64_t n = (negative ? -static_cast<int64_t>(dayMagnitude) : static_cast<int64_t>(dayMagnitude)) +
-                      kEpochDayNumber;
-    if (n <= 0) return parts;
-    const uint32_t number = static_cast<uint32_t>(n);
-    parts.dayOfWeek = static_cast<uint16_t>(number % 7 + 1);
-    uint32_t rest = number - 1;
-    uint32_t year = 1 + 400 * (rest / 146097);
-    rest %= 146097;
-    uint32_t c = rest / 36524;
-    rest %= 36524;
-    if (c == 4) { c = 3; rest += 36524; }
-    year += 100 * c;
-    year += 4 * (rest / 1461);
-    rest %= 1461;
-    uint32_t r = rest / 365;
-    rest %= 365;
-    if (r == 4) { r = 3; rest += 365; }
-    year += r;
-    parts.year = static_cast<uint16_t>(year);  // 16 bits, as in the general split
-    static constexpr uint16_t kDaysBefore[2][13] = {
-        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
-    const int leap = IsLeapYear(parts.year) ? 1 : 0;
-    const uint16_t* before = kDaysBefore[leap];
-    const unsigned month = kMonthOfDay.months[leap][rest];
-    parts.month = static_cast<uint16_t>(month);
-    parts.day = static_cast<uint16_t>(rest - before[month - 1] + 1);
-    return parts;
-}
-
 // The pattern "C" of the current record, compiled once per record.
 const TCompiledPattern& CurrentDateTimeProgram(const TRegionalFormats& f) {
     struct TCache {
@@ -754,7 +680,7 @@ std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime valu
 }
 
 std::string DateTimeToText(TSerialDateTime value) {
-    const TDecodedDateTime parts = DecodeForText(value);
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
     const TRegionalFormats& f = CurrentRegionalFormats();
     TTextBuffer out;
     Execute(CurrentDateTimeProgram(f), parts, f, out);
@@ -762,7 +688,7 @@ std::string DateTimeToText(TSerialDateTime value) {
 }
 
 void AppendDateTimeText(std::string& out, TSerialDateTime value) {
-    const TDecodedDateTime parts = DecodeForText(value);
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
     const TRegionalFormats& f = CurrentRegionalFormats();
     TTextBuffer text;
     Execute(CurrentDateTimeProgram(f), parts, f, text);
