@@ -1,0 +1,25 @@
+// Horavant: the calculator window.
+#include <QApplication>
+
+#include <clocale>
+
+#include "application.h"
+#include "error_dispatch.h"
+#include "extended.h"
+#include "form1.h"
+
+int main(int argc, char** argv) {
+    horavant::InitFloatingPointEnvironment();
+    horavant::ReadRegionalFormatsOfUser();
+
+    QApplication application(argc, argv);
+    // Qt has made the user's locale the process's one; the C library's number
+    // formatting stays in the C locale, the formats record carries the mark.
+    std::setlocale(LC_NUMERIC, "C");
+    horavant::SetApplicationTitle(horavant::ApplicationTitleFromPath(QString::fromLocal8Bit(argv[0])));
+    QApplication::setApplicationName(horavant::ApplicationTitle());
+
+    horavant::TForm1 form1;
+    form1.show();
+    return QApplication::exec();
+}
