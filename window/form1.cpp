@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -209,6 +210,15 @@ void TForm1::CreateControls() {
     CheckBox5 = Make<QCheckBox>(this, "CheckBox5", {144, 352, 97, 17}, QStringLiteral("Square Roots"));
 
     CheckBox2->setChecked(true);
+
+    // Radio buttons are grouped by their parent: checking one unchecks the
+    // others of its parent only, and the checked one cannot be unchecked.
+    auto* directionGroup = new QButtonGroup(this);
+    for (QRadioButton* radio : {RadioButton1, RadioButton2}) directionGroup->addButton(radio);
+    auto* incrementGroup = new QButtonGroup(GroupBox1);
+    for (QRadioButton* radio :
+         {RadioButton3, RadioButton4, RadioButton5, RadioButton6, RadioButton7, RadioButton8})
+        incrementGroup->addButton(radio);
 
     Memo1->setFont(MemoFont());
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

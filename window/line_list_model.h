@@ -44,6 +44,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     void SetItemHeight(int height) { itemHeight_ = height; }
+    // A smaller capacity, for trying out a full list.
+    void SetCapacity(std::size_t maxLines) { maxLines_ = maxLines; }
 
 private:
     // Line texts lie end to end in chunks; a line never spans two chunks.
