@@ -39,9 +39,14 @@ QFont WindowFont() {
     // The nearest sans-serif face of this machine to the designed bitmap
     // face, at the designed character height.
     QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo", "Nimbus Sans",
+                      "Helvetica", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // The designed face is a little narrower than the common Arial-like
+    // faces at the same height; condensed this much, every caption fits the
+    // control it was laid out for.
+    font.setStretch(96);
     font.setBold(false);
     font.setItalic(false);
     font.setUnderline(false);
@@ -50,7 +55,7 @@ QFont WindowFont() {
 
 QFont MemoFont() {
     QFont font;
-    font.setFamilies({"Arial", "Liberation Sans", "Arimo", "Helvetica", "DejaVu Sans"});
+    font.setFamilies({"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "Helvetica", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(16);
     return font;

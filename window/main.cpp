@@ -1,5 +1,7 @@
 // Horavant: the calculator window.
 #include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <clocale>
 
@@ -18,8 +20,15 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     horavant::SetApplicationTitle(horavant::ApplicationTitleFromPath(QString::fromLocal8Bit(argv[0])));
     QApplication::setApplicationName(horavant::ApplicationTitle());
+    // The classic look the layout was drawn for, unless -style asks otherwise.
+    bool styleAsked = false;
+    for (int i = 1; i < argc; ++i) styleAsked = styleAsked || QString::fromLocal8Bit(argv[i]).startsWith("-style");
+    if (!styleAsked) {
+        if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
+    }
 
     horavant::TForm1 form1;
     form1.show();
+    form1.activateWindow();
     return QApplication::exec();
 }
