@@ -33,7 +33,12 @@ constexpr const char* kPublisher = "Quillmere Chartworks";
 constexpr const char* kWebAddress = "www.quillmere-chartworks.example";
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
-void SetText(QLineEdit* edit, const std::string& text) { edit->setText(QString::fromStdString(text)); }
+// Replacing an edit box's text shows the text from its start, as an edit
+// control does, so a long date shows its beginning.
+void SetText(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+    edit->setCursorPosition(0);
+}
 
 QFont WindowFont() {
     // The nearest sans-serif face of this machine to the designed bitmap
