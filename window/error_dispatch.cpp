@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include "extended.h"
@@ -31,12 +32,20 @@ void ShowError(const std::string& message) {
     CancelMouseCapture();
     // No parent: the box belongs to the application, not to the window, and
     // blocks every window of the program while it is shown.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorBoxText(message)),
                     QMessageBox::Ok);
     box.setObjectName("ErrorBox");
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // The window that was active before the box is active again, with the
+    // focus where it was.
+    if (active && active->isVisible()) {
+        active->activateWindow();
+        if (focus && focus->window() == active) focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 }  // namespace horavant

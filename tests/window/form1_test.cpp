@@ -312,6 +312,7 @@ private slots:
         QVERIFY(!box.hadParent);
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(QApplication::focusWidget(), form->Button1);  // where it was
         QCOMPARE(form->Edit1->text(), QStringLiteral("abc"));
         QCOMPARE(clockReads, 3);
     }
