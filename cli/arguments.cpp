@@ -166,11 +166,11 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (i == args.size()) throw TUsageError("no command given", TCommand::None);
 
-    const TCommandSpec* spec = nullptr;
+    const TCommandSpec* definition = nullptr;
     for (const TCommandSpec& s : kCommands)
-        if (s.name == args[i]) spec = &s;
-    if (!spec) throw TUsageError("unknown command '" + std::string(args[i]) + "'", TCommand::None);
-    line.Command = spec->command;
+        if (s.name == args[i]) definition = &s;
+    if (!definition) throw TUsageError("unknown command '" + std::string(args[i]) + "'", TCommand::None);
+    line.Command = definition->command;
     ++i;
 
     bool optionsEnded = false;
@@ -182,13 +182,13 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 optionsEnded = true;
                 continue;
             }
-            for (const TOption* o : spec->options)
+            for (const TOption* o : definition->options)
                 if (o->name == arg) option = o;
         }
         if (option) {
             std::string_view value;
             if (option->takesValue) {
-                if (i + 1 == args.size()) throw TUsageError(std::string(arg) + " needs a value", spec->command);
+                if (i + 1 == args.size()) throw TUsageError(std::string(arg) + " needs a value", definition->command);
                 value = args[++i];
             }
             option->apply(line, value);
@@ -196,19 +196,19 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         // Not an option of this command: its text, when it takes one and
         // the argument does not look like a mistyped option.
-        if (!optionsEnded && arg.starts_with("-") && !spec->takesText)
-            throw TUsageError("unknown option '" + std::string(arg) + "'", spec->command);
-        if (!spec->takesText) throw TUsageError("unexpected argument '" + std::string(arg) + "'", spec->command);
-        if (line.Text) throw TUsageError("more than one text given ('" + std::string(arg) + "')", spec->command);
+        if (!optionsEnded && arg.starts_with("-") && !definition->takesText)
+            throw TUsageError("unknown option '" + std::string(arg) + "'", definition->command);
+        if (!definition->takesText) throw TUsageError("unexpected argument '" + std::string(arg) + "'", definition->command);
+        if (line.Text) throw TUsageError("more than one text given ('" + std::string(arg) + "')", definition->command);
         line.Text = std::string(arg);
     }
     if (line.Help) return line;
-    if (spec->takesText && !line.Text)
-        throw TUsageError(spec->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", spec->command);
-    if (spec->command == TCommand::Format) {
+    if (definition->takesText && !line.Text)
+        throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
+    if (definition->command == TCommand::Format) {
         line.Serial = ParseSerialText(*line.Text);
         if (!line.Serial)
-            throw TUsageError("SERIAL '" + *line.Text + "' is not a decimal number such as 36609.75", spec->command);
+            throw TUsageError("SERIAL '" + *line.Text + "' is not a decimal number such as 36609.75", definition->command);
     }
     return line;
 }
