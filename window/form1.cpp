@@ -19,11 +19,13 @@
 #include "application.h"
 #include "button.h"
 #include "clock.h"
+#include "cycle_list_model.h"
 #include "date_text.h"
 #include "error_dispatch.h"
 #include "handlers.h"
 #include "interval.h"
 #include "line_list_model.h"
+#include "results_export.h"
 #include "spin_button.h"
 
 namespace horavant {
@@ -147,10 +149,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setPalette(face);
     setAutoFillBackground(true);
 
-    lines1_ = new TLineListModel(this);
+    lines1_ = new TCycleListModel(this);
     lines2_ = new TLineListModel(this);
     CreateControls();
     SetTabOrder();
+    InstallResultsExport(*this);
 
     hBar_ = new QScrollBar(Qt::Horizontal, this);
     hBar_->setObjectName("HorzScrollBar");
@@ -321,7 +324,18 @@ void TForm1::Button1Click() {
     inputs.SquareOfNine = CheckBox4->isChecked();
     inputs.SquareRoots = CheckBox5->isChecked();
     inputs.KeywordText = Text(Edit7);
-    RunCycleProjection(inputs, *lines1_);
+    // The list keeps the inputs of the Run that emptied it, for export.
+    struct TRunList : TCycleList {
+        TCycleListModel& lines;
+        const TRunInputs& inputs;
+        TRunList(TCycleListModel& l, const TRunInputs& i) : lines(l), inputs(i) {}
+        void Clear() override {
+            lines.Clear();
+            lines.SetRunInputs(inputs);
+        }
+        void Append(const TCycleLine& line) override { lines.Append(line); }
+    } list(*lines1_, inputs);
+    RunCycleProjection(inputs, list);
 }
 
 void TForm1::Button2Click() { close(); }
@@ -350,7 +364,11 @@ void TForm1::Button4Click() {
     inputs.Increment = IncrementChoiceOf(*this);
     inputs.AmountText = Text(Edit5);
     inputs.StartText = Text(Edit4);
-    SetText(Edit8, RunShift(inputs));
+    // The text RunShift gives, with the value kept for export.
+    const TSerialDateTime value = RunShiftValue(inputs);
+    std::string text = DateTimeToText(value);
+    SetText(Edit8, text);
+    shiftResult_ = TShiftResult{std::move(text), value};
 }
 
 void TForm1::Button5Click() { Memo1->setVisible(Memo1->isHidden()); }

@@ -2,8 +2,12 @@
 // The calculator's one window.
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "cycle_list_model.h"
+#include "serial_date.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -17,7 +21,6 @@ class QScrollBar;
 namespace horavant {
 
 class TButton;
-class TLineListModel;
 class TSpinButton;
 
 // The window's caption: publisher, 16 spaces, the program's name, 14 spaces,
@@ -79,8 +82,9 @@ public:
     QLineEdit* Edit9;
     QCheckBox* CheckBox5;
 
-    // The lines behind the two list boxes.
-    TLineListModel* ListBox1Lines() const { return lines1_; }
+    // The lines behind the two list boxes; ListBox1's keep the cycle and
+    // the value of each line, for export.
+    TCycleListModel* ListBox1Lines() const { return lines1_; }
     TLineListModel* ListBox2Lines() const { return lines2_; }
 
     // The automatic scroll bars of the client area.
@@ -92,6 +96,14 @@ public:
     QSize ScrollRange() const;
 
     bool Activated() const { return activated_; }
+
+    // The last result of Add or Subtract Time: the text put into Edit8 and
+    // the value it was made from (for export; Edit8 may be typed over).
+    struct TShiftResult {
+        std::string text;
+        TSerialDateTime value;
+    };
+    const std::optional<TShiftResult>& ShiftResult() const { return shiftResult_; }
 
 public slots:
     void FormActivate();
@@ -122,7 +134,7 @@ private:
     template <typename Handler>
     void Handle(Handler handler);
 
-    TLineListModel* lines1_ = nullptr;
+    TCycleListModel* lines1_ = nullptr;
     TLineListModel* lines2_ = nullptr;
     QScrollBar* hBar_ = nullptr;
     QScrollBar* vBar_ = nullptr;
@@ -132,6 +144,7 @@ private:
     bool activated_ = false;
     bool outerSizeFitted_ = false;
     bool placing_ = false;
+    std::optional<TShiftResult> shiftResult_;
 };
 
 }  // namespace horavant

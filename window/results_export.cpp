@@ -1,0 +1,249 @@
+#include "results_export.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSaveFile>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "cycle_list_model.h"
+#include "date_text.h"
+#include "error_dispatch.h"
+#include "export_records.h"
+#include "form1.h"
+#include "ics_writer.h"
+
+namespace horavant {
+namespace {
+
+TAskSaveFileName& AskSaveFileName() {
+    static TAskSaveFileName ask;
+    return ask;
+}
+
+QString AskWithDialog(QWidget* parent, const QString& caption, const QString& filter, const QString& name) {
+    QFileDialog dialog(parent, caption, name, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QFileInfo(name).suffix());
+    // Replacing a file is confirmed in the dialog (the default, said here).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString AskFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& name) {
+    const TAskSaveFileName& ask = AskSaveFileName();
+    return ask ? ask(parent, caption, filter, name) : AskWithDialog(parent, caption, filter, name);
+}
+
+// Hands the buffer's bytes to the file being saved.
+class TSaveFileWriter : public TByteWriter {
+public:
+    explicit TSaveFileWriter(QSaveFile& file) : file_(file) {}
+    void Write(const char* data, std::size_t size) override {
+        while (size > 0) {
+            const qint64 written = file_.write(data, static_cast<qint64>(size));
+            if (written <= 0) throw TWriteError(file_.errorString().toStdString());
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+
+private:
+    QSaveFile& file_;
+};
+
+std::runtime_error SaveError(const QString& fileName, const QString& reason) {
+    return std::runtime_error("Cannot save \"" + QDir::toNativeSeparators(fileName).toStdString() +
+                              "\": " + reason.toStdString());
+}
+
+QString LinesText(const TLineListModel& lines) {
+    QString text;
+    for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+        const std::string_view line = lines.Line(i);
+        if (i > 0) text += QLatin1Char('\n');
+        text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    }
+    return text;
+}
+
+// The selected line of a list, if one is.
+std::optional<std::size_t> SelectedLine(QListView* list) {
+    const QModelIndexList selected = list->selectionModel() ? list->selectionModel()->selectedIndexes()
+                                                            : QModelIndexList();
+    if (selected.isEmpty()) return std::nullopt;
+    return static_cast<std::size_t>(selected.constFirst().row());
+}
+
+void CopySelectedLine(QListView* list, const TLineListModel& lines) {
+    if (const auto row = SelectedLine(list); row && *row < lines.LineCount()) {
+        const std::string_view line = lines.Line(*row);
+        QApplication::clipboard()->setText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+}
+
+// Asks for a file name and saves; nothing when the user cancels.
+void AskAndSave(QWidget* parent, const QString& caption, const QString& filter, const QString& name,
+                const std::function<void(TOutputBuffer&)>& write) {
+    const QString fileName = AskFileName(parent, caption, filter, name);
+    if (fileName.isEmpty()) return;
+    SaveFileWhole(fileName, write);
+}
+
+const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
+
+void SaveProjectionCsv(TForm1& form) {
+    const TCycleListModel& lines = *form.ListBox1Lines();
+    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("cycles.csv"),
+               [&](TOutputBuffer& out) {
+                   TProjectionWriter writer(out, TOutputFormat::Csv);
+                   writer.Clear();
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) writer.Append(lines.CycleLine(i));
+                   writer.Finish();
+               });
+}
+
+void SaveIntervalCsv(TForm1& form) {
+    const TLineListModel& lines = *form.ListBox2Lines();
+    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("interval.csv"),
+               [&](TOutputBuffer& out) {
+                   TIntervalWriter writer(out, TOutputFormat::Csv);
+                   writer.Clear();
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) writer.Append(lines.Line(i));
+                   writer.Finish();
+               });
+}
+
+void SaveShiftCsv(TForm1& form) {
+    // The value the result was made from while Edit8 shows its text; a text
+    // typed over it is read as a date.
+    const std::string text = form.Edit8->text().toStdString();
+    const TSerialDateTime value =
+        form.ShiftResult() && form.ShiftResult()->text == text ? form.ShiftResult()->value : DateTimeFromText(text);
+    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("shift.csv"),
+               [&](TOutputBuffer& out) { WriteShiftRecord(out, TOutputFormat::Csv, text, value); });
+}
+
+void ExportCalendar(TForm1& form) {
+    const TCycleListModel& lines = *form.ListBox1Lines();
+    const TRunInputs& run = lines.RunInputs();
+    AskAndSave(&form, QStringLiteral("Export to Calendar"),
+               QStringLiteral("iCalendar files (*.ics);;All files (*)"), QStringLiteral("cycles.ics"),
+               [&](TOutputBuffer& out) {
+                   // The count of the lines left out stands before the events.
+                   TIcsOmittedCounter counter;
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) counter.Append(lines.CycleLine(i));
+                   TIcsCalendarStream calendar(out, CycleOptionsOf(run), IcsRunKey(run), IcsUtcStampNow(),
+                                               counter.Omitted());
+                   calendar.Clear();
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) calendar.Append(lines.CycleLine(i));
+                   calendar.Finish();
+               });
+}
+
+QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool enabled, std::function<void()> run) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    QObject::connect(action, &QAction::triggered, menu, [run = std::move(run)] { Dispatch(run); });
+    return action;
+}
+
+}  // namespace
+
+void SetAskSaveFileName(TAskSaveFileName ask) { AskSaveFileName() = std::move(ask); }
+
+void SaveFileWhole(const QString& fileName, const std::function<void(TOutputBuffer&)>& write) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) throw SaveError(fileName, file.errorString());
+    TSaveFileWriter writer(file);
+    TOutputBuffer out(writer);
+    try {
+        write(out);
+        out.Flush();
+    } catch (const TWriteError& error) {
+        // The temporary file goes with the QSaveFile; the old file stays.
+        throw SaveError(fileName, QString::fromStdString(error.what()));
+    }
+    if (!file.commit()) throw SaveError(fileName, file.errorString());
+}
+
+QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent) {
+    TForm1* f = &form;
+    if (control == form.Edit8) {
+        // The edit box keeps its own menu (Undo, Cut, Copy, Paste...), then
+        // the result's.
+        QMenu* menu = form.Edit8->createStandardContextMenu();
+        menu->setParent(parent, menu->windowFlags());
+        menu->addSeparator();
+        const bool filled = !form.Edit8->text().isEmpty();
+        AddAction(menu, "CopyAll", QStringLiteral("Copy All"), filled,
+                  [f] { QApplication::clipboard()->setText(f->Edit8->text()); });
+        AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveShiftCsv(*f); });
+        return menu;
+    }
+    auto* list = qobject_cast<QListView*>(control);
+    if (!list || (list != form.ListBox1 && list != form.ListBox2)) return nullptr;
+    const bool projection = list == form.ListBox1;
+    const TLineListModel& lines = projection ? static_cast<const TLineListModel&>(*form.ListBox1Lines())
+                                             : *form.ListBox2Lines();
+    const bool filled = lines.LineCount() > 0;
+
+    auto* menu = new QMenu(parent);
+    const TLineListModel* model = &lines;
+    QAction* copy = AddAction(menu, "Copy", QStringLiteral("Copy"), SelectedLine(list).has_value(),
+                              [list, model] { CopySelectedLine(list, *model); });
+    // The list's own Ctrl+C does the same; the menu shows the key.
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    AddAction(menu, "CopyAll", QStringLiteral("Copy All"), filled,
+              [model] { QApplication::clipboard()->setText(LinesText(*model)); });
+    menu->addSeparator();
+    if (projection) {
+        AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveProjectionCsv(*f); });
+        AddAction(menu, "ExportToCalendar", QStringLiteral("Export to Calendar..."), filled,
+                  [f] { ExportCalendar(*f); });
+    } else {
+        AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveIntervalCsv(*f); });
+    }
+    return menu;
+}
+
+void InstallResultsExport(TForm1& form) {
+    TForm1* f = &form;
+    for (QListView* list : {form.ListBox1, form.ListBox2}) {
+        const TLineListModel* lines = list == form.ListBox1 ? static_cast<const TLineListModel*>(form.ListBox1Lines())
+                                                            : form.ListBox2Lines();
+        auto* copy = new QAction(QStringLiteral("Copy"), list);
+        copy->setObjectName(QStringLiteral("CopyLine"));
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(copy, &QAction::triggered, list, [list, lines] { Dispatch([&] { CopySelectedLine(list, *lines); }); });
+        list->addAction(copy);
+    }
+    for (QWidget* control : {static_cast<QWidget*>(form.ListBox1), static_cast<QWidget*>(form.ListBox2),
+                             static_cast<QWidget*>(form.Edit8)}) {
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(control, &QWidget::customContextMenuRequested, control, [f, control](const QPoint& at) {
+            QMenu* menu = CreateResultsMenu(*f, control, control);
+            if (!menu) return;
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            // A list gives the place in its viewport.
+            auto* list = qobject_cast<QListView*>(control);
+            menu->popup(list ? list->viewport()->mapToGlobal(at) : control->mapToGlobal(at));
+        });
+    }
+}
+
+}  // namespace horavant

@@ -1,0 +1,43 @@
+#pragma once
+// The results where traders use them: a context menu on ListBox1, ListBox2
+// and Edit8 (Copy, Copy All, Save as CSV..., and on ListBox1 Export to
+// Calendar...), and Ctrl+C on a selected list line. The files are the
+// command line's records (calc/export_records.h, calc/ics_writer.h).
+#include <QString>
+
+#include <functional>
+
+#include "export_buffer.h"
+
+class QMenu;
+class QWidget;
+
+namespace horavant {
+
+class TForm1;
+
+// Asks for the name of a file to save to; empty when the user cancels. The
+// standard one is the platform's save dialog, which asks before it lets a
+// file be replaced.
+using TAskSaveFileName =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filter, const QString& name)>;
+
+// Replaces the question (the tests give a fixed name); an empty function
+// brings the dialog back.
+void SetAskSaveFileName(TAskSaveFileName ask);
+
+// Writes a file whole or not at all: into a temporary file beside it, renamed
+// into place when every byte is written. A failure leaves any earlier file as
+// it was and raises std::runtime_error with the file's name and the system's
+// reason.
+void SaveFileWhole(const QString& fileName, const std::function<void(TOutputBuffer&)>& write);
+
+// The context menu of ListBox1, ListBox2 or Edit8, owned by parent; its
+// actions are named "Copy", "CopyAll", "SaveAsCsv" and "ExportToCalendar".
+// An action that fails shows the window's error box.
+QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent);
+
+// Gives the three controls their menu, and the lists Ctrl+C.
+void InstallResultsExport(TForm1& form);
+
+}  // namespace horavant
