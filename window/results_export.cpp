@@ -223,13 +223,14 @@ QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent) {
 void InstallResultsExport(TForm1& form) {
     TForm1* f = &form;
     for (QListView* list : {form.ListBox1, form.ListBox2}) {
-        const TLineListModel* lines = list == form.ListBox1 ? static_cast<const TLineListModel*>(form.ListBox1Lines())
-                                                            : form.ListBox2Lines();
+        const TLineListModel* lines =
+            list == form.ListBox1 ? static_cast<const TLineListModel*>(form.ListBox1Lines()) : form.ListBox2Lines();
         auto* copy = new QAction(QStringLiteral("Copy"), list);
         copy->setObjectName(QStringLiteral("CopyLine"));
         copy->setShortcut(QKeySequence::Copy);
         copy->setShortcutContext(Qt::WidgetShortcut);
-        QObject::connect(copy, &QAction::triggered, list, [list, lines] { Dispatch([&] { CopySelectedLine(list, *lines); }); });
+        QObject::connect(copy, &QAction::triggered, list,
+                         [list, lines] { Dispatch([&] { CopySelectedLine(list, *lines); }); });
         list->addAction(copy);
     }
     for (QWidget* control : {static_cast<QWidget*>(form.ListBox1), static_cast<QWidget*>(form.ListBox2),
