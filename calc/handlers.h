@@ -66,4 +66,8 @@ struct TShiftInputs {
 // fails with "Check Add or Sub" before any text is read.
 std::string RunShift(const TShiftInputs& inputs);
 
+// Add or Subtract as a value: the date-time whose text RunShift returns, read
+// and checked in the same order.
+TSerialDateTime RunShiftValue(const TShiftInputs& inputs);
+
 }  // namespace horavant

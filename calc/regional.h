@@ -94,6 +94,10 @@ TPosixLocaleItems ReadPosixLocaleItems();
 const TRegionalFormats& CurrentRegionalFormats();
 void SetCurrentRegionalFormats(TRegionalFormats formats);
 
+// Changes every time the current record is replaced, so that a cache built
+// from the record can notice that it is stale.
+unsigned long long RegionalFormatsGeneration();
+
 // Reads the user's settings from the process locale and makes them current.
 void ReadRegionalFormats();
 

@@ -1,0 +1,74 @@
+// Throughput of the calculations: cycles per second of a projection into a
+// sink that keeps its lines, and intervals described per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "cycles.h"
+#include "interval.h"
+#include "regional.h"
+
+namespace horavant {
+namespace {
+
+// Keeps every line in one growing buffer, as a compact list model would.
+class KeepingSink : public TCycleSink {
+public:
+    void Append(const TCycleLine& line) override {
+        text_.append(line.line);
+        ends_.push_back(static_cast<uint32_t>(text_.size()));
+    }
+    void Reset() {
+        text_.clear();
+        ends_.clear();
+    }
+
+private:
+    std::string text_;
+    std::vector<uint32_t> ends_;
+};
+
+void Project(benchmark::State& state, TCycleOptions options) {
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    KeepingSink sink;
+    for (auto _ : state) {
+        sink.Reset();
+        ProjectCycles(36609, count, 1, 1, 100, options, sink);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_ProjectCyclesDays(benchmark::State& state) { Project(state, {}); }
+void BM_ProjectCyclesTangent(benchmark::State& state) {
+    // The tangent fails at 90 degrees; 89 cycles at a time stay inside.
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    KeepingSink sink;
+    int64_t cycles = 0;
+    for (auto _ : state) {
+        sink.Reset();
+        for (int run = 0; run < 1000; ++run) ProjectCycles(36609, 89, 1, 1, 100, {.Tangent = true}, sink);
+        cycles += 89 * 1000;
+    }
+    state.SetItemsProcessed(cycles);
+}
+void BM_ProjectCyclesSquareRoots(benchmark::State& state) { Project(state, {.SquareRoots = true}); }
+
+void BM_DescribeInterval(benchmark::State& state) {
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    double end = 37012.78125;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DescribeInterval(36609, end));
+        end += 0.001;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_ProjectCyclesDays)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectCyclesTangent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectCyclesSquareRoots)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescribeInterval);
+
+}  // namespace
+}  // namespace horavant

@@ -1,0 +1,73 @@
+#include "cycles.h"
+
+#include <string>
+
+#include "date_text.h"
+#include "extended.h"
+#include "number_text.h"
+
+namespace horavant {
+namespace {
+
+// pi/180, the extended value nearest to it.
+constexpr Extended kRadiansPerDegree = 0.017453292519943295769L;
+
+constexpr std::string_view kHeaderLabel = "Starting Date:  ";
+constexpr std::string_view kLabelGap = "      ";
+
+// The offset of cycle x in days, by the first option set in the order of
+// precedence: square roots, square of nine, tangent, natural squares, plain.
+// Every step is an extended operation, left to right; only the final product
+// is rounded to a double.
+double CycleOffset(int64_t x, double increment, int32_t direction, double baseNumber, const TCycleOptions& o) {
+    const Extended d = direction;
+    Extended offset;
+    if (o.SquareRoots) {
+        offset = Mul(Mul(Mul(Sqrt(static_cast<Extended>(x)), baseNumber), d), increment);
+    } else if (o.SquareOfNine) {
+        const Extended r = Add(Sqrt(static_cast<Extended>(baseNumber)), static_cast<Extended>(direction * x));
+        offset = Mul(Mul(r, r), increment);
+    } else if (o.Tangent) {
+        const Extended angle = Mul(static_cast<Extended>(x), kRadiansPerDegree);
+        offset = Mul(Mul(Mul(Tan(angle), baseNumber), d), increment);
+    } else if (o.NaturalSquares) {
+        offset = Mul(static_cast<Extended>(x * x * direction), increment);
+    } else {
+        offset = Mul(static_cast<Extended>(x * direction), increment);
+    }
+    return StoreDouble(offset);
+}
+
+}  // namespace
+
+void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
+                   const TCycleOptions& options, TCycleSink& output) {
+    std::string line(kHeaderLabel);
+    AppendDateTimeText(line, start);
+    const std::string_view header = line;
+    output.Append({0, {}, start, header.substr(kHeaderLabel.size()), header});
+
+    std::string dateText;
+    const auto appendLine = [&](int64_t x, int64_t labelValue, TSerialDateTime value) {
+        line.clear();
+        AppendNumberText(line, static_cast<Extended>(labelValue));
+        const std::size_t labelLength = line.size();
+        line += kLabelGap;
+        line += dateText;
+        const std::string_view whole = line;
+        output.Append({static_cast<int32_t>(x), whole.substr(0, labelLength), value, dateText, whole});
+    };
+
+    const bool plainLine = !options.NaturalSquares && (options.SquareRoots || !options.SquareOfNine);
+    for (int64_t x = 1; x <= count; ++x) {
+        const double offset = CycleOffset(x, increment, direction, baseNumber, options);
+        const TSerialDateTime projected = StoreDouble(Add(start, offset));
+        dateText.clear();
+        AppendDateTimeText(dateText, projected);
+        if (options.NaturalSquares) appendLine(x, x * x, projected);
+        if (plainLine) appendLine(x, x, projected);
+        if (options.SquareOfNine) appendLine(x, x, projected);
+    }
+}
+
+}  // namespace horavant

@@ -1,0 +1,637 @@
+#include "date_text.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "clock.h"
+#include "errors.h"
+#include "extended.h"
+#include "regional.h"
+
+namespace horavant {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case-insensitive comparison of ASCII letters; other bytes must be equal.
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+struct TNumberField {
+    unsigned value;
+    unsigned digits;  // leading zeros included
+};
+
+// Walks the text with a position. Only the space (code 32) is a blank.
+class TScanner {
+public:
+    explicit TScanner(std::string_view text) : text_(text) {}
+
+    std::size_t Position() const { return pos_; }
+    void SetPosition(std::size_t pos) { pos_ = pos; }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    std::string_view Text() const { return text_; }
+
+    void SkipBlanks() {
+        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    }
+
+    // Digits are taken while the value so far is below 1000, so a field ends
+    // after the digit that brings it to 1000 or more.
+    std::optional<TNumberField> Number() {
+        SkipBlanks();
+        unsigned value = 0;
+        unsigned digits = 0;
+        while (pos_ < text_.size() && IsDigit(text_[pos_]) && value < 1000) {
+            value = value * 10 + static_cast<unsigned>(text_[pos_] - '0');
+            ++digits;
+            ++pos_;
+        }
+        if (digits == 0) return std::nullopt;
+        return TNumberField{value, digits};
+    }
+
+    bool Char(char c) {
+        SkipBlanks();
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    // An empty word never matches.
+    bool Word(std::string_view word) {
+        SkipBlanks();
+        if (word.empty() || text_.size() - pos_ < word.size()) return false;
+        if (!EqualNoCase(text_.substr(pos_, word.size()), word)) return false;
+        pos_ += word.size();
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// The year offset of the era a date text names, or 0.
+int EraOffset(TScanner& s, const TRegionalFormats& f) {
+    const std::string& pattern = f.ShortDatePattern;
+    auto offsetOf = [&](std::size_t index) { return index < f.EraYearOffsets.size() ? f.EraYearOffsets[index] : 0; };
+    if (!pattern.empty() && pattern[0] == 'g') {
+        // The text up to the first digit names the era; reading goes on at that digit.
+        const std::string_view text = s.Text();
+        std::size_t begin = s.Position();
+        std::size_t firstDigit = begin;
+        while (firstDigit < text.size() && !IsDigit(text[firstDigit])) ++firstDigit;
+        std::size_t end = firstDigit;
+        while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+        while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+        const std::string_view name = text.substr(begin, end - begin);
+        s.SetPosition(firstDigit);
+        // A text without an era name names no era (every name would contain
+        // the empty text).
+        if (name.empty()) return 0;
+        for (std::size_t i = 0; i < f.EraNames.size(); ++i)
+            if (f.EraNames[i].find(name) != std::string::npos) return offsetOf(i);
+        return 0;
+    }
+    if (pattern.find('e') != std::string::npos) return offsetOf(0);
+    return 0;
+}
+
+// Passes over the rest of a day name written after the date (double-byte
+// systems whose short date shows the day of week).
+void SkipDayName(TScanner& s, const TRegionalFormats& f) {
+    const std::string_view text = s.Text();
+    std::size_t pos = s.Position();
+    if (!f.ShortTimePattern.empty() && IsDigit(f.ShortTimePattern[0])) {
+        while (pos < text.size() && !IsDigit(text[pos])) ++pos;
+        s.SetPosition(pos);
+        return;
+    }
+    while (!s.AtEnd()) {
+        const std::size_t here = s.Position();
+        if (s.Word(f.AmWord) || s.Word(f.PmWord)) {
+            s.SetPosition(here);
+            return;
+        }
+        s.SetPosition(here);
+        pos = here;
+        while (pos < text.size() && text[pos] != ' ') ++pos;
+        s.SetPosition(pos);
+        s.SkipBlanks();
+        if (s.Position() == here) return;  // cannot move: nothing left to pass
+    }
+}
+
+std::optional<TSerialDateTime> ReadDatePart(TScanner& s, const TRegionalFormats& f) {
+    const int eraOffset = EraOffset(s, f);
+    const auto first = s.Number();
+    if (!first || !s.Char(f.DateDelimiter)) return std::nullopt;
+    const auto second = s.Number();
+    if (!second) return std::nullopt;
+
+    int64_t year, month, day;
+    if (s.Char(f.DateDelimiter)) {
+        const auto third = s.Number();
+        if (!third) return std::nullopt;
+        TNumberField yearField;
+        switch (f.DateFieldOrder) {
+            case TDateFieldOrder::MonthDayYear:
+                month = first->value, day = second->value, yearField = *third;
+                break;
+            case TDateFieldOrder::DayMonthYear:
+                day = first->value, month = second->value, yearField = *third;
+                break;
+            case TDateFieldOrder::YearMonthDay:
+            default:
+                yearField = *first, month = second->value, day = third->value;
+                break;
+        }
+        year = yearField.value;
+        if (eraOffset > 0) {
+            int64_t offset = eraOffset;
+            if (f.PrimaryLanguage == 18) {  // Korean
+                if (year <= 99) year += 100 * ((CurrentYear() + offset) / 100);
+                offset = -offset;
+            } else {
+                offset -= 1;
+            }
+            year += offset;
+        } else if (yearField.digits <= 2) {
+            const int64_t base = CurrentYear() - f.ShortYearLookback;
+            year += 100 * (base / 100);
+            if (year < base) year += 100;
+        }
+    } else {
+        year = CurrentYear();
+        if (f.DateFieldOrder == TDateFieldOrder::DayMonthYear) {
+            day = first->value, month = second->value;
+        } else {
+            month = first->value, day = second->value;
+        }
+    }
+
+    s.Char(f.DateDelimiter);
+    s.SkipBlanks();
+    if (f.DoubleByteSystem && f.ShortDatePattern.find("ddd") != std::string::npos) SkipDayName(s, f);
+
+    if (year < 1 || year > 9999) return std::nullopt;
+    return SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
+                                  static_cast<uint16_t>(day));
+}
+
+// 0 before noon, 12 after, or nothing when no marker comes next.
+std::optional<int> ReadMarker(TScanner& s, const TRegionalFormats& f) {
+    if (s.Word(f.AmWord) || s.Word("AM")) return 0;
+    if (s.Word(f.PmWord) || s.Word("PM")) return 12;
+    return std::nullopt;
+}
+
+std::optional<TSerialDateTime> ReadTimePart(TScanner& s, const TRegionalFormats& f) {
+    std::optional<int> base = ReadMarker(s, f);
+    if (base) s.SkipBlanks();
+    const auto hourField = s.Number();
+    if (!hourField) return std::nullopt;
+    unsigned hour = hourField->value;
+    unsigned minute = 0, second = 0, millisecond = 0;
+    if (s.Char(f.TimeDelimiter)) {
+        const auto field = s.Number();
+        if (!field) return std::nullopt;
+        minute = field->value;
+        if (s.Char(f.TimeDelimiter)) {
+            const auto secondField = s.Number();
+            if (!secondField) return std::nullopt;
+            second = secondField->value;
+        }
+    }
+    if (s.Char(f.DecimalMark)) {
+        // The digits after the mark count whole milliseconds.
+        const auto field = s.Number();
+        if (!field) return std::nullopt;
+        millisecond = field->value;
+    }
+    if (!base) base = ReadMarker(s, f);
+    if (base) {
+        if (hour < 1 || hour > 12) return std::nullopt;
+        if (hour == 12) hour = 0;
+        hour += static_cast<unsigned>(*base);
+    }
+    s.SkipBlanks();
+    return SerialFromClockTime(static_cast<uint16_t>(hour), static_cast<uint16_t>(minute),
+                               static_cast<uint16_t>(second), static_cast<uint16_t>(millisecond));
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+enum class TOpKind : uint8_t {
+    Literal,       // pool text
+    Year2,         // year mod 100, two digits
+    Number,        // a field with at least `digits` digits
+    MonthAbbreviation,
+    MonthName,
+    DayAbbreviation,
+    DayName,
+    Hour,          // `twelve`: 12-hour clock
+    MarkerText,    // pool text before noon, second pool text from noon
+    MarkerWords,   // AmWord / PmWord
+    SkipIfNoTime,  // skips the next `skip` ops when hour, minute and second are 0
+};
+
+enum class TField : uint8_t { Year, Month, Day, Minute, Second, Millisecond };
+
+struct TOp {
+    TOpKind kind;
+    TField field = TField::Year;
+    uint8_t digits = 0;
+    bool twelve = false;
+    uint32_t offset = 0;  // into the pool
+    uint32_t length = 0;
+    uint32_t offset2 = 0;
+    uint32_t length2 = 0;  // also the skip count of SkipIfNoTime
+};
+
+// A pattern read once into a list of steps, which then write any value.
+// Everything the steps depend on except the names and the AM/PM words (read
+// from the record when writing) is fixed here.
+struct TCompiledPattern {
+    std::vector<TOp> ops;
+    std::string pool;
+    bool mergeable = false;  // whether the next literal may extend the last op
+
+    void AddLiteral(std::string_view text) {
+        if (text.empty()) return;
+        if (mergeable && !ops.empty() && ops.back().kind == TOpKind::Literal) {
+            pool.append(text);
+            ops.back().length += static_cast<uint32_t>(text.size());
+            return;
+        }
+        TOp op{TOpKind::Literal};
+        op.offset = static_cast<uint32_t>(pool.size());
+        op.length = static_cast<uint32_t>(text.size());
+        pool.append(text);
+        ops.push_back(op);
+        mergeable = true;
+    }
+    void AddLiteral(char c) { AddLiteral(std::string_view(&c, 1)); }
+
+    void Add(const TOp& op) {
+        ops.push_back(op);
+        mergeable = false;
+    }
+    void AddNumber(TField field, unsigned digits) {
+        TOp op{TOpKind::Number};
+        op.field = field;
+        op.digits = static_cast<uint8_t>(digits);
+        Add(op);
+    }
+    void AddMarkerText(std::string_view am, std::string_view pm) {
+        TOp op{TOpKind::MarkerText};
+        op.offset = static_cast<uint32_t>(pool.size());
+        op.length = static_cast<uint32_t>(am.size());
+        pool.append(am);
+        op.offset2 = static_cast<uint32_t>(pool.size());
+        op.length2 = static_cast<uint32_t>(pm.size());
+        pool.append(pm);
+        Add(op);
+    }
+};
+
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool StartsWithNoCase(std::string_view pattern, std::size_t at, std::string_view word) {
+    return pattern.size() - at >= word.size() && EqualNoCase(pattern.substr(at, word.size()), word);
+}
+
+bool IsMarkerAt(std::string_view pattern, std::size_t at) {
+    return StartsWithNoCase(pattern, at, "AM/PM") || StartsWithNoCase(pattern, at, "A/P") ||
+           StartsWithNoCase(pattern, at, "AMPM");
+}
+
+// From just after an hour token: whether the first a or A outside quotes
+// begins a marker. The look-ahead stops there and at the next h or H.
+bool MarkerAhead(std::string_view pattern, std::size_t from) {
+    std::size_t i = from;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '\'' || c == '"') {
+            const std::size_t close = pattern.find(c, i + 1);
+            if (close == std::string_view::npos) return false;
+            i = close + 1;
+            continue;
+        }
+        if (c == 'a' || c == 'A') return IsMarkerAt(pattern, i);
+        if (c == 'h' || c == 'H') return false;
+        ++i;
+    }
+    return false;
+}
+
+// Patterns nest at most one level below the caller's pattern (level 0).
+constexpr int kDeepestLevel = 1;
+
+void Compile(std::string_view pattern, const TRegionalFormats& f, int level, TCompiledPattern& out) {
+    if (level > kDeepestLevel) return;
+    char lastToken = 0;  // the upper-case letter of the last letter token
+    bool twelveHour = false;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '\'' || c == '"') {
+            const std::size_t close = pattern.find(c, i + 1);
+            const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
+            out.AddLiteral(pattern.substr(i + 1, end - i - 1));
+            i = end == pattern.size() ? end : end + 1;
+            continue;
+        }
+        if (c == '/') {
+            out.AddLiteral(f.DateDelimiter);
+            ++i;
+            continue;
+        }
+        if (c == ':') {
+            out.AddLiteral(f.TimeDelimiter);
+            ++i;
+            continue;
+        }
+        if (!IsAsciiLetter(c)) {
+            out.AddLiteral(c);
+            ++i;
+            continue;
+        }
+
+        const char token = AsciiUpper(c);
+        if (token == 'A') {
+            if (StartsWithNoCase(pattern, i, "AM/PM")) {
+                out.AddMarkerText(pattern.substr(i, 2), pattern.substr(i + 3, 2));
+                i += 5;
+                twelveHour = true;
+            } else if (StartsWithNoCase(pattern, i, "A/P")) {
+                out.AddMarkerText(pattern.substr(i, 1), pattern.substr(i + 2, 1));
+                i += 3;
+                twelveHour = true;
+            } else if (StartsWithNoCase(pattern, i, "AMPM")) {
+                out.Add(TOp{TOpKind::MarkerWords});
+                i += 4;
+                twelveHour = true;
+            } else if (StartsWithNoCase(pattern, i, "AAAA")) {
+                out.Add(TOp{TOpKind::DayName});
+                i += 4;
+            } else if (StartsWithNoCase(pattern, i, "AAA")) {
+                out.Add(TOp{TOpKind::DayAbbreviation});
+                i += 3;
+            } else {
+                out.AddLiteral(c);
+                ++i;
+            }
+            lastToken = 'A';
+            continue;
+        }
+
+        std::size_t n = 1;
+        while (i + n < pattern.size() && pattern[i + n] == c) ++n;
+        const std::size_t next = i + n;
+        switch (token) {
+            case 'Y':
+                if (n <= 2) {
+                    out.Add(TOp{TOpKind::Year2});
+                } else {
+                    out.AddNumber(TField::Year, 4);
+                }
+                break;
+            case 'M':
+                if (lastToken == 'H') {
+                    out.AddNumber(TField::Minute, n >= 2 ? 2 : 1);
+                } else if (n <= 2) {
+                    out.AddNumber(TField::Month, static_cast<unsigned>(n));
+                } else if (n == 3) {
+                    out.Add(TOp{TOpKind::MonthAbbreviation});
+                } else {
+                    out.Add(TOp{TOpKind::MonthName});
+                }
+                break;
+            case 'D':
+                if (n <= 2) {
+                    out.AddNumber(TField::Day, static_cast<unsigned>(n));
+                } else if (n == 3) {
+                    out.Add(TOp{TOpKind::DayAbbreviation});
+                } else if (n == 4) {
+                    out.Add(TOp{TOpKind::DayName});
+                } else if (n == 5) {
+                    Compile(f.ShortDatePattern, f, level + 1, out);
+                } else {
+                    Compile(f.LongDatePattern, f, level + 1, out);
+                }
+                break;
+            case 'H': {
+                TOp op{TOpKind::Hour};
+                op.digits = n >= 2 ? 2 : 1;
+                op.twelve = twelveHour || MarkerAhead(pattern, next);
+                out.Add(op);
+                break;
+            }
+            case 'N':
+                out.AddNumber(TField::Minute, n >= 2 ? 2 : 1);
+                break;
+            case 'S':
+                out.AddNumber(TField::Second, n >= 2 ? 2 : 1);
+                break;
+            case 'Z':
+                out.AddNumber(TField::Millisecond, n >= 3 ? 3 : static_cast<unsigned>(n));
+                break;
+            case 'T':
+                Compile(n == 1 ? f.ShortTimePattern : f.LongTimePattern, f, level + 1, out);
+                break;
+            case 'C': {
+                Compile(f.ShortDatePattern, f, level + 1, out);
+                const std::size_t skipAt = out.ops.size();
+                out.Add(TOp{TOpKind::SkipIfNoTime});
+                out.AddLiteral(' ');
+                Compile(f.LongTimePattern, f, level + 1, out);
+                out.ops[skipAt].length2 = static_cast<uint32_t>(out.ops.size() - skipAt - 1);
+                out.mergeable = false;
+                break;
+            }
+            case 'G':
+                // No era calendar on this platform: the era name is empty.
+                break;
+            case 'E':
+                // The year within the era; without an era calendar, the year.
+                out.AddNumber(TField::Year, static_cast<unsigned>(n > 4 ? 4 : n));
+                break;
+            default:
+                out.AddLiteral(pattern.substr(i, n));
+                break;
+        }
+        lastToken = token;
+        i = next;
+    }
+}
+
+// Appends v in decimal with at least minDigits digits.
+inline void AppendNumber(std::string& out, unsigned v, unsigned minDigits) {
+    char buffer[12];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (static_cast<unsigned>(end - p) < minDigits) *--p = '0';
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
+// Month and day names for the value's parts. Days before 1 January of year 1
+// have month 0 and day of week 0; they write an empty name.
+template <std::size_t N>
+const std::string& NameOf(const std::array<std::string, N>& names, unsigned index) {
+    static const std::string kEmpty;
+    return index >= 1 && index <= N ? names[index - 1] : kEmpty;
+}
+
+void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, const TRegionalFormats& f,
+             std::string& out) {
+    const std::size_t start = out.size();
+    const std::size_t count = program.ops.size();
+    const char* pool = program.pool.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (out.size() - start >= kMaxDateTimeTextLength) break;
+        const TOp& op = program.ops[k];
+        switch (op.kind) {
+            case TOpKind::Literal:
+                out.append(pool + op.offset, op.length);
+                break;
+            case TOpKind::Year2:
+                AppendNumber(out, parts.year % 100u, 2);
+                break;
+            case TOpKind::Number: {
+                unsigned v = 0;
+                switch (op.field) {
+                    case TField::Year: v = parts.year; break;
+                    case TField::Month: v = parts.month; break;
+                    case TField::Day: v = parts.day; break;
+                    case TField::Minute: v = parts.minute; break;
+                    case TField::Second: v = parts.second; break;
+                    case TField::Millisecond: v = parts.millisecond; break;
+                }
+                AppendNumber(out, v, op.digits);
+                break;
+            }
+            case TOpKind::MonthAbbreviation:
+                out.append(NameOf(f.MonthAbbreviations, parts.month));
+                break;
+            case TOpKind::MonthName:
+                out.append(NameOf(f.MonthNames, parts.month));
+                break;
+            case TOpKind::DayAbbreviation:
+                out.append(NameOf(f.DayAbbreviations, parts.dayOfWeek));
+                break;
+            case TOpKind::DayName:
+                out.append(NameOf(f.DayNames, parts.dayOfWeek));
+                break;
+            case TOpKind::Hour: {
+                unsigned h = parts.hour;
+                if (op.twelve) {
+                    if (h == 0) h = 12;
+                    else if (h > 12) h -= 12;
+                }
+                AppendNumber(out, h, op.digits);
+                break;
+            }
+            case TOpKind::MarkerText:
+                if (parts.hour < 12) out.append(pool + op.offset, op.length);
+                else out.append(pool + op.offset2, op.length2);
+                break;
+            case TOpKind::MarkerWords:
+                out.append(parts.hour < 12 ? f.AmWord : f.PmWord);
+                break;
+            case TOpKind::SkipIfNoTime:
+                if (parts.hour == 0 && parts.minute == 0 && parts.second == 0) k += op.length2;
+                break;
+        }
+    }
+    if (out.size() - start > kMaxDateTimeTextLength) out.resize(start + kMaxDateTimeTextLength);
+}
+
+// The pattern "C" of the current record, compiled once per record.
+const TCompiledPattern& CurrentDateTimeProgram(const TRegionalFormats& f) {
+    struct TCache {
+        bool valid = false;
+        unsigned long long generation = 0;
+        TCompiledPattern program;
+    };
+    thread_local TCache cache;
+    const unsigned long long generation = RegionalFormatsGeneration();
+    if (!cache.valid || cache.generation != generation) {
+        cache.valid = false;
+        cache.program.ops.clear();
+        cache.program.pool.clear();
+        cache.program.mergeable = false;
+        Compile("C", f, 0, cache.program);
+        cache.generation = generation;
+        cache.valid = true;
+    }
+    return cache.program;
+}
+
+}  // namespace
+
+TSerialDateTime DateTimeFromText(std::string_view text) {
+    const TRegionalFormats& f = CurrentRegionalFormats();
+    TScanner s(text);
+    if (const auto date = ReadDatePart(s, f)) {
+        if (s.AtEnd()) return *date;
+        if (const auto time = ReadTimePart(s, f)) {
+            const Extended d = *date, t = *time;
+            return StoreDouble(*date >= 0 ? Add(d, t) : Sub(d, t));
+        }
+    }
+    s.SetPosition(0);
+    if (const auto time = ReadTimePart(s, f)) {
+        if (s.AtEnd()) return *time;
+    }
+    std::string message;
+    message.reserve(text.size() + 36);
+    message.append("'").append(text).append("' is not a valid date and time");
+    throw EConvertError(std::move(message));
+}
+
+std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime value) {
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
+    const TRegionalFormats& f = CurrentRegionalFormats();
+    TCompiledPattern program;
+    Compile(pattern, f, 0, program);
+    std::string out;
+    Execute(program, parts, f, out);
+    return out;
+}
+
+std::string DateTimeToText(TSerialDateTime value) {
+    std::string out;
+    out.reserve(32);
+    AppendDateTimeText(out, value);
+    return out;
+}
+
+void AppendDateTimeText(std::string& out, TSerialDateTime value) {
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
+    const TRegionalFormats& f = CurrentRegionalFormats();
+    Execute(CurrentDateTimeProgram(f), parts, f, out);
+}
+
+}  // namespace horavant

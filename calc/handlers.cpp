@@ -1,0 +1,84 @@
+#include "handlers.h"
+
+#include <optional>
+
+#include "date_text.h"
+#include "extended.h"
+#include "interval.h"
+#include "number_text.h"
+#include "shift.h"
+
+namespace horavant {
+namespace {
+
+// The radio buttons are tested one after another and the last checked one
+// sets the unit. The group has exactly one checked button once the window is
+// active; before that nothing is checked and Days, the activation's choice,
+// stands.
+struct TUnitTest {
+    bool TIncrementChoice::*checked;
+    TIncrementUnit unit;
+};
+
+void TestUnits(const TIncrementChoice& choice, std::initializer_list<TUnitTest> order,
+               std::optional<TIncrementUnit>& unit) {
+    for (const auto& test : order)
+        if (choice.*test.checked) unit = test.unit;
+}
+
+constexpr TUnitTest kHours{&TIncrementChoice::Hours, TIncrementUnit::Hours};
+constexpr TUnitTest kMinutes{&TIncrementChoice::Minutes, TIncrementUnit::Minutes};
+constexpr TUnitTest kDays{&TIncrementChoice::Days, TIncrementUnit::Days};
+constexpr TUnitTest kWeeks{&TIncrementChoice::Weeks, TIncrementUnit::Weeks};
+constexpr TUnitTest kMonths{&TIncrementChoice::Months, TIncrementUnit::Months};
+constexpr TUnitTest kOther{&TIncrementChoice::Other, TIncrementUnit::Other};
+
+}  // namespace
+
+void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
+    const double baseNumber = StoreDouble(NumberFromText(inputs.BaseText));
+    const TSerialDateTime start = DateTimeFromText(inputs.StartText);
+
+    // Hours, Minutes, the direction pair, then Days, Weeks, Months, Other.
+    std::optional<TIncrementUnit> unit;
+    TestUnits(inputs.Increment, {kHours, kMinutes}, unit);
+    int32_t direction = 1;
+    if (inputs.CountForward) direction = 1;
+    if (inputs.CountBackward) direction = -1;
+    TestUnits(inputs.Increment, {kDays, kWeeks, kMonths, kOther}, unit);
+    const double increment = IncrementDays(unit.value_or(TIncrementUnit::Days), inputs.Increment.OtherText);
+
+    listBox1.Clear();
+    const int32_t count = CountFromText(inputs.CountText);
+    TCycleOptions options;
+    options.NaturalSquares = inputs.NaturalSquares;
+    options.SquareOfNine = inputs.SquareOfNine;
+    options.SquareRoots = inputs.SquareRoots;
+    options.Tangent = AsciiUpperCase(inputs.KeywordText) == "TAN";
+    ProjectCycles(start, count, increment, direction, baseNumber, options, listBox1);
+}
+
+void RunDiff(const TDiffInputs& inputs, TLineList& listBox2) {
+    listBox2.Clear();
+    const TSerialDateTime start = DateTimeFromText(inputs.StartText);
+    const TSerialDateTime end = DateTimeFromText(inputs.EndText);
+    for (const std::string& line : DescribeInterval(start, end)) listBox2.Append(line);
+}
+
+void RunSpinStep(TDiffInputs& inputs, int step, TLineList& listBox2) {
+    inputs.EndText = StepEndDate(inputs.EndText, step);
+    RunDiff(inputs, listBox2);
+}
+
+TSerialDateTime RunShiftValue(const TShiftInputs& inputs) {
+    // ShiftedDateTime refuses a shift with neither Add nor Sub before it
+    // reads a text; the radio tests before that read nothing.
+    std::optional<TIncrementUnit> unit;
+    TestUnits(inputs.Increment, {kHours, kMinutes, kDays, kWeeks, kMonths, kOther}, unit);
+    return ShiftedDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
+                           inputs.Increment.OtherText, inputs.Add, inputs.Sub);
+}
+
+std::string RunShift(const TShiftInputs& inputs) { return DateTimeToText(RunShiftValue(inputs)); }
+
+}  // namespace horavant

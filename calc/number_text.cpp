@@ -1,0 +1,376 @@
+#include "number_text.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "errors.h"
+#include "regional.h"
+
+namespace horavant {
+namespace {
+
+// Powers of ten in extended precision, each the extended value nearest the
+// exact power (the compiler rounds long double literals correctly; up to
+// 10^27 they are exact). A power 10^k is applied as up to three factors:
+// kPowerUnits[k mod 32], kPowerTens[(k div 32) mod 16], kPowerHundreds[k div 512].
+constexpr Extended kPowerUnits[32] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L,
+    1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L,
+    1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L,
+};
+constexpr Extended kPowerTens[16] = {
+    1e0L,   1e32L,  1e64L,  1e96L,  1e128L, 1e160L, 1e192L, 1e224L,
+    1e256L, 1e288L, 1e320L, 1e352L, 1e384L, 1e416L, 1e448L, 1e480L,
+};
+// 10^(512 * 10) and above are beyond the extended range.
+constexpr int kPowerHundredsCount = 10;
+constexpr Extended kPowerHundreds[kPowerHundredsCount] = {
+    1e0L, 1e512L, 1e1024L, 1e1536L, 1e2048L, 1e2560L, 1e3072L, 1e3584L, 1e4096L, 1e4608L,
+};
+
+// Multiplies v by 10^k (k > 0) or divides it by 10^-k (k < 0), one factor at
+// a time, each step rounded to nearest. Returns false when a factor itself
+// lies beyond the extended range, which is an overflow.
+inline bool ScaleByPowerOfTen(Extended& v, int64_t k) {
+    if (k == 0) return true;
+    const uint64_t a = k < 0 ? static_cast<uint64_t>(-k) : static_cast<uint64_t>(k);
+    const uint64_t units = a & 31, tens = (a >> 5) & 15, hundreds = a >> 9;
+    if (hundreds >= kPowerHundredsCount) [[unlikely]] return false;
+    if (k > 0) {
+        if (units) v *= kPowerUnits[units];
+        if (tens) v *= kPowerTens[tens];
+        if (hundreds) v *= kPowerHundreds[hundreds];
+    } else {
+        if (units) v /= kPowerUnits[units];
+        if (tens) v /= kPowerTens[tens];
+        if (hundreds) v /= kPowerHundreds[hundreds];
+    }
+    return true;
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void FailNumber(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    throw EConvertError(std::move(message));
+}
+
+[[noreturn]] void FailCount(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 32);
+    message += '\'';
+    message += text;
+    message += "' is not a valid integer value";
+    throw EConvertError(std::move(message));
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the 15 decimal digits of n (n < 10^15), with leading zeros.
+inline void WriteFifteenDigits(char* out, uint64_t n) {
+    char* p = out + 15;
+    // Split into 7 + 8 digits so the inner loops run on 32-bit numbers.
+    uint32_t low = static_cast<uint32_t>(n % 100000000u);
+    uint32_t high = static_cast<uint32_t>(n / 100000000u);
+    for (int i = 0; i < 4; ++i) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (low % 100), 2);
+        low /= 100;
+    }
+    for (int i = 0; i < 3; ++i) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (high % 100), 2);
+        high /= 100;
+    }
+    *--p = static_cast<char>('0' + high);
+}
+
+// Rounds a non-negative extended value below 2^62 to an integer, ties to
+// even, and returns it. Without the x87 store, adding 2^63 puts the value in
+// a binade whose unit is 1, so the sum is the rounded integer plus 2^63 and
+// its 64-bit significand is that integer exactly.
+inline uint64_t RoundToUnsigned(Extended s) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    // fistp rounds by the control word's mode, which is to nearest.
+    int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(s) : "st");
+    return static_cast<uint64_t>(r);
+#else
+    const Extended t = s + 0x1p63L;
+    uint64_t significand;
+    std::memcpy(&significand, &t, sizeof significand);
+    return significand - (uint64_t{1} << 63);
+#endif
+}
+
+constexpr uint64_t kTenTo15 = 1000000000000000ull;
+constexpr uint64_t kTenTo17 = 100000000000000000ull;
+constexpr uint64_t kTenTo18 = 1000000000000000000ull;
+
+// |v| scaled to 18 digits for the decimal exponent estimate e.
+inline uint64_t ScaledDigits(Extended magnitude, int e) {
+    Extended s = magnitude;
+    ScaleByPowerOfTen(s, 18 - e);  // |18 - e| stays below 5120 for every normal value
+    return RoundToUnsigned(s);
+}
+
+}  // namespace
+
+Extended NumberFromText(std::string_view text) {
+    const char mark = CurrentRegionalFormats().DecimalMark;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+
+    while (p != end && *p == ' ') ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+
+    Extended value = 0;
+    bool took = false;
+    while (p != end && IsDigit(*p)) {
+        value = value * 10 + static_cast<int>(*p - '0');
+        ++p;
+        took = true;
+    }
+    int64_t fractionDigits = 0;
+    if (p != end && *p == mark) {
+        ++p;
+        took = true;
+        while (p != end && IsDigit(*p)) {
+            value = value * 10 + static_cast<int>(*p - '0');
+            ++fractionDigits;
+            ++p;
+        }
+    }
+    if (!took) FailNumber(text);
+
+    int64_t exponent = 0;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool exponentNegative = false;
+        if (p != end && (*p == '+' || *p == '-')) {
+            exponentNegative = *p == '-';
+            ++p;
+        }
+        // Digits are taken while the exponent is below 500; the digit that
+        // brings it to 500 or more is the last one read.
+        while (p != end && IsDigit(*p) && exponent < 500) {
+            exponent = exponent * 10 + (*p - '0');
+            ++p;
+        }
+        if (exponentNegative) exponent = -exponent;
+    }
+    while (p != end && *p == ' ') ++p;
+    if (p != end) FailNumber(text);
+
+    // Faults stay masked: an overflow shows as an infinite result (which no
+    // later step of multiplying or dividing by a finite power can undo), and
+    // no step here can produce a not-a-number. Underflow is accepted.
+    if (!ScaleByPowerOfTen(value, exponent - fractionDigits)) FailNumber(text);
+    if (negative) value = -value;
+    if (!std::isfinite(value)) FailNumber(text);
+    return value;
+}
+
+void AppendNumberText(std::string& out, Extended value) {
+    // A whole number below 10^15 is written as its own digits: its scaled
+    // digits are exact, and the rounding to 15 digits leaves them alone.
+    // Tested first, and without storing the value, for the common labels.
+    {
+        const Extended magnitude = std::fabs(value);
+        if (magnitude < 1e15L) {  // false for a not-a-number
+            uint64_t whole = RoundToUnsigned(magnitude);
+            if (whole != 0 && static_cast<Extended>(whole) == magnitude) {
+                char buffer[20];
+                char* p = buffer + sizeof buffer;
+                while (whole >= 100) {
+                    p -= 2;
+                    std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
+                    whole /= 100;
+                }
+                if (whole >= 10) {
+                    p -= 2;
+                    std::memcpy(p, kDigitPairs + 2 * whole, 2);
+                } else {
+                    *--p = static_cast<char>('0' + whole);
+                }
+                if (value < 0) *--p = '-';
+                out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
+                return;
+            }
+        }
+    }
+
+    // The fields are read straight from the value's bytes: 64-bit significand,
+    // then sign and 15-bit exponent.
+    uint16_t signAndExponent;
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + 8, sizeof signAndExponent);
+    const unsigned exponentField = signAndExponent & 0x7FFFu;
+    const bool negative = (signAndExponent & 0x8000u) != 0;
+
+    if (exponentField == 0x7FFF) {
+        if (std::isnan(value)) {
+            out += "NAN";
+        } else {
+            out += negative ? "-INF" : "INF";
+        }
+        return;
+    }
+    if (exponentField == 0) {  // zero of either sign, and denormals
+        out += '0';
+        return;
+    }
+
+    const int binaryExponent = static_cast<int>(exponentField) - 16383;
+    const Extended magnitude = negative ? -value : value;
+    // floor(b * 19728 / 65536) + 1; the shift of a negative number rounds down.
+    int e = ((binaryExponent * 19728) >> 16) + 1;
+
+    uint64_t s = ScaledDigits(magnitude, e);
+    if (s < kTenTo17) {
+        // For small magnitudes the estimate can be one too high, leaving only
+        // 17 digits; scale again so that the digits start with a nonzero one.
+        --e;
+        s = ScaledDigits(magnitude, e);
+    }
+    if (s >= kTenTo18) {
+        uint64_t q = s / 10;
+        const uint64_t r = s % 10;
+        if (r > 5 || (r == 5 && (q & 1))) ++q;
+        s = q;
+        ++e;
+    }
+
+    // Round the 18 digits to 15 on the 16th digit.
+    uint64_t digits = s / 1000;
+    if ((s / 100) % 10 >= 5) {
+        ++digits;
+        if (digits == kTenTo15) {
+            digits = kTenTo15 / 10;
+            ++e;
+        }
+    }
+    char d[15];
+    WriteFifteenDigits(d, digits);
+    int count = 15;
+    while (count > 1 && d[count - 1] == '0') --count;
+
+    const char mark = CurrentRegionalFormats().DecimalMark;
+    char buffer[32];
+    char* p = buffer;
+    if (negative) *p++ = '-';
+    if (e > 15 || e < -3) {
+        *p++ = d[0];
+        if (count > 1) {
+            *p++ = mark;
+            std::memcpy(p, d + 1, count - 1);
+            p += count - 1;
+        }
+        *p++ = 'E';
+        int shown = e - 1;
+        if (shown < 0) {
+            *p++ = '-';
+            shown = -shown;
+        }
+        char exponentDigits[8];
+        int n = 0;
+        do {
+            exponentDigits[n++] = static_cast<char>('0' + shown % 10);
+            shown /= 10;
+        } while (shown != 0);
+        while (n > 0) *p++ = exponentDigits[--n];
+    } else if (e <= 0) {
+        *p++ = '0';
+        *p++ = mark;
+        for (int i = 0; i < -e; ++i) *p++ = '0';
+        std::memcpy(p, d, count);
+        p += count;
+    } else {
+        // The digit buffer holds zeros past the significant digits, which
+        // pad a whole number out to e digits.
+        std::memcpy(p, d, e);
+        p += e;
+        if (count > e) {
+            *p++ = mark;
+            std::memcpy(p, d + e, count - e);
+            p += count - e;
+        }
+    }
+    out.append(buffer, static_cast<size_t>(p - buffer));
+}
+
+std::string NumberToText(Extended value) {
+    std::string text;
+    AppendNumberText(text, value);
+    return text;
+}
+
+int32_t CountFromText(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    if (p == end) FailCount(text);
+
+    bool negative = false;
+    bool hexadecimal = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    } else if (*p == '$' || *p == 'x' || *p == 'X') {
+        hexadecimal = true;
+        ++p;
+    } else if (*p == '0' && end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {
+        hexadecimal = true;
+        p += 2;
+    }
+    if (p == end) FailCount(text);
+
+    uint64_t magnitude = 0;
+    if (hexadecimal) {
+        for (; p != end; ++p) {
+            const char c = *p;
+            unsigned digit;
+            if (c >= '0' && c <= '9') {
+                digit = static_cast<unsigned>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                digit = static_cast<unsigned>(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                digit = static_cast<unsigned>(c - 'A' + 10);
+            } else {
+                FailCount(text);
+            }
+            magnitude = magnitude * 16 + digit;
+            if (magnitude > 0xFFFFFFFFu) FailCount(text);
+        }
+        return static_cast<int32_t>(static_cast<uint32_t>(magnitude));
+    }
+
+    for (; p != end; ++p) {
+        if (!IsDigit(*p)) FailCount(text);
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        if (magnitude > 2147483648u) FailCount(text);
+    }
+    if (negative) return static_cast<int32_t>(-static_cast<int64_t>(magnitude));
+    if (magnitude > 2147483647u) FailCount(text);
+    return static_cast<int32_t>(magnitude);
+}
+
+std::string AsciiUpperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+}  // namespace horavant

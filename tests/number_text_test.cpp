@@ -1,0 +1,353 @@
+#include "number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "errors.h"
+#include "regional.h"
+
+namespace horavant {
+namespace {
+
+// Runs each test under a chosen regional record and puts the previous one back.
+class RegionalRecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = CurrentRegionalFormats();
+        SetCurrentRegionalFormats(UnitedStatesFormats());
+    }
+    void TearDown() override { SetCurrentRegionalFormats(saved_); }
+
+    static void UseDecimalMark(char mark) {
+        TRegionalFormats formats = UnitedStatesFormats();
+        formats.DecimalMark = mark;
+        SetCurrentRegionalFormats(formats);
+    }
+
+private:
+    TRegionalFormats saved_;
+};
+
+using NumberFromTextTest = RegionalRecord;
+using NumberToTextTest = RegionalRecord;
+using CommaDecimalMarkTest = RegionalRecord;
+using CountFromTextTest = RegionalRecord;
+
+std::string ConvertErrorMessage(void (*convert)(std::string_view), std::string_view text) {
+    try {
+        convert(text);
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+
+std::string NumberError(std::string_view text) {
+    return ConvertErrorMessage([](std::string_view t) { NumberFromText(t); }, text);
+}
+
+std::string CountError(std::string_view text) {
+    return ConvertErrorMessage([](std::string_view t) { CountFromText(t); }, text);
+}
+
+struct ReadCase {
+    const char* text;
+    Extended value;
+};
+
+TEST_F(NumberFromTextTest, ReadsValues) {
+    const ReadCase cases[] = {
+        {"365.2422", 365.2422L},
+        {" 1e3 ", 1000},
+        {"+2.5e-3", 0.0025L},
+        {".5", 0.5},
+        {"1.", 1},
+        {".", 0},
+        {"+.", 0},
+        {"1E", 1},
+        {"1e+", 1},
+        {"2E-", 2},
+        {"0012", 12},
+        {"1E600", 1e24L * 1e64L * 1e512L},  // 10^(600 mod 32), 10^(32 * 2), 10^512, in that order
+        {"1E4932", 1e4932L},
+        {"1E0000000000007", 1e7L},   // leading zeros keep the exponent below 500
+        {"1E0500", 1e500L},
+        {"123456789012345678", 123456789012345678.0L},  // exact in extended
+        {"0.1", 0.1L},
+        {"1e-1", 0.1L},
+        {"1e-400", 1.0L / 1e16L / 1e384L},
+        {"12345e-4940", 12345e-4940L},  // denormal result
+        {"1e-4999", 0},                 // underflows to zero
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const Extended v = NumberFromText(c.text);
+            EXPECT_EQ(v, c.value);
+            EXPECT_FALSE(std::signbit(v));
+        } catch (const EConvertError& e) {
+            ADD_FAILURE() << e.Message();
+        }
+    }
+}
+
+TEST_F(NumberFromTextTest, NegativeTextsKeepTheSignOfZero) {
+    EXPECT_EQ(NumberFromText("   -7.25   "), -7.25L);
+    for (const char* text : {"-0", "-.", "-0.000", "-0e5", "-1e-4999"}) {
+        SCOPED_TRACE(text);
+        const Extended v = NumberFromText(text);
+        EXPECT_EQ(v, 0);
+        EXPECT_TRUE(std::signbit(v));
+    }
+}
+
+TEST_F(NumberFromTextTest, DenormalResultIsKept) {
+    const Extended v = NumberFromText("1e-4940");
+    EXPECT_GT(v, 0);
+    EXPECT_LT(v, LDBL_MIN);
+}
+
+TEST_F(NumberFromTextTest, LongMantissaAndFraction) {
+    // Four thousand zeros after the mark, then a 1: scaled by 10^-4001.
+    const std::string tiny = "0." + std::string(4000, '0') + "1";
+    EXPECT_EQ(NumberFromText(tiny), 1e-4001L);
+    // Digits past the extended range overflow while they are accumulated.
+    const std::string huge(5000, '9');
+    EXPECT_EQ(NumberError(huge), "'" + huge + "' is not a valid floating point value");
+}
+
+TEST_F(NumberFromTextTest, RejectsTexts) {
+    const char* const texts[] = {
+        "1,5", "12 34", "0x10", "", " ", "+", "-", "E5", "e", "+E1", "--1", "+-1", "- 5", "\t1", "1\t",
+        "1.5.", "1e5e", "1e5.", "1e 5", "1e+-5", "1 e5", "INF", "NAN", "1d",
+        "1E5000",   // the exponent stops at 500; the last 0 is left over
+        "1e-5000",  // the same, for a negative exponent
+        "1E4990",   // overflow
+        "-1E4999",  // overflow
+        "1E5010",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(NumberError(text), "'" + std::string(text) + "' is not a valid floating point value");
+    }
+}
+
+struct WriteCase {
+    Extended value;
+    const char* text;
+};
+
+TEST_F(NumberToTextTest, WritesValues) {
+    const WriteCase cases[] = {
+        {625, "625"},
+        {-625, "-625"},
+        {-1, "-1"},
+        {0.5, "0.5"},
+        {2.5, "2.5"},
+        {36.5, "36.5"},
+        {-2.25, "-2.25"},
+        {1.0L / 3, "0.333333333333333"},
+        {2.0L / 3, "0.666666666666667"},
+        {0.1 + 0.2, "0.3"},
+        {123456789012345.0L, "123456789012345"},
+        {1e15L, "1E15"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {0.000015, "1.5E-5"},
+        {-0.000015, "-1.5E-5"},
+        {0.0L, "0"},
+        {-0.0L, "0"},
+        {123456789.12345679, "123456789.123457"},
+        {1, "1"},
+        {10, "10"},
+        {100, "100"},
+        {1000000, "1000000"},
+        {9690.75, "9690.75"},
+        {403.781, "403.781"},
+        {0.001, "0.001"},
+        {0.00025, "0.00025"},
+        {1e14L, "100000000000000"},
+        {999999999999999.0L, "999999999999999"},
+        {1234567890123456.0L, "1.23456789012346E15"},
+        {-1e20L, "-1E20"},
+        {1e600L, "1E600"},
+        {1e-4000L, "1E-4000"},
+        {1.18e4932L, "1.18E4932"},
+        {LDBL_MAX, "1.18973149535723E4932"},
+        {LDBL_MIN, "3.36210314311209E-4932"},
+        {5e-324, "4.94065645841247E-324"},  // a denormal double is normal in extended
+        {1.7976931348623157e308, "1.79769313486232E308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberToText(c.value), c.text);
+    }
+}
+
+TEST_F(NumberToTextTest, SpecialValues) {
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    EXPECT_EQ(NumberToText(inf), "INF");
+    EXPECT_EQ(NumberToText(-inf), "-INF");
+    EXPECT_EQ(NumberToText(std::numeric_limits<Extended>::quiet_NaN()), "NAN");
+    EXPECT_EQ(NumberToText(-std::numeric_limits<Extended>::quiet_NaN()), "NAN");
+    // Denormals are written as zero, without a sign.
+    EXPECT_EQ(NumberToText(std::numeric_limits<Extended>::denorm_min()), "0");
+    EXPECT_EQ(NumberToText(-LDBL_MIN / 2), "0");
+}
+
+TEST_F(NumberToTextTest, RoundingToFifteenDigitsCarries) {
+    const WriteCase cases[] = {
+        {999999999999999.5L, "1E15"},
+        {999999999999999.4L, "999999999999999"},
+        {0.99999999999999999L, "1"},
+        {0.999999999999999L, "0.999999999999999"},
+        {9.9999999999999999e-5L, "0.0001"},  // rounds up out of exponent form
+        {99999.99999999999L, "100000"},
+        {1.00000000000000499L, "1"},          // 16th digit 4: dropped
+        {1.000000000000005L, "1.00000000000001"},
+        {0.1239999999999996L, "0.124"},       // carry through nines, then trailing zeros dropped
+        {-9.999999999999995e-10L, "-1E-9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberToText(c.value), c.text);
+    }
+}
+
+TEST_F(NumberToTextTest, SmallMagnitudesStartWithANonzeroDigit) {
+    // The exponent estimate runs one too high for some small magnitudes.
+    EXPECT_EQ(NumberToText(9.98e-206), "9.98E-206");
+    EXPECT_EQ(NumberToText(-9.98e-206), "-9.98E-206");
+    // Every binade, at its bottom and near its top.
+    for (int b = -16382; b <= 16383; ++b) {
+        for (const Extended m : {1.0L, 1.9999999999999999L}) {
+            const std::string text = NumberToText(std::ldexp(m, b));
+            if (text.find('E') == std::string::npos) continue;
+            ASSERT_TRUE(text[0] >= '1' && text[0] <= '9') << m << " * 2^" << b << ": " << text;
+        }
+    }
+}
+
+TEST_F(NumberToTextTest, ReadsBackWithinHalfAUnitOfTheFifteenthDigit) {
+    const double values[] = {
+        3.141592653589793, 1.0 / 7, 2.0 / 3, 6.02214076e23, 1.602176634e-19, 12345.678901234567,
+        9.98e-206, 1.5e-300, 2.2250738585072014e-308, 4.9406564584124654e-324, 1.7976931348623157e308,
+        8.5e99, 36609.5, 0.000123456789012345678, -271828.18284590452, 1e21, 7.77e-77,
+    };
+    for (const double v : values) {
+        const std::string text = NumberToText(v);
+        SCOPED_TRACE(text);
+        const Extended back = NumberFromText(text);
+        const Extended magnitude = std::fabs(static_cast<Extended>(v));
+        const Extended unit = std::pow(10.0L, std::floor(std::log10(magnitude)) - 14);
+        EXPECT_LE(std::fabs(back - v), unit / 2 * (1 + 1e-15L));
+    }
+}
+
+TEST_F(CommaDecimalMarkTest, ReadsAndWritesWithTheMark) {
+    UseDecimalMark(',');
+    EXPECT_EQ(NumberFromText("1,5"), 1.5L);
+    EXPECT_EQ(NumberFromText(",5"), 0.5L);
+    EXPECT_EQ(NumberFromText(" -2,5e1 "), -25.0L);
+    EXPECT_EQ(NumberFromText(","), 0);
+    EXPECT_EQ(NumberError("1.5"), "'1.5' is not a valid floating point value");
+    EXPECT_EQ(NumberError("."), "'.' is not a valid floating point value");
+
+    const WriteCase cases[] = {
+        {2.5, "2,5"},
+        {1.0L / 3, "0,333333333333333"},
+        {0.0001, "0,0001"},
+        {0.000015, "1,5E-5"},
+        {1234567890123456.0L, "1,23456789012346E15"},
+        {625, "625"},
+        {1e15L, "1E15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberToText(c.value), c.text);
+    }
+}
+
+TEST(AppendNumberText, AppendsToWhatIsThere) {
+    std::string line = "Cycle ";
+    AppendNumberText(line, 12);
+    line += ": ";
+    AppendNumberText(line, -0.5L);
+    EXPECT_EQ(line, "Cycle 12: -0.5");
+}
+
+struct CountCase {
+    const char* text;
+    int32_t value;
+};
+
+TEST_F(CountFromTextTest, ReadsCounts) {
+    const CountCase cases[] = {
+        {"25", 25},
+        {" 25", 25},
+        {"   25", 25},
+        {"+7", 7},
+        {"-7", -7},
+        {"0", 0},
+        {"-0", 0},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"00000000002147483647", 2147483647},
+        {"$19", 25},
+        {"0x19", 25},
+        {"x19", 25},
+        {"X19", 25},
+        {"0X1f", 31},
+        {"$aBcD", 0xABCD},
+        {"$FFFFFFFF", -1},
+        {"$7FFFFFFF", 2147483647},
+        {"$80000000", INT32_MIN},
+        {"$000000001", 1},  // leading zeros are not significant
+        {" $10", 16},
+        {"0x0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            EXPECT_EQ(CountFromText(c.text), c.value);
+        } catch (const EConvertError& e) {
+            ADD_FAILURE() << e.Message();
+        }
+    }
+}
+
+TEST_F(CountFromTextTest, RejectsTexts) {
+    const char* const texts[] = {
+        "25 ", "2147483648", "-2147483649", "99999999999999999999", "-$10", "+$10", "-0x10", "+x1",
+        "1e3", "$", "x", "0x", "", " ", "+", "-", "1 2", "1.0", "1,0", "$100000000", "$FFFFFFFFF",
+        "$G", "0x-1", "$ 1", "\t1", "- 1", "00x1", "1x", "٣",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(CountError(text), "'" + std::string(text) + "' is not a valid integer value");
+    }
+}
+
+TEST_F(CountFromTextTest, IgnoresTheDecimalMark) {
+    UseDecimalMark(',');
+    EXPECT_EQ(CountFromText("1234"), 1234);
+    EXPECT_EQ(CountError("1,0"), "'1,0' is not a valid integer value");
+}
+
+TEST(AsciiUpperCase, ChangesOnlyAsciiSmallLetters) {
+    EXPECT_EQ(AsciiUpperCase("tan"), "TAN");
+    EXPECT_EQ(AsciiUpperCase("Tan"), "TAN");
+    EXPECT_EQ(AsciiUpperCase("az@[`{AZ09 "), "AZ@[`{AZ09 ");
+    EXPECT_EQ(AsciiUpperCase("\xE9t\xE9"), "\xE9T\xE9");  // accented letters of the code page stay
+    EXPECT_EQ(AsciiUpperCase(""), "");
+    const std::string withNull("a\0b", 3);
+    EXPECT_EQ(AsciiUpperCase(withNull), std::string("A\0B", 3));
+}
+
+}  // namespace
+}  // namespace horavant

@@ -1,0 +1,59 @@
+#pragma once
+// Shared fixtures: the United States record, a clock fixed in 2026, and
+// output lists that record what a calculation wrote.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "cycles.h"
+#include "errors.h"
+#include "line_sink.h"
+#include "regional.h"
+
+namespace horavant::testing {
+
+// United States settings and a clock that reads 15 June 2026 09:30.
+class UnitedStatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetCurrentRegionalFormats(UnitedStatesFormats());
+        SetClockSource([] { return TLocalTime{2026, 6, 15, 9, 30, 0, 0}; });
+    }
+    void TearDown() override {
+        SetClockSource({});
+        SetCurrentRegionalFormats(UnitedStatesFormats());
+    }
+};
+
+// A list that keeps every line; with a capacity it refuses the line past it.
+class RecordingList : public TCycleList, public TLineList {
+public:
+    explicit RecordingList(std::vector<std::string> initial = {}, std::size_t capacity = SIZE_MAX)
+        : lines(std::move(initial)), capacity_(capacity) {}
+    void Clear() override { lines.clear(); }
+    void Append(const TCycleLine& line) override { Append(line.line); }
+    void Append(std::string_view line) override {
+        if (lines.size() >= capacity_) throw EOutOfResources();
+        lines.emplace_back(line);
+    }
+    std::vector<std::string> lines;
+
+private:
+    std::size_t capacity_;
+};
+
+// Runs f, expecting it to raise error kind E with exactly this message.
+template <typename E, typename F>
+void ExpectError(F&& f, const std::string& message) {
+    try {
+        f();
+        ADD_FAILURE() << "expected an error: " << message;
+    } catch (const Exception& e) {
+        EXPECT_NE(dynamic_cast<const E*>(&e), nullptr) << "wrong error kind, message: " << e.Message();
+        EXPECT_EQ(e.Message(), message);
+    }
+}
+
+}  // namespace horavant::testing
