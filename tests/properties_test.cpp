@@ -69,7 +69,7 @@ TEST_P(RoundTrip, DateTimeTextGivesBackTheValueToTheSecond) {
     std::mt19937_64 random(20260615);
     // The extremes of the range and the epoch, then random values.
     std::vector<TSerialDateTime> values = {-693593, -693593.99998842593, 0, -1.25, 0.25, 2958465, 2958465.99998842593};
-    for (int i = 0; i < 50000; ++i) values.push_back(WholeSecondValue(random));
+    for (int i = 0; i < 200000; ++i) values.push_back(WholeSecondValue(random));
     int failures = 0;
     for (const TSerialDateTime v : values) {
         const std::string text = DateTimeToText(v);
