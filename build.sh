@@ -47,7 +47,6 @@ case "${1:-}" in
         build build-asan -DHORAVANT_SANITIZE=ON
         ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
             ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
         exit $status
         ;;
