@@ -1,6 +1,7 @@
 #include "date_text.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -238,60 +239,61 @@ std::optional<TSerialDateTime> ReadTimePart(TScanner& s, const TRegionalFormats&
 // Writing
 // ---------------------------------------------------------------------------
 
+// The values a number step can write, indexed by TField.
+enum class TField : uint8_t { Year, Month, Day, Hour, Minute, Second, Millisecond, Year2, Hour12, Count };
+
 enum class TOpKind : uint8_t {
-    Literal,       // pool text
-    Year2,         // year mod 100, two digits
-    Number,        // a field with at least `digits` digits
+    Text,          // only the prefix
+    Number,        // `field` with at least `digits` digits
     MonthAbbreviation,
     MonthName,
     DayAbbreviation,
     DayName,
-    Hour,          // `twelve`: 12-hour clock
     MarkerText,    // pool text before noon, second pool text from noon
     MarkerWords,   // AmWord / PmWord
-    SkipIfNoTime,  // skips the next `skip` ops when hour, minute and second are 0
+    SkipIfNoTime,  // skips the next `skip` steps when hour, minute and second are 0
 };
 
-enum class TField : uint8_t { Year, Month, Day, Minute, Second, Millisecond };
-
+// One step: literal text (the prefix), then the step's own output.
 struct TOp {
     TOpKind kind;
     TField field = TField::Year;
     uint8_t digits = 0;
-    bool twelve = false;
-    uint32_t offset = 0;  // into the pool
+    uint32_t prefixOffset = 0;  // into the pool
+    uint32_t prefixLength = 0;
+    uint32_t offset = 0;        // marker texts, or the skip count
     uint32_t length = 0;
     uint32_t offset2 = 0;
-    uint32_t length2 = 0;  // also the skip count of SkipIfNoTime
+    uint32_t length2 = 0;
 };
 
 // A pattern read once into a list of steps, which then write any value.
 // Everything the steps depend on except the names and the AM/PM words (read
-// from the record when writing) is fixed here.
+// from the record when writing) is fixed here. Literal text waits in the pool
+// until the next step takes it as its prefix.
 struct TCompiledPattern {
     std::vector<TOp> ops;
     std::string pool;
-    bool mergeable = false;  // whether the next literal may extend the last op
+    uint32_t pendingOffset = 0;
+    uint32_t pendingLength = 0;
 
     void AddLiteral(std::string_view text) {
-        if (text.empty()) return;
-        if (mergeable && !ops.empty() && ops.back().kind == TOpKind::Literal) {
-            pool.append(text);
-            ops.back().length += static_cast<uint32_t>(text.size());
-            return;
-        }
-        TOp op{TOpKind::Literal};
-        op.offset = static_cast<uint32_t>(pool.size());
-        op.length = static_cast<uint32_t>(text.size());
+        if (pendingLength == 0) pendingOffset = static_cast<uint32_t>(pool.size());
         pool.append(text);
-        ops.push_back(op);
-        mergeable = true;
+        pendingLength += static_cast<uint32_t>(text.size());
     }
     void AddLiteral(char c) { AddLiteral(std::string_view(&c, 1)); }
 
-    void Add(const TOp& op) {
+    std::size_t Add(TOp op) {
+        op.prefixOffset = pendingOffset;
+        op.prefixLength = pendingLength;
+        pendingLength = 0;
         ops.push_back(op);
-        mergeable = false;
+        return ops.size() - 1;
+    }
+    // Ends the pending text as a step of its own.
+    void Flush() {
+        if (pendingLength != 0) Add(TOp{TOpKind::Text});
     }
     void AddNumber(TField field, unsigned digits) {
         TOp op{TOpKind::Number};
@@ -300,6 +302,9 @@ struct TCompiledPattern {
         Add(op);
     }
     void AddMarkerText(std::string_view am, std::string_view pm) {
+        // The marker texts go into the pool after the pending text, which
+        // keeps its place.
+        const uint32_t pendingOffsetSaved = pendingOffset, pendingLengthSaved = pendingLength;
         TOp op{TOpKind::MarkerText};
         op.offset = static_cast<uint32_t>(pool.size());
         op.length = static_cast<uint32_t>(am.size());
@@ -307,6 +312,8 @@ struct TCompiledPattern {
         op.offset2 = static_cast<uint32_t>(pool.size());
         op.length2 = static_cast<uint32_t>(pm.size());
         pool.append(pm);
+        pendingOffset = pendingOffsetSaved;
+        pendingLength = pendingLengthSaved;
         Add(op);
     }
 };
@@ -409,7 +416,7 @@ void Compile(std::string_view pattern, const TRegionalFormats& f, int level, TCo
         switch (token) {
             case 'Y':
                 if (n <= 2) {
-                    out.Add(TOp{TOpKind::Year2});
+                    out.AddNumber(TField::Year2, 2);
                 } else {
                     out.AddNumber(TField::Year, 4);
                 }
@@ -438,13 +445,9 @@ void Compile(std::string_view pattern, const TRegionalFormats& f, int level, TCo
                     Compile(f.LongDatePattern, f, level + 1, out);
                 }
                 break;
-            case 'H': {
-                TOp op{TOpKind::Hour};
-                op.digits = n >= 2 ? 2 : 1;
-                op.twelve = twelveHour || MarkerAhead(pattern, next);
-                out.Add(op);
+            case 'H':
+                out.AddNumber(twelveHour || MarkerAhead(pattern, next) ? TField::Hour12 : TField::Hour, n >= 2 ? 2 : 1);
                 break;
-            }
             case 'N':
                 out.AddNumber(TField::Minute, n >= 2 ? 2 : 1);
                 break;
@@ -459,12 +462,11 @@ void Compile(std::string_view pattern, const TRegionalFormats& f, int level, TCo
                 break;
             case 'C': {
                 Compile(f.ShortDatePattern, f, level + 1, out);
-                const std::size_t skipAt = out.ops.size();
-                out.Add(TOp{TOpKind::SkipIfNoTime});
+                const std::size_t skipAt = out.Add(TOp{TOpKind::SkipIfNoTime});
                 out.AddLiteral(' ');
                 Compile(f.LongTimePattern, f, level + 1, out);
-                out.ops[skipAt].length2 = static_cast<uint32_t>(out.ops.size() - skipAt - 1);
-                out.mergeable = false;
+                out.Flush();
+                out.ops[skipAt].offset = static_cast<uint32_t>(out.ops.size() - skipAt - 1);
                 break;
             }
             case 'G':
@@ -483,18 +485,76 @@ void Compile(std::string_view pattern, const TRegionalFormats& f, int level, TCo
     }
 }
 
-// Appends v in decimal with at least minDigits digits.
-inline void AppendNumber(std::string& out, unsigned v, unsigned minDigits) {
-    char buffer[12];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (static_cast<unsigned>(end - p) < minDigits) *--p = '0';
-    out.append(p, static_cast<std::size_t>(end - p));
-}
+// The output of one pattern, cut at kMaxDateTimeTextLength characters.
+class TTextBuffer {
+public:
+    bool Full() const { return size_ == kMaxDateTimeTextLength; }
+    std::string_view View() const { return {data_, size_}; }
+
+    void Append(const char* p, std::size_t n) {
+        const std::size_t room = kMaxDateTimeTextLength - size_;
+        if (n > room) n = room;
+        char* d = data_ + size_;
+        size_ += n;
+        if (n == 1) {
+            *d = *p;
+            return;
+        }
+        std::memcpy(d, p, n);
+    }
+    void Append(const std::string& s) { Append(s.data(), s.size()); }
+
+    // v in decimal with at least minDigits digits.
+    void AppendNumber(unsigned v, unsigned minDigits) {
+        // The common shapes first: one or two digits, and four-digit years.
+        if (size_ + 4 <= kMaxDateTimeTextLength) {
+            char* d = data_ + size_;
+            if (v < 100 && minDigits <= 2) {
+                if (v < 10 && minDigits <= 1) {
+                    d[0] = static_cast<char>('0' + v);
+                    size_ += 1;
+                } else {
+                    std::memcpy(d, kTwoDigits + 2 * v, 2);
+                    size_ += 2;
+                }
+                return;
+            }
+            if (v < 10000 && minDigits <= 4 && (v >= 1000 || minDigits == 4)) {
+                std::memcpy(d, kTwoDigits + 2 * (v / 100), 2);
+                std::memcpy(d + 2, kTwoDigits + 2 * (v % 100), 2);
+                size_ += 4;
+                return;
+            }
+        }
+        unsigned width = 1;
+        for (unsigned rest = v; rest >= 10; rest /= 10) ++width;
+        if (width < minDigits) width = minDigits;
+        if (width > kMaxDateTimeTextLength - size_) {
+            char digits[16];
+            WriteDigits(digits, v, width);
+            Append(digits, width);
+            return;
+        }
+        WriteDigits(data_ + size_, v, width);
+        size_ += width;
+    }
+
+private:
+    static constexpr char kTwoDigits[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+
+    static void WriteDigits(char* d, unsigned v, unsigned width) {
+        for (unsigned i = width; i-- > 0;) {
+            d[i] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        }
+    }
+
+    char data_[kMaxDateTimeTextLength];
+    std::size_t size_ = 0;
+};
 
 // Month and day names for the value's parts. Days before 1 January of year 1
 // have month 0 and day of week 0; they write an empty name.
@@ -505,67 +565,63 @@ const std::string& NameOf(const std::array<std::string, N>& names, unsigned inde
 }
 
 void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, const TRegionalFormats& f,
-             std::string& out) {
-    const std::size_t start = out.size();
+             TTextBuffer& out) {
+    unsigned values[static_cast<std::size_t>(TField::Count)];
+    values[static_cast<std::size_t>(TField::Year)] = parts.year;
+    values[static_cast<std::size_t>(TField::Month)] = parts.month;
+    values[static_cast<std::size_t>(TField::Day)] = parts.day;
+    values[static_cast<std::size_t>(TField::Hour)] = parts.hour;
+    values[static_cast<std::size_t>(TField::Minute)] = parts.minute;
+    values[static_cast<std::size_t>(TField::Second)] = parts.second;
+    values[static_cast<std::size_t>(TField::Millisecond)] = parts.millisecond;
+    values[static_cast<std::size_t>(TField::Year2)] = parts.year % 100u;
+    // The 12-hour clock writes 0 as 12 and 13 to 23 as 1 to 11.
+    values[static_cast<std::size_t>(TField::Hour12)] =
+        parts.hour == 0 ? 12u : parts.hour > 12 ? parts.hour - 12u : parts.hour;
+    const bool afternoon = parts.hour >= 12;
+    const bool noTime = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
+
+    const TOp* ops = program.ops.data();
     const std::size_t count = program.ops.size();
     const char* pool = program.pool.data();
-    for (std::size_t k = 0; k < count; ++k) {
-        if (out.size() - start >= kMaxDateTimeTextLength) break;
-        const TOp& op = program.ops[k];
+    for (std::size_t k = 0; k < count && !out.Full(); ++k) {
+        const TOp& op = ops[k];
+        if (op.prefixLength != 0) out.Append(pool + op.prefixOffset, op.prefixLength);
+        // Numbers are by far the most common step.
+        if (op.kind == TOpKind::Number) {
+            out.AppendNumber(values[static_cast<std::size_t>(op.field)], op.digits);
+            continue;
+        }
         switch (op.kind) {
-            case TOpKind::Literal:
-                out.append(pool + op.offset, op.length);
+            case TOpKind::Text:
                 break;
-            case TOpKind::Year2:
-                AppendNumber(out, parts.year % 100u, 2);
+            case TOpKind::Number:
+                out.AppendNumber(values[static_cast<std::size_t>(op.field)], op.digits);
                 break;
-            case TOpKind::Number: {
-                unsigned v = 0;
-                switch (op.field) {
-                    case TField::Year: v = parts.year; break;
-                    case TField::Month: v = parts.month; break;
-                    case TField::Day: v = parts.day; break;
-                    case TField::Minute: v = parts.minute; break;
-                    case TField::Second: v = parts.second; break;
-                    case TField::Millisecond: v = parts.millisecond; break;
-                }
-                AppendNumber(out, v, op.digits);
-                break;
-            }
             case TOpKind::MonthAbbreviation:
-                out.append(NameOf(f.MonthAbbreviations, parts.month));
+                out.Append(NameOf(f.MonthAbbreviations, parts.month));
                 break;
             case TOpKind::MonthName:
-                out.append(NameOf(f.MonthNames, parts.month));
+                out.Append(NameOf(f.MonthNames, parts.month));
                 break;
             case TOpKind::DayAbbreviation:
-                out.append(NameOf(f.DayAbbreviations, parts.dayOfWeek));
+                out.Append(NameOf(f.DayAbbreviations, parts.dayOfWeek));
                 break;
             case TOpKind::DayName:
-                out.append(NameOf(f.DayNames, parts.dayOfWeek));
+                out.Append(NameOf(f.DayNames, parts.dayOfWeek));
                 break;
-            case TOpKind::Hour: {
-                unsigned h = parts.hour;
-                if (op.twelve) {
-                    if (h == 0) h = 12;
-                    else if (h > 12) h -= 12;
-                }
-                AppendNumber(out, h, op.digits);
-                break;
-            }
             case TOpKind::MarkerText:
-                if (parts.hour < 12) out.append(pool + op.offset, op.length);
-                else out.append(pool + op.offset2, op.length2);
+                if (afternoon) out.Append(pool + op.offset2, op.length2);
+                else out.Append(pool + op.offset, op.length);
                 break;
             case TOpKind::MarkerWords:
-                out.append(parts.hour < 12 ? f.AmWord : f.PmWord);
+                out.Append(afternoon ? f.PmWord : f.AmWord);
                 break;
             case TOpKind::SkipIfNoTime:
-                if (parts.hour == 0 && parts.minute == 0 && parts.second == 0) k += op.length2;
+                if (noTime) k += op.offset;
                 break;
         }
     }
-    if (out.size() - start > kMaxDateTimeTextLength) out.resize(start + kMaxDateTimeTextLength);
 }
 
 // The pattern "C" of the current record, compiled once per record.
@@ -581,8 +637,9 @@ const TCompiledPattern& CurrentDateTimeProgram(const TRegionalFormats& f) {
         cache.valid = false;
         cache.program.ops.clear();
         cache.program.pool.clear();
-        cache.program.mergeable = false;
+        cache.program.pendingLength = 0;
         Compile("C", f, 0, cache.program);
+        cache.program.Flush();
         cache.generation = generation;
         cache.valid = true;
     }
@@ -616,22 +673,26 @@ std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime valu
     const TRegionalFormats& f = CurrentRegionalFormats();
     TCompiledPattern program;
     Compile(pattern, f, 0, program);
-    std::string out;
+    program.Flush();
+    TTextBuffer out;
     Execute(program, parts, f, out);
-    return out;
+    return std::string(out.View());
 }
 
 std::string DateTimeToText(TSerialDateTime value) {
-    std::string out;
-    out.reserve(32);
-    AppendDateTimeText(out, value);
-    return out;
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
+    const TRegionalFormats& f = CurrentRegionalFormats();
+    TTextBuffer out;
+    Execute(CurrentDateTimeProgram(f), parts, f, out);
+    return std::string(out.View());
 }
 
 void AppendDateTimeText(std::string& out, TSerialDateTime value) {
     const TDecodedDateTime parts = SplitSerialDateTime(value);
     const TRegionalFormats& f = CurrentRegionalFormats();
-    Execute(CurrentDateTimeProgram(f), parts, f, out);
+    TTextBuffer text;
+    Execute(CurrentDateTimeProgram(f), parts, f, text);
+    out.append(text.View());
 }
 
 }  // namespace horavant

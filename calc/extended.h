@@ -74,17 +74,21 @@ inline double StoreDouble(Extended v) {
 
 // Rounds to the nearest integer (ties to even) as a signed 64-bit integer;
 // a value outside that range, or not a number, is an invalid operation.
+// fistp rounds by the control word's mode, which is to nearest.
 inline int64_t RoundToInt64(Extended v) {
-    const Extended r = std::nearbyint(v);  // rounding mode is to-nearest
-    if (!(r >= -0x1p63L && r < 0x1p63L)) [[unlikely]] detail::RaiseInvalidOp();
-    return static_cast<int64_t>(r);
+    int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+    // Out of range the processor stores the integer indefinite, INT64_MIN.
+    if (r == INT64_MIN && v != -0x1p63L) [[unlikely]] detail::RaiseInvalidOp();
+    return r;
 }
 
 // Truncates toward zero to a signed 64-bit integer; out of range is invalid.
 inline int64_t TruncToInt64(Extended v) {
-    const Extended r = std::trunc(v);
-    if (!(r >= -0x1p63L && r < 0x1p63L)) [[unlikely]] detail::RaiseInvalidOp();
-    return static_cast<int64_t>(r);
+    int64_t r;
+    asm("fisttpll %0" : "=m"(r) : "t"(v) : "st");
+    if (r == INT64_MIN && v != -0x1p63L) [[unlikely]] detail::RaiseInvalidOp();
+    return r;
 }
 
 }  // namespace horavant

@@ -121,6 +121,30 @@ inline uint64_t ScaledDigits(Extended magnitude, int e) {
     return RoundToUnsigned(s);
 }
 
+// Writes thousandths / 1000 with the decimal mark and no trailing zeros.
+void AppendThousandths(std::string& out, uint64_t thousandths, bool negative) {
+    char buffer[24];
+    char* p = buffer + sizeof buffer;
+    unsigned fraction = static_cast<unsigned>(thousandths % 1000);
+    int places = 3;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    for (int i = 0; i < places; ++i) {
+        *--p = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    *--p = CurrentRegionalFormats().DecimalMark;
+    uint64_t whole = thousandths / 1000;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
+}
+
 }  // namespace
 
 Extended NumberFromText(std::string_view text) {
@@ -206,6 +230,19 @@ void AppendNumberText(std::string& out, Extended value) {
                 }
                 if (value < 0) *--p = '-';
                 out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
+                return;
+            }
+        }
+        // A double within rounding of a decimal with at most three places and
+        // below 10^12 (the interval figures) is written as that decimal: it
+        // lies within 1.2e-16 of it, relative, far inside the half unit of
+        // the 15th digit (at least 5e-16), so the general rule gives the
+        // same digits.
+        if (magnitude < 1e12L) {
+            const uint64_t thousandths = RoundToUnsigned(magnitude * 1000);
+            if (thousandths % 1000 != 0 &&
+                static_cast<double>(static_cast<Extended>(thousandths) / 1000) == magnitude) {
+                AppendThousandths(out, thousandths, value < 0);
                 return;
             }
         }

@@ -62,15 +62,18 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
     rest %= 365;
     if (r == 4) { r = 3; rest += 365; }
     year += r;
-    // The decoded year is a 16-bit number; beyond 65535 it wraps.
+    // The decoded year is a 16-bit number; beyond 65535 it wraps, and the
+    // month is then counted in the wrapped year (day 366 of a year that wraps
+    // to a common one is read as 32 December).
     parts.year = static_cast<uint16_t>(year);
-    unsigned month = 1;
-    while (month < 12 && rest >= DaysInMonth(parts.year, month)) {
-        rest -= DaysInMonth(parts.year, month);
-        ++month;
-    }
+    static constexpr uint16_t kDaysBefore[2][13] = {
+        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+    const uint16_t* before = kDaysBefore[IsLeapYear(parts.year) ? 1 : 0];
+    unsigned month = static_cast<unsigned>(rest / 32) + 1;  // at most one month early
+    if (month < 12 && rest >= before[month]) ++month;
     parts.month = static_cast<uint16_t>(month);
-    parts.day = static_cast<uint16_t>(rest + 1);
+    parts.day = static_cast<uint16_t>(rest - before[month - 1] + 1);
     return parts;
 }
 

@@ -443,7 +443,20 @@ TEST_F(DateTextTest, NonEnglishRecordWrites) {
 // values across the whole range and under both records, switching records in
 // between so a stale cache shows.
 TEST_F(DateTextTest, CachedWriterMatchesTheGeneralFormatter) {
-    std::vector<double> values = {0, 0.5, -0.5, 36609, 36609.5, -693593, -693594.25, 2958465.999, 2958466.5};
+    std::vector<double> values = {0,          -0.0,        0.5,         -0.5,          36609,
+                                  36609.5,    -693593,     -693594.25,  2958465.999,   2958466.5,
+                                  -1e-10,     1e-10,       36609.999999999, -36609.999999999, 23242572.5,
+                                  23242573.5, 3.99e9 + 0.5, -3.99e9 - 0.75, 4.0e9,      -4.0e9,
+                                  4294967295.5, -4294967295.5};
+    // Values next to whole seconds and to half milliseconds, where the rounding decides.
+    for (double day : {36609.0, -36609.0, 0.0, 2958465.0, -693593.0}) {
+        for (int k : {0, 1, 999, 1000, 59999, 86399999}) {
+            for (double offset : {-0.5, 0.5, -0.4999, 0.5001}) {
+                const double fraction = (k + offset) / 86400000.0;
+                values.push_back(day < 0 ? day - fraction : day + fraction);
+            }
+        }
+    }
     uint64_t state = 0x9E3779B97F4A7C15ull;
     auto next = [&] {
         state ^= state << 13;

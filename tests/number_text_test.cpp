@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "errors.h"
@@ -269,6 +270,27 @@ TEST_F(CommaDecimalMarkTest, ReadsAndWritesWithTheMark) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(NumberToText(c.value), c.text);
+    }
+}
+
+// Doubles nearest a decimal with up to three places (the interval figures)
+// print as that decimal, under either decimal mark.
+TEST_F(NumberToTextTest, ThousandthsPrintAsTheirDecimal) {
+    std::mt19937_64 random(20261222);
+    for (const char mark : {'.', ','}) {
+        UseDecimalMark(mark);
+        for (int i = 0; i < 20000; ++i) {
+            const int64_t limit = i % 2 ? 1'000'000'000'000'000 : 10'000'000;
+            const int64_t thousandths = static_cast<int64_t>(random() % (2 * limit)) - limit;
+            const double value = static_cast<double>(static_cast<Extended>(thousandths) / 1000);
+            const uint64_t magnitude = static_cast<uint64_t>(thousandths < 0 ? -thousandths : thousandths);
+            std::string expected = (thousandths < 0 ? "-" : "") + std::to_string(magnitude / 1000);
+            std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
+            while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+            if (!fraction.empty()) expected += mark + fraction;
+            if (magnitude == 0) expected = "0";
+            ASSERT_EQ(NumberToText(value), expected) << thousandths;
+        }
     }
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+// The command line of horavant-cli: global options, a command, its options
+// and its one text.
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "clock.h"
+#include "increments.h"
+#include "records.h"
+
+namespace horavant::cli {
+
+enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count };
+
+struct TCommandLine {
+    bool Help = false;  // --help: the help of Command, or of the program when None
+    std::optional<TLocalTime> Now;
+    TCommand Command = TCommand::None;
+    TOutputFormat Output = TOutputFormat::Text;
+
+    // Texts given; an absent one takes the window's initial text.
+    std::optional<std::string> Start, End, Count, Other, Base, Amount, Pattern;
+    std::optional<TIncrementUnit> Unit;
+    bool Backward = false;
+    bool NaturalSquares = false;
+    bool SquareOfNine = false;
+    bool SquareRoots = false;
+    bool Tangent = false;
+    bool Down = false;
+    bool Sub = false;
+
+    std::optional<std::string> Text;  // the positional text of parse, format, number, count
+    std::optional<double> Serial;     // format: the value of its text
+};
+
+// A command line that cannot be used; Command names the command whose usage
+// to show (None for the program's).
+class TUsageError : public std::runtime_error {
+public:
+    TUsageError(const std::string& message, TCommand command) : std::runtime_error(message), Command(command) {}
+    TCommand Command;
+};
+
+// Parses the arguments after the program name. Raises TUsageError.
+TCommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// Reads YYYY-MM-DD[THH:MM[:SS[.mmm]]], every field in range; nothing otherwise.
+std::optional<TLocalTime> ParseNowText(std::string_view text);
+
+// A C-locale decimal such as 36609.5, -0.25 or 4.5e4 (not inf or nan), the
+// whole text; nothing otherwise.
+std::optional<double> ParseSerialText(std::string_view text);
+
+// The unit of a --unit name; nothing for an unknown name.
+std::optional<TIncrementUnit> ParseUnitName(std::string_view name);
+
+// The help of the program (None) or of a command.
+std::string_view HelpText(TCommand command);
+// The short usage line of the program (None) or of a command.
+std::string_view UsageText(TCommand command);
+
+}  // namespace horavant::cli

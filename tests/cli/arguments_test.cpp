@@ -1,0 +1,168 @@
+// The command-line parser on its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+
+namespace horavant::cli {
+namespace {
+
+TCommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+// The message of the usage error, or "" when the arguments parse.
+std::string UsageErrorOf(std::vector<std::string_view> args, TCommand* command = nullptr) {
+    try {
+        ParseCommandLine(args);
+    } catch (const TUsageError& e) {
+        if (command) *command = e.Command;
+        return e.what();
+    }
+    return "";
+}
+
+TEST(ParseCommandLine, ValuesAreTakenWhateverTheyBeginWith) {
+    const TCommandLine line = Parse({"shift", "--amount", "-360", "--start", "-", "--unit", "hours", "--other",
+                                     "--sub", "--output", "csv"});
+    EXPECT_EQ(line.Command, TCommand::Shift);
+    EXPECT_EQ(line.Amount, "-360");
+    EXPECT_EQ(line.Start, "-");
+    EXPECT_EQ(line.Unit, TIncrementUnit::Hours);
+    EXPECT_EQ(line.Other, "--sub");  // the value of --other, not the flag
+    EXPECT_FALSE(line.Sub);
+    EXPECT_EQ(line.Output, TOutputFormat::Csv);
+}
+
+TEST(ParseCommandLine, ProjectFlagsAndDefaults) {
+    TCommandLine line = Parse({"project"});
+    EXPECT_FALSE(line.Start || line.Count || line.Base || line.Other || line.Unit);
+    EXPECT_FALSE(line.Backward || line.NaturalSquares || line.SquareOfNine || line.SquareRoots || line.Tangent);
+    EXPECT_EQ(line.Output, TOutputFormat::Text);
+
+    line = Parse({"project", "--backward", "--natural-squares", "--square-of-nine", "--square-roots", "--tangent",
+                  "--count", "7", "--base", "  9", "--unit", "other", "--other", "29.5"});
+    EXPECT_TRUE(line.Backward && line.NaturalSquares && line.SquareOfNine && line.SquareRoots && line.Tangent);
+    EXPECT_EQ(line.Count, "7");
+    EXPECT_EQ(line.Base, "  9");  // byte for byte
+    EXPECT_EQ(line.Unit, TIncrementUnit::Other);
+    EXPECT_EQ(line.Other, "29.5");
+}
+
+TEST(ParseCommandLine, PositionalTextsMayBeginWithAMinus) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"number", "-2.25"}, "-2.25"},
+        {{"count", "-14"}, "-14"},
+        {{"parse", "--start"}, "--start"},  // not an option of parse
+        {{"number", "--", "--help"}, "--help"},
+        {{"count", "--", "--"}, "--"},
+        {{"parse", ""}, ""},
+        {{"parse", " 3/24/2000 "}, " 3/24/2000 "},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = Parse(c.args);
+        EXPECT_EQ(line.Text, c.text);
+        EXPECT_FALSE(line.Help);
+    }
+}
+
+TEST(ParseCommandLine, FormatReadsItsSerialAndPattern) {
+    TCommandLine line = Parse({"format", "-0.25", "--pattern", "yyyy-mm-dd hh:nn"});
+    EXPECT_EQ(line.Serial, -0.25);
+    EXPECT_EQ(line.Pattern, "yyyy-mm-dd hh:nn");
+    line = Parse({"format", "--pattern", "--", "36609.5"});
+    EXPECT_EQ(line.Pattern, "--");
+    EXPECT_EQ(line.Serial, 36609.5);
+    line = Parse({"format", "4.5e4"});
+    EXPECT_EQ(line.Serial, 45000.0);
+}
+
+TEST(ParseCommandLine, NowComesBeforeTheCommand) {
+    TCommandLine line = Parse({"--now", "2026-06-15T09:30:05.250", "diff"});
+    ASSERT_TRUE(line.Now);
+    EXPECT_EQ(line.Now->year, 2026);
+    EXPECT_EQ(line.Now->hour, 9);
+    EXPECT_EQ(line.Now->second, 5);
+    EXPECT_EQ(line.Now->millisecond, 250);
+    EXPECT_EQ(line.Command, TCommand::Diff);
+}
+
+TEST(ParseCommandLine, Help) {
+    EXPECT_TRUE(Parse({"--help"}).Help);
+    EXPECT_EQ(Parse({"--help"}).Command, TCommand::None);
+    for (const char* command : {"project", "diff", "step", "shift", "parse", "format", "number", "count"}) {
+        const TCommandLine line = Parse({command, "--help"});
+        EXPECT_TRUE(line.Help) << command;
+        EXPECT_NE(line.Command, TCommand::None);
+        EXPECT_FALSE(HelpText(line.Command).empty());
+        EXPECT_TRUE(HelpText(line.Command).starts_with("usage: horavant-cli " + std::string(command))) << command;
+    }
+}
+
+TEST(ParseCommandLine, UsageErrors) {
+    struct Case {
+        std::vector<std::string_view> args;
+        TCommand command;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, TCommand::None, "no command given"},
+        {{"--now", "2026-06-15"}, TCommand::None, "no command given"},
+        {{"frobnicate"}, TCommand::None, "unknown command 'frobnicate'"},
+        {{"-x", "diff"}, TCommand::None, "unknown option '-x'"},
+        {{"--now"}, TCommand::None, "--now needs a value"},
+        {{"--now", "2026-02-29", "diff"}, TCommand::None,
+         "--now '2026-02-29' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]"},
+        {{"diff", "--now", "2026-06-15"}, TCommand::Diff, "unknown option '--now'"},
+        {{"project", "--start"}, TCommand::Project, "--start needs a value"},
+        {{"project", "--unit", "fortnights"}, TCommand::Project,
+         "unknown unit 'fortnights' (minutes, hours, days, weeks, months or other)"},
+        {{"project", "--unit", "Days"}, TCommand::Project,
+         "unknown unit 'Days' (minutes, hours, days, weeks, months or other)"},
+        {{"shift", "--output", "xml"}, TCommand::Shift, "unknown output format 'xml' (text, csv or json)"},
+        {{"step", "--output", "csv"}, TCommand::Step, "unknown option '--output'"},
+        {{"project", "--end", "x"}, TCommand::Project, "unknown option '--end'"},
+        {{"diff", "-1"}, TCommand::Diff, "unknown option '-1'"},
+        {{"diff", "3/24/2000"}, TCommand::Diff, "unexpected argument '3/24/2000'"},
+        {{"diff", "--", "--start"}, TCommand::Diff, "unexpected argument '--start'"},
+        {{"parse"}, TCommand::Parse, "missing TEXT"},
+        {{"number", "1", "2"}, TCommand::Number, "more than one text given ('2')"},
+        {{"format"}, TCommand::Format, "missing SERIAL"},
+        {{"format", "--pattern"}, TCommand::Format, "--pattern needs a value"},
+        {{"format", "36609,5"}, TCommand::Format, "SERIAL '36609,5' is not a decimal number such as 36609.75"},
+        {{"format", "nan"}, TCommand::Format, "SERIAL 'nan' is not a decimal number such as 36609.75"},
+        {{"format", "inf"}, TCommand::Format, "SERIAL 'inf' is not a decimal number such as 36609.75"},
+        {{"format", "1e999"}, TCommand::Format, "SERIAL '1e999' is not a decimal number such as 36609.75"},
+        {{"format", " 1"}, TCommand::Format, "SERIAL ' 1' is not a decimal number such as 36609.75"},
+    };
+    for (const Case& c : cases) {
+        TCommand command = TCommand::Count;
+        EXPECT_EQ(UsageErrorOf(c.args, &command), c.message);
+        EXPECT_EQ(command, c.command) << c.message;
+    }
+}
+
+TEST(ParseNowText, AcceptsEachPrecisionAndRejectsTheRest) {
+    struct Case {
+        std::string_view text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"2026-06-15", true},          {"2026-06-15T09:30", true},     {"2026-06-15T09:30:59", true},
+        {"2026-06-15T23:59:59.999", true}, {"0001-01-01", true},        {"9999-12-31", true},
+        {"2024-02-29", true},          {"2026-02-29", false},          {"2100-02-29", false},
+        {"0000-01-01", false},         {"2026-13-01", false},          {"2026-00-10", false},
+        {"2026-06-31", false},         {"2026-06-15T24:00", false},    {"2026-06-15T09:60", false},
+        {"2026-06-15T09:30:60", false}, {"2026-06-15T09", false},      {"2026-06-15T09:30:05.25", false},
+        {"2026-06-15T09:30.250", false}, {"2026-6-15", false},          {"2026-06-15 09:30", false},
+        {"2026-06-15T09:30Z", false},  {"", false},                    {"20260615", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseNowText(c.text).has_value(), c.valid) << c.text;
+}
+
+}  // namespace
+}  // namespace horavant::cli

@@ -1,0 +1,167 @@
+// CSV and JSON under regional settings whose texts hold commas and quotes: a
+// locale built for the test, with a decimal comma, dates written d,m,yyyy and
+// the time markers "am" (in quotes) and p,m.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace horavant::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kLocaleSource[] = R"(comment_char %
+escape_char /
+LC_CTYPE
+copy "POSIX"
+END LC_CTYPE
+LC_COLLATE
+copy "POSIX"
+END LC_COLLATE
+LC_NUMERIC
+decimal_point ","
+thousands_sep ""
+grouping -1
+END LC_NUMERIC
+LC_TIME
+abday "Sun";"Mon";"Tue";"Wed";"Thu";"Fri";"Sat"
+day "Sunday";"Monday";"Tuesday";"Wednesday";"Thursday";"Friday";"Saturday"
+abmon "Jan";"Feb";"Mar";"Apr";"May";"Jun";"Jul";"Aug";"Sep";"Oct";"Nov";"Dec"
+mon "January";"February";"March";"April";"May";"June";"July";"August";"September";"October";"November";"December"
+d_t_fmt "%a %d %b %Y %r"
+d_fmt "%d,%m,%Y"
+t_fmt "%I:%M:%S %p"
+am_pm "<U0022>am<U0022>";"p,m"
+t_fmt_ampm "%I:%M:%S %p"
+END LC_TIME
+LC_MONETARY
+copy "POSIX"
+END LC_MONETARY
+LC_MESSAGES
+copy "POSIX"
+END LC_MESSAGES
+)";
+
+// RFC 4180 records: fields split at commas outside quotes, "" inside quotes a quote.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(field);
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row.push_back(field);
+            field.clear();
+            rows.push_back(row);
+            row.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_TRUE(row.empty() && field.empty() && !quoted) << "unterminated CSV record";
+    return rows;
+}
+
+std::string JsonEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+class QuotingLocale : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("horavant-cli-locale-" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "out");
+        std::ofstream(dir_ / "hv_TEST") << kLocaleSource;
+        // localedef warns about the categories left out; -c writes the locale anyway.
+        const std::string command = "localedef -c -i '" + (dir_ / "hv_TEST").string() + "' -f UTF-8 '" +
+                                    (dir_ / "out" / "hv_TEST.UTF-8").string() + "' >/dev/null 2>&1";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+        built_ = fs::exists(dir_ / "out" / "hv_TEST.UTF-8" / "LC_TIME");
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    void SetUp() override {
+        if (!built_) GTEST_SKIP() << "localedef could not build the test locale";
+    }
+    static TRunResult Run(const std::vector<std::string>& args) {
+        TRunOptions options;
+        options.environment = {"LOCPATH=" + (dir_ / "out").string(), "LC_ALL=hv_TEST.UTF-8"};
+        return RunCli(args, options);
+    }
+
+    static inline fs::path dir_;
+    static inline bool built_ = false;
+};
+
+TEST_F(QuotingLocale, ProjectionTextsWithCommasAndQuotes) {
+    const std::vector<std::string> common = {"--now", "2000-03-24T06:00", "project", "--count", "2",
+                                             "--unit", "other",             "--other", "0,5"};
+    std::vector<std::string> csvArgs = common, jsonArgs = common;
+    csvArgs.insert(csvArgs.end(), {"--output", "csv"});
+    jsonArgs.insert(jsonArgs.end(), {"--output", "json"});
+    const TRunResult text = Run(common);
+    const TRunResult csv = Run(csvArgs);
+    const TRunResult json = Run(jsonArgs);
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+
+    const std::vector<std::string> lines = SplitLines(text.out);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string header = "Starting Date:  ";
+    ASSERT_TRUE(lines[0].starts_with(header));
+    const std::vector<std::string> dateTexts = {lines[0].substr(header.size()), lines[1].substr(std::string("1      ").size()),
+                                                lines[2].substr(std::string("2      ").size())};
+    // The settings put a quote in the morning texts and a comma in every text.
+    EXPECT_NE(dateTexts[0].find("\"am\""), std::string::npos) << dateTexts[0];
+    EXPECT_NE(dateTexts[1].find("p,m"), std::string::npos) << dateTexts[1];
+
+    const auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"cycle", "label", "text", "iso", "serial"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"0", "", dateTexts[0], "2000-03-24T06:00:00.000", "36609.25"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "1", dateTexts[1], "2000-03-24T18:00:00.000", "36609.75"}));
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"2", "2", dateTexts[2], "2000-03-25T06:00:00.000", "36610.25"}));
+
+    for (const std::string& dateText : dateTexts)
+        EXPECT_NE(json.out.find("\"text\":\"" + JsonEscaped(dateText) + "\""), std::string::npos) << json.out;
+}
+
+TEST_F(QuotingLocale, IntervalFiguresWithADecimalComma) {
+    const TRunResult csv = Run({"--now", "2001-05-01T18:45", "diff", "--start", "24,03,2000", "--output", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("\r\nhours,\"9690,75\"\r\n"), std::string::npos) << csv.out;
+    const auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"days", "403,781"}));
+    EXPECT_EQ(rows[11], (std::vector<std::string>{"breakdown_minutes", "45"}));
+}
+
+}  // namespace
+}  // namespace horavant::cli::testing

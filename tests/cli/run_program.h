@@ -1,0 +1,29 @@
+#pragma once
+// Runs the built horavant-cli as its own process and collects what it wrote.
+#include <string>
+#include <vector>
+
+namespace horavant::cli::testing {
+
+struct TRunResult {
+    std::string out;
+    std::string err;
+    int status = -1;        // the exit status, or -1 when the program did not exit normally
+    int signal = 0;         // the signal that ended it, if one did
+    bool timedOut = false;  // killed after the time limit
+};
+
+struct TRunOptions {
+    // The whole environment of the program; the default fixes the C locale.
+    std::vector<std::string> environment{"LC_ALL=C"};
+    // Stop reading standard output after this many bytes and close it.
+    std::size_t closeOutputAfter = std::string::npos;
+    int timeLimitSeconds = 60;
+};
+
+TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});
+
+// The text split at each "\n"; a last line without "\n" counts too.
+std::vector<std::string> SplitLines(const std::string& text);
+
+}  // namespace horavant::cli::testing

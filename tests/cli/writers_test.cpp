@@ -1,0 +1,224 @@
+// The CSV and JSON writers and the output buffer, on their own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "output_buffer.h"
+#include "records.h"
+
+namespace horavant::cli {
+namespace {
+
+template <typename F>
+std::string Written(F&& write) {
+    TStringWriter writer;
+    TOutputBuffer out(writer);
+    write(out);
+    out.Flush();
+    return writer.text;
+}
+
+TEST(CsvField, QuotesOnlyWhatNeedsIt) {
+    struct Case {
+        std::string field, expected;
+    };
+    const Case cases[] = {
+        {"3/24/2000 6:45:00 PM", "3/24/2000 6:45:00 PM"},
+        {"", ""},
+        {"24,3,2000", "\"24,3,2000\""},
+        {"say \"now\"", "\"say \"\"now\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
+        {" spaced ", " spaced "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Written([&](TOutputBuffer& out) { AppendCsvField(out, c.field); }), c.expected) << c.field;
+}
+
+TEST(JsonString, EscapesControlsQuotesAndInvalidBytes) {
+    struct Case {
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"3/24/2000", "\"3/24/2000\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
+        {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+        {std::string("\0x", 2), "\"\\u0000x\""},
+        {"M\xc3\xa4rz", "\"M\xc3\xa4rz\""},                // valid UTF-8 is kept
+        {"\xe2\x82\xac", "\"\xe2\x82\xac\""},              // three bytes
+        {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},      // four bytes
+        {"M\xe4rz", "\"M\\u00e4rz\""},                     // a Latin-1 byte
+        {"\xc3", "\"\\u00c3\""},                           // cut short
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                // overlong
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},     // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // past U+10FFFF
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Written([&](TOutputBuffer& out) { AppendJsonString(out, c.text); }), c.expected) << c.text;
+}
+
+TEST(SerialText, IsTheShortestRoundTrip) {
+    EXPECT_EQ(SerialText(36609.0), "36609");
+    EXPECT_EQ(SerialText(37012.78125), "37012.78125");
+    EXPECT_EQ(SerialText(0.1), "0.1");
+    EXPECT_EQ(SerialText(-0.25), "-0.25");
+    const double third = 46188.0 + 1.0 / 3.0;
+    EXPECT_EQ(std::stod(SerialText(third)), third);
+}
+
+TEST(IsoDateTime, InsideAndOutsideTheYearsOneTo9999) {
+    struct Case {
+        double value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {36609.0, "2000-03-24T00:00:00.000"},
+        {37012.78125, "2001-05-01T18:45:00.000"},
+        {-1.25, "1899-12-29T06:00:00.000"},
+        {0.0, "1899-12-30T00:00:00.000"},
+        {-693593.0, "0001-01-01T00:00:00.000"},
+        {-693593.5, "0001-01-01T12:00:00.000"},
+        {-693594.0, ""},
+        {2958465.9999, "9999-12-31T23:59:51.360"},
+        {std::nextafter(2958466.0, 0.0), ""},  // rounds to the millisecond into year 10000
+        {2958466.0, ""},
+        {1e300, ""},
+        {-1e300, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Written([&](TOutputBuffer& out) { AppendIsoDateTime(out, c.value); }), c.expected) << c.value;
+}
+
+TEST(OutputBuffer, KeepsOrderAcrossFlushesAndLongTexts) {
+    TStringWriter writer;
+    TOutputBuffer out(writer);
+    std::string expected;
+    const std::string shortText = "12345      3/24/2000 6:45:00 PM\n";
+    const std::string longText(TOutputBuffer::kCapacity + 17, 'x');
+    for (int i = 0; i < 5000; ++i) {
+        out.Append(shortText);
+        expected += shortText;
+        if (i % 1000 == 0) {
+            out.Append(longText);
+            expected += longText;
+            out.Append('!');
+            expected += '!';
+        }
+    }
+    EXPECT_LT(writer.text.size(), expected.size());  // still holding the tail
+    out.Flush();
+    EXPECT_EQ(writer.text, expected);
+}
+
+// A writer that counts the writes, to show that lines are not written one by one.
+class CountingWriter : public TByteWriter {
+public:
+    void Write(const char*, std::size_t size) override {
+        ++writes;
+        bytes += size;
+    }
+    int writes = 0;
+    std::size_t bytes = 0;
+};
+
+TEST(OutputBuffer, WritesInLargeBlocks) {
+    CountingWriter writer;
+    TOutputBuffer out(writer);
+    for (int i = 0; i < 100000; ++i) out.Append("25      4/18/2026 9:30:00 AM\n");
+    out.Flush();
+    EXPECT_EQ(writer.bytes, 100000u * 29);
+    EXPECT_LE(writer.writes, static_cast<int>(writer.bytes / TOutputBuffer::kCapacity) + 1);
+}
+
+TEST(IntervalUnitName, NamesEveryFigureAndNotTheSeparator) {
+    EXPECT_EQ(IntervalUnitName(0), "minutes");
+    EXPECT_EQ(IntervalUnitName(5), "years");
+    EXPECT_EQ(IntervalUnitName(6), "");
+    EXPECT_EQ(IntervalUnitName(7), "breakdown_years");
+    EXPECT_EQ(IntervalUnitName(11), "breakdown_minutes");
+}
+
+TEST(ProjectionWriter, CsvAndJsonRecords) {
+    // The header's label is an empty view without data, as a projection may give it.
+    const TCycleLine header{0, std::string_view{}, 36609.0, "3/24/2000", "Starting Date:  3/24/2000"};
+    const TCycleLine first{1, "1", 36610.5, "3/25/2000 12:00:00 PM", "1      3/25/2000 12:00:00 PM"};
+    const TCycleLine comma{2, "4", 36613.0, "3,28,2000", "4      3,28,2000"};
+    const auto write = [&](TOutputFormat format) {
+        return Written([&](TOutputBuffer& out) {
+            TProjectionWriter writer(out, format);
+            writer.Clear();
+            writer.Append(header);
+            writer.Append(first);
+            writer.Append(comma);
+            writer.Finish();
+        });
+    };
+    EXPECT_EQ(write(TOutputFormat::Text),
+              "Starting Date:  3/24/2000\n1      3/25/2000 12:00:00 PM\n4      3,28,2000\n");
+    EXPECT_EQ(write(TOutputFormat::Csv),
+              "cycle,label,text,iso,serial\r\n"
+              "0,,3/24/2000,2000-03-24T00:00:00.000,36609\r\n"
+              "1,1,3/25/2000 12:00:00 PM,2000-03-25T12:00:00.000,36610.5\r\n"
+              "2,4,\"3,28,2000\",2000-03-28T00:00:00.000,36613\r\n");
+    EXPECT_EQ(write(TOutputFormat::Json),
+              "[\n"
+              "{\"cycle\":0,\"label\":\"\",\"text\":\"3/24/2000\",\"iso\":\"2000-03-24T00:00:00.000\",\"serial\":36609},\n"
+              "{\"cycle\":1,\"label\":\"1\",\"text\":\"3/25/2000 12:00:00 PM\",\"iso\":\"2000-03-25T12:00:00.000\","
+              "\"serial\":36610.5},\n"
+              "{\"cycle\":2,\"label\":\"4\",\"text\":\"3,28,2000\",\"iso\":\"2000-03-28T00:00:00.000\",\"serial\":36613}\n"
+              "]\n");
+}
+
+TEST(ProjectionWriter, EmptiedButNeverFilledIsAnEmptyTable) {
+    for (const auto& [format, expected] : {std::pair{TOutputFormat::Text, ""},
+                                           std::pair{TOutputFormat::Csv, "cycle,label,text,iso,serial\r\n"},
+                                           std::pair{TOutputFormat::Json, "[\n]\n"}}) {
+        EXPECT_EQ(Written([&](TOutputBuffer& out) {
+                      TProjectionWriter writer(out, format);
+                      writer.Clear();
+                      writer.Finish();
+                  }),
+                  expected);
+    }
+}
+
+TEST(IntervalWriter, OneRecordPerFigure) {
+    const char* lines[12] = {"Minutes: 581445", "Hours:   9690,75", "Days:    403.781", "Weeks:   57.683",
+                             "Months:  13.266", "Years:   1.105",  "         OR ",     "Years: 1",
+                             "Weeks: 5",        "Days: 3",         "Hours: 18",        "Minutes: 45"};
+    const auto write = [&](TOutputFormat format) {
+        return Written([&](TOutputBuffer& out) {
+            TIntervalWriter writer(out, format);
+            writer.Clear();
+            for (const char* line : lines) writer.Append(line);
+            writer.Finish();
+        });
+    };
+    EXPECT_EQ(write(TOutputFormat::Csv),
+              "unit,value\r\nminutes,581445\r\nhours,\"9690,75\"\r\ndays,403.781\r\nweeks,57.683\r\n"
+              "months,13.266\r\nyears,1.105\r\nbreakdown_years,1\r\nbreakdown_weeks,5\r\nbreakdown_days,3\r\n"
+              "breakdown_hours,18\r\nbreakdown_minutes,45\r\n");
+    const std::string json = write(TOutputFormat::Json);
+    EXPECT_TRUE(json.starts_with("[\n{\"unit\":\"minutes\",\"value\":\"581445\"},\n{\"unit\":\"hours\",\"value\":\"9690,75\"},"))
+        << json;
+    EXPECT_TRUE(json.ends_with("{\"unit\":\"breakdown_minutes\",\"value\":\"45\"}\n]\n")) << json;
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\n";
+    EXPECT_EQ(write(TOutputFormat::Text), text);
+}
+
+TEST(ShiftRecord, OneRowWithItsHeader) {
+    const auto write = [](TOutputFormat format) {
+        return Written([&](TOutputBuffer& out) { WriteShiftRecord(out, format, "3/19/2001", 36969.0); });
+    };
+    EXPECT_EQ(write(TOutputFormat::Text), "3/19/2001\n");
+    EXPECT_EQ(write(TOutputFormat::Csv), "text,iso,serial\r\n3/19/2001,2001-03-19T00:00:00.000,36969\r\n");
+    EXPECT_EQ(write(TOutputFormat::Json),
+              "[\n{\"text\":\"3/19/2001\",\"iso\":\"2001-03-19T00:00:00.000\",\"serial\":36969}\n]\n");
+}
+
+}  // namespace
+}  // namespace horavant::cli

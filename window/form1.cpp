@@ -1,0 +1,496 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "application.h"
+#include "button.h"
+#include "clock.h"
+#include "date_text.h"
+#include "error_dispatch.h"
+#include "handlers.h"
+#include "interval.h"
+#include "line_list_model.h"
+#include "spin_button.h"
+
+namespace horavant {
+namespace {
+
+constexpr const char* kPublisher = "Quillmere Chartworks";
+constexpr const char* kWebAddress = "www.quillmere-chartworks.example";
+
+std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+// Replacing an edit box's text shows the text from its start, as an edit
+// control does, so a long date shows its beginning.
+void SetText(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+    edit->setCursorPosition(0);
+}
+
+QFont WindowFont() {
+    // The nearest sans-serif face of this machine to the designed bitmap
+    // face, at the designed character height.
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo", "Nimbus Sans",
+                      "Helvetica", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    // The designed face is a little narrower than the common Arial-like
+    // faces at the same height; condensed this much, every caption fits the
+    // control it was laid out for.
+    font.setStretch(96);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    return font;
+}
+
+QFont MemoFont() {
+    QFont font;
+    font.setFamilies({"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "Helvetica", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(16);
+    return font;
+}
+
+template <typename T, typename... Args>
+T* Make(QWidget* parent, const char* name, QRect rect, Args&&... args) {
+    T* control = new T(std::forward<Args>(args)..., parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setAccessibleName(QString::fromLatin1(name));
+    control->setGeometry(rect);
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const char* caption) {
+    auto* label = Make<QLabel>(parent, name, rect, QString::fromLatin1(caption));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect rect, const char* text) {
+    auto* edit = Make<QLineEdit>(parent, name, rect, QString::fromLatin1(text));
+    return edit;
+}
+
+QListView* MakeListBox(QWidget* parent, const char* name, QRect rect, TLineListModel* lines) {
+    auto* list = Make<QListView>(parent, name, rect);
+    list->setUniformItemSizes(true);
+    list->setModel(lines);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setWordWrap(false);
+    list->setFrameShape(QFrame::StyledPanel);
+    list->setFrameShadow(QFrame::Sunken);
+    return list;
+}
+
+}  // namespace
+
+QString Form1Caption() {
+    return QString::fromLatin1(kPublisher) + QString(16, QLatin1Char(' ')) + QStringLiteral("Horavant") +
+           QString(14, QLatin1Char(' ')) + QString::fromLatin1(kWebAddress);
+}
+
+const std::vector<std::string>& HelpLines() {
+    static const std::vector<std::string> lines = {
+        "This program uses US standard computer dates i.e. dd/mm/yy or",
+        "d/m/y or dd/mm/yyyy. ",
+        "You can enter just a day dd/mm/yy or you can add hours, minutes, ",
+        "and seconds by entering them after a 'space' after the date",
+        "i.e. dd/mm/yy (space) HH:MM:SS or you can just enter",
+        "3/24/2000 10 for 10am or 3/24/200 14 for 2pm.",
+        "",
+        "The 'Run\" key cycles a date for so many cycles of the time increment checked",
+        "The \"Add or Subtract\" button takes the time increment button i.e. min, hour,",
+        "days or months and adds or subtracts them.",
+        "",
+        "The 'Diff between two dates\" calculates all time periods between two dates.",
+        "",
+        "Things to do with this program:",
+        "1) add intraday price square outs i.e. top at 1440 S&P squares every 1440 minutes, hours, days etc.",
+        "2) create zero angles of so many points per day, or week or month from an origin point.",
+        "3) square the range between high and lows in time.",
+        "4) cycle backwards todays price ( i.e. 1440 S&P) to see if past dates were major highs or lows.",
+        "5) cycle forward past history highs and lows to get future square outs.",
+        "",
+        "TO CLOSE THIS WINDOW HIT \"HELP\" BUTTON AGAIN",
+    };
+    return lines;
+}
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName("Form1");
+    setAccessibleName("Form1");
+    setWindowTitle(Form1Caption());
+    setFont(WindowFont());
+    // clBtnFace: the window is painted in the system's button-face colour.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    lines1_ = new TLineListModel(this);
+    lines2_ = new TLineListModel(this);
+    CreateControls();
+    SetTabOrder();
+
+    hBar_ = new QScrollBar(Qt::Horizontal, this);
+    hBar_->setObjectName("HorzScrollBar");
+    vBar_ = new QScrollBar(Qt::Vertical, this);
+    vBar_->setObjectName("VertScrollBar");
+    corner_ = new QWidget(this);
+    corner_->setAutoFillBackground(true);
+    for (QScrollBar* bar : {hBar_, vBar_}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(8);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { PlaceControls(); });
+    }
+    corner_->hide();
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now)) ScrollInView(now);
+    });
+
+    move(kLeft, kTop);
+    resize(kOuterWidth, kOuterHeight);
+    UpdateScrollBars();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    // Created in this order, which is also the stacking order: a later
+    // control lies above an earlier one (Memo1 above the lists).
+    Label1 = MakeLabel(this, "Label1", {360, 8, 53, 13}, "# of Cycles");
+    Label2 = MakeLabel(this, "Label2", {144, 8, 171, 13}, "Format: DD/MM/YY, space HH:MM");
+    Label3 = MakeLabel(this, "Label3", {616, 16, 177, 13}, "Format: DD/MM/YY, space,  HH:MM");
+    Label4 = MakeLabel(this, "Label4", {88, 432, 48, 13}, "Start Date");
+    Label5 = MakeLabel(this, "Label5", {56, 464, 89, 13}, "Increment Amount:");
+    Label6 = MakeLabel(this, "Label6", {24, 448, 125, 13}, "(Use Time  buttons above)");
+    Button1 = Make<TButton>(this, "Button1", {64, 24, 75, 25}, QStringLiteral("Run"));
+    Button2 = Make<TButton>(this, "Button2", {64, 64, 75, 25}, QStringLiteral("End"));
+    Edit1 = MakeEdit(this, "Edit1", {176, 24, 105, 21}, "3/24/2000");
+    ListBox1 = MakeListBox(this, "ListBox1", {328, 96, 209, 409}, lines1_);
+    Edit2 = MakeEdit(this, "Edit2", {368, 24, 33, 21}, "25");
+    RadioButton1 = Make<QRadioButton>(this, "RadioButton1", {176, 56, 97, 17}, QStringLiteral("Count Forward"));
+    RadioButton2 = Make<QRadioButton>(this, "RadioButton2", {176, 80, 105, 17}, QStringLiteral("Count Backward"));
+    GroupBox1 = Make<QGroupBox>(this, "GroupBox1", {120, 128, 161, 161}, QStringLiteral("Time Increment"));
+    RadioButton3 = Make<QRadioButton>(GroupBox1, "RadioButton3", {24, 16, 81, 17}, QStringLiteral("Minutes"));
+    RadioButton4 = Make<QRadioButton>(GroupBox1, "RadioButton4", {24, 40, 57, 17}, QStringLiteral("Hours"));
+    RadioButton5 = Make<QRadioButton>(GroupBox1, "RadioButton5", {24, 64, 57, 17}, QStringLiteral("Days"));
+    RadioButton6 = Make<QRadioButton>(GroupBox1, "RadioButton6", {24, 88, 57, 17}, QStringLiteral("Weeks"));
+    Edit3 = MakeEdit(GroupBox1, "Edit3", {80, 136, 57, 21}, "365.2422");
+    RadioButton7 = Make<QRadioButton>(GroupBox1, "RadioButton7", {24, 112, 65, 17}, QStringLiteral("Months"));
+    RadioButton8 = Make<QRadioButton>(GroupBox1, "RadioButton8", {24, 136, 49, 17}, QStringLiteral("Other"));
+    CheckBox1 = Make<QCheckBox>(this, "CheckBox1", {144, 296, 97, 17}, QStringLiteral("Natural Squares"));
+    Edit6 = MakeEdit(this, "Edit6", {632, 72, 121, 21}, "3/24/2000");
+    Edit7 = MakeEdit(this, "Edit7", {632, 112, 121, 21}, "Edit7");
+    Button3 = Make<TButton>(this, "Button3", {632, 32, 129, 25}, QStringLiteral("Diff Between Two dates"));
+    ListBox2 = MakeListBox(this, "ListBox2", {632, 152, 121, 225}, lines2_);
+    SpinButton1 = Make<TSpinButton>(this, "SpinButton1", {768, 104, 28, 41});
+    Button4 = Make<TButton>(this, "Button4", {120, 392, 153, 25}, QStringLiteral("Add or Subtract Time"));
+    Edit4 = MakeEdit(this, "Edit4", {144, 424, 121, 21}, "");
+    Edit5 = MakeEdit(this, "Edit5", {152, 456, 73, 21}, "360");
+    Edit8 = MakeEdit(this, "Edit8", {120, 496, 137, 21}, "");
+    CheckBox2 = Make<QCheckBox>(this, "CheckBox2", {248, 448, 49, 17}, QStringLiteral("Add"));
+    CheckBox3 = Make<QCheckBox>(this, "CheckBox3", {248, 464, 49, 17}, QStringLiteral("Sub"));
+    Button5 = Make<TButton>(this, "Button5", {816, 128, 75, 25}, QStringLiteral("Help"));
+    Memo1 = Make<QPlainTextEdit>(this, "Memo1", {336, 272, 729, 409});
+    CheckBox4 = Make<QCheckBox>(this, "CheckBox4", {144, 320, 73, 17}, QStringLiteral("Sq of Nine"));
+    Edit9 = MakeEdit(this, "Edit9", {232, 320, 65, 21}, "100");
+    CheckBox5 = Make<QCheckBox>(this, "CheckBox5", {144, 352, 97, 17}, QStringLiteral("Square Roots"));
+
+    CheckBox2->setChecked(true);
+
+    // Radio buttons are grouped by their parent: checking one unchecks the
+    // others of its parent only, and the checked one cannot be unchecked.
+    auto* directionGroup = new QButtonGroup(this);
+    for (QRadioButton* radio : {RadioButton1, RadioButton2}) directionGroup->addButton(radio);
+    auto* incrementGroup = new QButtonGroup(GroupBox1);
+    for (QRadioButton* radio :
+         {RadioButton3, RadioButton4, RadioButton5, RadioButton6, RadioButton7, RadioButton8})
+        incrementGroup->addButton(radio);
+
+    Memo1->setFont(MemoFont());
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo1->setReadOnly(false);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QStringList help;
+    for (const std::string& line : HelpLines()) help << QString::fromStdString(line);
+    Memo1->setPlainText(help.join(QLatin1Char('\n')));
+    Memo1->hide();
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Handle([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Handle([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Handle([this] { Button3Click(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Handle([this] { Button4Click(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Handle([this] { Button5Click(); }); });
+    connect(SpinButton1, &TSpinButton::UpClick, this, [this] { Handle([this] { SpinButton1UpClick(); }); });
+    connect(SpinButton1, &TSpinButton::DownClick, this, [this] { Handle([this] { SpinButton1DownClick(); }); });
+
+    for (QObject* child : children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) {
+            controls_.push_back(widget);
+            designRects_.push_back(widget->geometry());
+            widget->installEventFilter(this);
+        }
+    }
+}
+
+void TForm1::SetTabOrder() {
+    const std::vector<QWidget*> order = {
+        Button1, Button2, Edit1, ListBox1, Edit2, RadioButton1, RadioButton2, GroupBox1, RadioButton3,
+        RadioButton4, RadioButton5, RadioButton6, Edit3, RadioButton7, RadioButton8, CheckBox1, Edit6, Edit7,
+        Button3, ListBox2, Button4, Edit4, Edit5, Edit8, CheckBox2, CheckBox3, Button5, Memo1, CheckBox4,
+        Edit9, CheckBox5};
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+template <typename Handler>
+void TForm1::Handle(Handler handler) {
+    // The view is told of new lines once, when the handler ends or fails,
+    // before an error box can paint the window again.
+    struct ShowLines {
+        TForm1* form;
+        ~ShowLines() {
+            form->lines1_->Flush();
+            form->lines2_->Flush();
+        }
+    };
+    Dispatch([&] {
+        ShowLines show{this};
+        handler();
+    });
+}
+
+// --- Handlers ---------------------------------------------------------------
+
+void TForm1::FormActivate() {
+    SetText(Edit1, DateTimeToText(CurrentDateTime()));
+    SetText(Edit4, DateTimeToText(CurrentDateTime()));
+    RadioButton1->setChecked(true);
+    RadioButton5->setChecked(true);
+    SetText(Edit7, DateTimeToText(CurrentDateTime()));
+}
+
+namespace {
+TIncrementChoice IncrementChoiceOf(const TForm1& form) {
+    TIncrementChoice choice;
+    choice.Minutes = form.RadioButton3->isChecked();
+    choice.Hours = form.RadioButton4->isChecked();
+    choice.Days = form.RadioButton5->isChecked();
+    choice.Weeks = form.RadioButton6->isChecked();
+    choice.Months = form.RadioButton7->isChecked();
+    choice.Other = form.RadioButton8->isChecked();
+    choice.OtherText = Text(form.Edit3);
+    return choice;
+}
+}  // namespace
+
+void TForm1::Button1Click() {
+    TRunInputs inputs;
+    inputs.BaseText = Text(Edit9);
+    inputs.StartText = Text(Edit1);
+    inputs.Increment = IncrementChoiceOf(*this);
+    inputs.CountForward = RadioButton1->isChecked();
+    inputs.CountBackward = RadioButton2->isChecked();
+    inputs.CountText = Text(Edit2);
+    inputs.NaturalSquares = CheckBox1->isChecked();
+    inputs.SquareOfNine = CheckBox4->isChecked();
+    inputs.SquareRoots = CheckBox5->isChecked();
+    inputs.KeywordText = Text(Edit7);
+    RunCycleProjection(inputs, *lines1_);
+}
+
+void TForm1::Button2Click() { close(); }
+
+void TForm1::Button3Click() {
+    TDiffInputs inputs;
+    inputs.StartText = Text(Edit6);
+    inputs.EndText = Text(Edit7);
+    RunDiff(inputs, *lines2_);
+}
+
+void TForm1::SpinButton1UpClick() {
+    SetText(Edit7, StepEndDate(Text(Edit7), +1));
+    Button3->click();
+}
+
+void TForm1::SpinButton1DownClick() {
+    SetText(Edit7, StepEndDate(Text(Edit7), -1));
+    Button3->click();
+}
+
+void TForm1::Button4Click() {
+    TShiftInputs inputs;
+    inputs.Add = CheckBox2->isChecked();
+    inputs.Sub = CheckBox3->isChecked();
+    inputs.Increment = IncrementChoiceOf(*this);
+    inputs.AmountText = Text(Edit5);
+    inputs.StartText = Text(Edit4);
+    SetText(Edit8, RunShift(inputs));
+}
+
+void TForm1::Button5Click() { Memo1->setVisible(Memo1->isHidden()); }
+
+// --- Window events ----------------------------------------------------------
+
+bool TForm1::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            FitOuterSize();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        // Once per run: later activations (after an error box, after the
+        // user comes back from another program) leave the controls alone.
+        activated_ = true;
+        Button1->setFocus(Qt::ActiveWindowFocusReason);
+        Handle([this] { FormActivate(); });
+    } else if (event->type() == QEvent::LocaleChange) {
+        Dispatch([] { ReadRegionalFormatsOfUser(); });
+    }
+    QWidget::changeEvent(event);
+}
+
+void TForm1::FitOuterSize() {
+    // The designed size is the outer one, frame and title bar included; the
+    // frame is known only once the window manager has framed the window.
+    if (outerSizeFitted_ || !isWindow() || !isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (frame == inner) return;
+    outerSizeFitted_ = true;
+    resize(kOuterWidth - (frame.width() - inner.width()), kOuterHeight - (frame.height() - inner.height()));
+    move(kLeft, kTop);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TForm1::wheelEvent(QWheelEvent* event) {
+    if (vBar_->isVisible()) {
+        QCoreApplication::sendEvent(vBar_, event);
+    } else {
+        event->ignore();
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (!placing_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        if (watched->parent() == this) UpdateScrollBars();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect TForm1::DesignRect(const QWidget* control) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == control) return designRects_[i];
+    return {};
+}
+
+QSize TForm1::ScrollRange() const {
+    int right = 0;
+    int bottom = 0;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i]->isHidden()) continue;
+        right = std::max(right, designRects_[i].x() + designRects_[i].width());
+        bottom = std::max(bottom, designRects_[i].y() + designRects_[i].height());
+    }
+    return {right, bottom};
+}
+
+void TForm1::UpdateScrollBars() {
+    if (!hBar_ || !vBar_) return;
+    const QSize range = ScrollRange();
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // Each bar narrows the room of the other, so the two are decided together.
+    bool showH = range.width() > width();
+    bool showV = range.height() > height();
+    for (int pass = 0; pass < 2; ++pass) {
+        showH = range.width() > width() - (showV ? extent : 0);
+        showV = range.height() > height() - (showH ? extent : 0);
+    }
+    const int clientWidth = width() - (showV ? extent : 0);
+    const int clientHeight = height() - (showH ? extent : 0);
+
+    placing_ = true;
+    hBar_->setGeometry(0, clientHeight, clientWidth, extent);
+    hBar_->setRange(0, showH ? range.width() - clientWidth : 0);
+    hBar_->setPageStep(std::max(1, clientWidth));
+    vBar_->setGeometry(clientWidth, 0, extent, clientHeight);
+    vBar_->setRange(0, showV ? range.height() - clientHeight : 0);
+    vBar_->setPageStep(std::max(1, clientHeight));
+    corner_->setGeometry(clientWidth, clientHeight, extent, extent);
+    hBar_->setVisible(showH);
+    vBar_->setVisible(showV);
+    corner_->setVisible(showH && showV);
+    hBar_->raise();
+    vBar_->raise();
+    corner_->raise();
+    placing_ = false;
+    PlaceControls();
+}
+
+void TForm1::PlaceControls() {
+    const QPoint offset(hBar_->isHidden() ? 0 : hBar_->value(), vBar_->isHidden() ? 0 : vBar_->value());
+    placing_ = true;
+    for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->move(designRects_[i].topLeft() - offset);
+    placing_ = false;
+}
+
+void TForm1::ScrollInView(QWidget* widget) {
+    QWidget* control = widget;
+    while (control && control->parentWidget() != this) control = control->parentWidget();
+    if (!control) return;
+    const QRect rect = DesignRect(control);
+    if (rect.isNull()) return;
+    const int clientWidth = hBar_->pageStep();
+    const int clientHeight = vBar_->pageStep();
+    if (!hBar_->isHidden()) {
+        int x = hBar_->value();
+        if (rect.right() + 1 > x + clientWidth) x = rect.right() + 1 - clientWidth;
+        if (rect.left() < x) x = rect.left();
+        hBar_->setValue(x);
+    }
+    if (!vBar_->isHidden()) {
+        int y = vBar_->value();
+        if (rect.bottom() + 1 > y + clientHeight) y = rect.bottom() + 1 - clientHeight;
+        if (rect.top() < y) y = rect.top();
+        vBar_->setValue(y);
+    }
+}
+
+}  // namespace horavant

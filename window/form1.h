@@ -1,0 +1,137 @@
+#pragma once
+// The calculator's one window.
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QRadioButton;
+class QScrollBar;
+
+namespace horavant {
+
+class TButton;
+class TLineListModel;
+class TSpinButton;
+
+// The window's caption: publisher, 16 spaces, the program's name, 14 spaces,
+// the publisher's web address.
+QString Form1Caption();
+
+// The help text, line by line (21 lines).
+const std::vector<std::string>& HelpLines();
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kLeft = 185;
+    static constexpr int kTop = 108;
+    static constexpr int kOuterWidth = 870;
+    static constexpr int kOuterHeight = 640;
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls, in the order the window declares them.
+    TButton* Button1;
+    TButton* Button2;
+    QLineEdit* Edit1;
+    QListView* ListBox1;
+    QLineEdit* Edit2;
+    QLabel* Label1;
+    QLabel* Label2;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QGroupBox* GroupBox1;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QRadioButton* RadioButton5;
+    QRadioButton* RadioButton6;
+    QLineEdit* Edit3;
+    QCheckBox* CheckBox1;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    TButton* Button3;
+    QLabel* Label3;
+    QListView* ListBox2;
+    QRadioButton* RadioButton7;
+    QRadioButton* RadioButton8;
+    TSpinButton* SpinButton1;
+    TButton* Button4;
+    QLineEdit* Edit4;
+    QLabel* Label4;
+    QLineEdit* Edit5;
+    QLabel* Label5;
+    QLineEdit* Edit8;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QLabel* Label6;
+    TButton* Button5;
+    QPlainTextEdit* Memo1;
+    QCheckBox* CheckBox4;
+    QLineEdit* Edit9;
+    QCheckBox* CheckBox5;
+
+    // The lines behind the two list boxes.
+    TLineListModel* ListBox1Lines() const { return lines1_; }
+    TLineListModel* ListBox2Lines() const { return lines2_; }
+
+    // The automatic scroll bars of the client area.
+    QScrollBar* HorizontalScrollBar() const { return hBar_; }
+    QScrollBar* VerticalScrollBar() const { return vBar_; }
+    // Where a control of the window lies when nothing is scrolled.
+    QRect DesignRect(const QWidget* control) const;
+    // The farthest right and bottom edges of the visible controls.
+    QSize ScrollRange() const;
+
+    bool Activated() const { return activated_; }
+
+public slots:
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
+    void Button4Click();
+    void Button5Click();
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void UpdateScrollBars();
+    void PlaceControls();
+    void ScrollInView(QWidget* widget);
+    void FitOuterSize();
+    // Runs a handler through the error dispatch, the list lines shown
+    // whether or not it fails.
+    template <typename Handler>
+    void Handle(Handler handler);
+
+    TLineListModel* lines1_ = nullptr;
+    TLineListModel* lines2_ = nullptr;
+    QScrollBar* hBar_ = nullptr;
+    QScrollBar* vBar_ = nullptr;
+    QWidget* corner_ = nullptr;
+    std::vector<QWidget*> controls_;  // the children of the window, with
+    std::vector<QRect> designRects_;  // their unscrolled places
+    bool activated_ = false;
+    bool outerSizeFitted_ = false;
+    bool placing_ = false;
+};
+
+}  // namespace horavant

@@ -1,0 +1,71 @@
+#pragma once
+// The lines of a list box: one compact text store with an offset per line, so
+// that a list of millions of lines costs a few dozen bytes a line and the view
+// never holds an item object per line.
+#include <QAbstractListModel>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "cycles.h"
+#include "line_sink.h"
+
+namespace horavant {
+
+class TLineListModel : public QAbstractListModel, public TCycleList, public TLineList {
+    Q_OBJECT
+
+public:
+    // ListBox1's limits: the line past either is refused.
+    static constexpr std::size_t kDefaultMaxLines = 8'388'608;        // 2^23 lines
+    static constexpr std::size_t kDefaultMaxTextBytes = 256u << 20;  // 256 MiB of line text
+
+    explicit TLineListModel(QObject* parent = nullptr, std::size_t maxLines = kDefaultMaxLines,
+                            std::size_t maxTextBytes = kDefaultMaxTextBytes);
+    ~TLineListModel() override;
+
+    // The list's operations: remove every line; append one at the end (or
+    // raise EOutOfResources when the list is full).
+    void Clear() override;
+    void Append(std::string_view line) override;
+    void Append(const TCycleLine& line) override { Append(line.line); }
+
+    // Lines appended since the last flush are stored at once but announced to
+    // the view in one step, when the handler that made them has ended.
+    void Flush();
+
+    std::size_t LineCount() const { return starts_.size(); }
+    std::string_view Line(std::size_t index) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    void SetItemHeight(int height) { itemHeight_ = height; }
+    // A smaller capacity, for trying out a full list.
+    void SetCapacity(std::size_t maxLines) { maxLines_ = maxLines; }
+
+private:
+    // Line texts lie end to end in chunks; a line never spans two chunks.
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    struct Start {
+        uint32_t chunk;
+        uint32_t offset;
+    };
+
+    std::size_t maxLines_;
+    std::size_t maxTextBytes_;
+    std::size_t textBytes_ = 0;
+    std::vector<Chunk> chunks_;
+    std::vector<Start> starts_;  // a line ends where the next one in its chunk starts
+    int announced_ = 0;
+    int itemHeight_ = 13;
+};
+
+}  // namespace horavant
