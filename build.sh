@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Horavant and either starts the window (run) or runs every test (test).
+# Builds Horavant and either starts the window (run) or runs every test (test),
+# the second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Installs what is missing with apt-get when run as root.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -38,8 +39,16 @@ case "${1:-}" in
         ;;
     test)
         install_missing
+        status=0
         build build
-        ctest --test-dir build --output-on-failure -j "$(nproc)"
+        ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
+        # The same suite again under AddressSanitizer and
+        # UndefinedBehaviorSanitizer: any report fails the test it came from.
+        build build-asan -DHORAVANT_SANITIZE=ON
+        ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
+        exit $status
         ;;
     *)
         echo "usage: $0 run|test" >&2

@@ -1,0 +1,111 @@
+#pragma once
+// What every fuzz target shares: the two regional records the texts are read
+// under, a clock fixed in 2026, and the checks on how a call may fail.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "clock.h"
+#include "errors.h"
+#include "extended.h"
+#include "regional.h"
+
+namespace horavant::fuzz {
+
+// Reports a broken rule and stops the run, so that libFuzzer keeps the input.
+[[noreturn]] inline void Fail(const std::string& what) {
+    std::fprintf(stderr, "\n*** rule broken: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+inline void Require(bool ok, const std::string& what) {
+    if (!ok) Fail(what);
+}
+
+// A 24-hour record with day-first dates, a comma as decimal mark and empty
+// AM and PM words.
+inline TRegionalFormats TwentyFourHourFormats() {
+    TRegionalFormats f;
+    f.DecimalMark = ',';
+    f.DateDelimiter = '.';
+    f.TimeDelimiter = ':';
+    f.ShortDatePattern = "dd.MM.yyyy";
+    f.LongDatePattern = "d. MMMM yyyy";
+    f.AmWord = "";
+    f.PmWord = "";
+    f.ShortTimePattern = "hh:mm";
+    f.LongTimePattern = "hh:mm:ss";
+    f.DateFieldOrder = TDateFieldOrder::DayMonthYear;
+    return f;
+}
+
+// The records every text is tried under.
+inline const TRegionalFormats& Record(int i) {
+    static const TRegionalFormats records[2] = {UnitedStatesFormats(), TwentyFourHourFormats()};
+    return records[i];
+}
+inline constexpr int kRecordCount = 2;
+
+// Sets the floating-point unit up and fixes the clock at 15 June 2026 09:30.
+inline void SetUpProcess() {
+    InitFloatingPointEnvironment();
+    SetClockSource([] { return TLocalTime{2026, 6, 15, 9, 30, 0, 0}; });
+}
+
+// How a call ended: normally, or with one of the system's error kinds.
+struct TOutcome {
+    bool failed = false;
+    std::string kind;
+    std::string message;
+
+    bool operator==(const TOutcome&) const = default;
+    std::string Describe() const { return failed ? kind + " \"" + message + "\"" : std::string("success"); }
+};
+
+// Runs f; every failure must be one of the system's error kinds carrying a
+// message, anything else (another exception, an empty message) is a fault.
+template <typename F>
+TOutcome Capture(F&& f) {
+    try {
+        f();
+        return {};
+    } catch (const Exception& e) {
+        if (e.Message().empty()) Fail(std::string("empty message from ") + typeid(e).name());
+        return {true, typeid(e).name(), e.Message()};
+    } catch (const std::exception& e) {
+        Fail(std::string("foreign exception ") + typeid(e).name() + ": " + e.what());
+    } catch (...) {
+        Fail("unknown exception");
+    }
+}
+
+template <typename E>
+TOutcome ErrorOf(const std::string& message) {
+    return {true, typeid(E).name(), message};
+}
+
+// Quotes a text for a report, with bytes outside printable ASCII escaped.
+inline std::string Show(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out + "\"";
+}
+
+// Serial values text can produce: 1 January of year 1 to the end of
+// 31 December 9999 (before the epoch the time of day is subtracted).
+inline bool InCalendarRange(double v) { return v > -693594.0 && v < 2958466.0; }
+
+}  // namespace horavant::fuzz
