@@ -121,10 +121,24 @@ inline uint64_t ScaledDigits(Extended magnitude, int e) {
     return RoundToUnsigned(s);
 }
 
+// Texts built backwards end here in a scratch buffer of kScratchSize bytes,
+// so that kCopySize bytes from their first character stay inside it: the
+// copy to the caller has a fixed size (the caller's room is kNumberTextRoom).
+constexpr std::size_t kCopySize = 24;
+constexpr std::size_t kScratchEnd = 24;
+constexpr std::size_t kScratchSize = kScratchEnd + kCopySize;
+static_assert(kCopySize <= kNumberTextRoom);
+
+// Copies the text [p, scratch + kScratchEnd) to out; returns its length.
+inline std::size_t CopyFromScratch(char* out, const char* scratch, const char* p) {
+    std::memcpy(out, p, kCopySize);
+    return static_cast<std::size_t>(scratch + kScratchEnd - p);
+}
+
 // Writes thousandths / 1000 with the decimal mark and no trailing zeros.
-void AppendThousandths(std::string& out, uint64_t thousandths, bool negative) {
-    char buffer[24];
-    char* p = buffer + sizeof buffer;
+std::size_t WriteThousandths(char* out, uint64_t thousandths, bool negative) {
+    char buffer[kScratchSize];
+    char* p = buffer + kScratchEnd;
     unsigned fraction = static_cast<unsigned>(thousandths % 1000);
     int places = 3;
     while (fraction % 10 == 0) {
@@ -142,7 +156,7 @@ void AppendThousandths(std::string& out, uint64_t thousandths, bool negative) {
         whole /= 10;
     } while (whole != 0);
     if (negative) *--p = '-';
-    out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
+    return CopyFromScratch(out, buffer, p);
 }
 
 }  // namespace
@@ -206,7 +220,7 @@ Extended NumberFromText(std::string_view text) {
     return value;
 }
 
-void AppendNumberText(std::string& out, Extended value) {
+std::size_t WriteNumberText(char* out, Extended value) {
     // A whole number below 10^15 is written as its own digits: its scaled
     // digits are exact, and the rounding to 15 digits leaves them alone.
     // Tested first, and without storing the value, for the common labels.
@@ -215,8 +229,8 @@ void AppendNumberText(std::string& out, Extended value) {
         if (magnitude < 1e15L) {  // false for a not-a-number
             uint64_t whole = RoundToUnsigned(magnitude);
             if (whole != 0 && static_cast<Extended>(whole) == magnitude) {
-                char buffer[20];
-                char* p = buffer + sizeof buffer;
+                char buffer[kScratchSize];
+                char* p = buffer + kScratchEnd;
                 while (whole >= 100) {
                     p -= 2;
                     std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
@@ -229,8 +243,7 @@ void AppendNumberText(std::string& out, Extended value) {
                     *--p = static_cast<char>('0' + whole);
                 }
                 if (value < 0) *--p = '-';
-                out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
-                return;
+                return CopyFromScratch(out, buffer, p);
             }
         }
         // A double within rounding of a decimal with at most three places and
@@ -242,8 +255,7 @@ void AppendNumberText(std::string& out, Extended value) {
             const uint64_t thousandths = RoundToUnsigned(magnitude * 1000);
             if (thousandths % 1000 != 0 &&
                 static_cast<double>(static_cast<Extended>(thousandths) / 1000) == magnitude) {
-                AppendThousandths(out, thousandths, value < 0);
-                return;
+                return WriteThousandths(out, thousandths, value < 0);
             }
         }
     }
@@ -256,16 +268,13 @@ void AppendNumberText(std::string& out, Extended value) {
     const bool negative = (signAndExponent & 0x8000u) != 0;
 
     if (exponentField == 0x7FFF) {
-        if (std::isnan(value)) {
-            out += "NAN";
-        } else {
-            out += negative ? "-INF" : "INF";
-        }
-        return;
+        const std::string_view text = std::isnan(value) ? "NAN" : negative ? "-INF" : "INF";
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
     }
     if (exponentField == 0) {  // zero of either sign, and denormals
-        out += '0';
-        return;
+        *out = '0';
+        return 1;
     }
 
     const int binaryExponent = static_cast<int>(exponentField) - 16383;
@@ -303,8 +312,7 @@ void AppendNumberText(std::string& out, Extended value) {
     while (count > 1 && d[count - 1] == '0') --count;
 
     const char mark = CurrentRegionalFormats().DecimalMark;
-    char buffer[32];
-    char* p = buffer;
+    char* p = out;
     if (negative) *p++ = '-';
     if (e > 15 || e < -3) {
         *p++ = d[0];
@@ -343,13 +351,17 @@ void AppendNumberText(std::string& out, Extended value) {
             p += count - e;
         }
     }
-    out.append(buffer, static_cast<size_t>(p - buffer));
+    return static_cast<std::size_t>(p - out);
+}
+
+void AppendNumberText(std::string& out, Extended value) {
+    char text[kNumberTextRoom];
+    out.append(text, WriteNumberText(text, value));
 }
 
 std::string NumberToText(Extended value) {
-    std::string text;
-    AppendNumberText(text, value);
-    return text;
+    char text[kNumberTextRoom];
+    return std::string(text, WriteNumberText(text, value));
 }
 
 int32_t CountFromText(std::string_view text) {
