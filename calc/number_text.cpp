@@ -121,42 +121,54 @@ inline uint64_t ScaledDigits(Extended magnitude, int e) {
     return RoundToUnsigned(s);
 }
 
-// Texts built backwards end here in a scratch buffer of kScratchSize bytes,
-// so that kCopySize bytes from their first character stay inside it: the
-// copy to the caller has a fixed size (the caller's room is kNumberTextRoom).
-constexpr std::size_t kCopySize = 24;
-constexpr std::size_t kScratchEnd = 24;
-constexpr std::size_t kScratchSize = kScratchEnd + kCopySize;
-static_assert(kCopySize <= kNumberTextRoom);
+constexpr uint64_t kPowersOfTen[20] = {
+    1ull,          10ull,          100ull,          1000ull,          10000ull,          100000ull,          1000000ull,
+    10000000ull,   100000000ull,   1000000000ull,   10000000000ull,   100000000000ull,   1000000000000ull,
+    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+    1000000000000000000ull, 10000000000000000000ull};
 
-// Copies the text [p, scratch + kScratchEnd) to out; returns its length.
-inline std::size_t CopyFromScratch(char* out, const char* scratch, const char* p) {
-    std::memcpy(out, p, kCopySize);
-    return static_cast<std::size_t>(scratch + kScratchEnd - p);
+// The number of decimal digits of v (1 for 0): the bit width gives it to
+// within one.
+inline unsigned DigitCount(uint64_t v) {
+    const unsigned bits = 64 - static_cast<unsigned>(__builtin_clzll(v | 1));
+    const unsigned estimate = (bits * 1233) >> 12;  // floor(bits * log10(2)), never too high
+    return estimate + ((v | 1) >= kPowersOfTen[estimate] ? 1 : 0);
+}
+
+// Writes the digits of whole backwards, ending before end; returns the first.
+inline char* WriteWholeBackwards(char* end, uint64_t whole) {
+    char* p = end;
+    while (whole >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * whole, 2);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    return p;
 }
 
 // Writes thousandths / 1000 with the decimal mark and no trailing zeros.
+// Written forwards in place: a copy of freshly written bytes would wait for
+// the stores.
 std::size_t WriteThousandths(char* out, uint64_t thousandths, bool negative) {
-    char buffer[kScratchSize];
-    char* p = buffer + kScratchEnd;
-    unsigned fraction = static_cast<unsigned>(thousandths % 1000);
-    int places = 3;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
-    for (int i = 0; i < places; ++i) {
-        *--p = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    *--p = CurrentRegionalFormats().DecimalMark;
-    uint64_t whole = thousandths / 1000;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative) *--p = '-';
-    return CopyFromScratch(out, buffer, p);
+    char* p = out;
+    if (negative) *p++ = '-';
+    const uint64_t whole = thousandths / 1000;
+    p += DigitCount(whole);
+    WriteWholeBackwards(p, whole);
+    *p++ = CurrentRegionalFormats().DecimalMark;
+    // The three places, then the trailing zeros dropped (the fraction is
+    // not 0, so at least one place stays).
+    const unsigned fraction = static_cast<unsigned>(thousandths % 1000);
+    p[0] = static_cast<char>('0' + fraction / 100);
+    std::memcpy(p + 1, kDigitPairs + 2 * (fraction % 100), 2);
+    p += fraction % 10 != 0 ? 3 : fraction % 100 != 0 ? 2 : 1;
+    return static_cast<std::size_t>(p - out);
 }
 
 }  // namespace
@@ -229,21 +241,11 @@ std::size_t WriteNumberText(char* out, Extended value) {
         if (magnitude < 1e15L) {  // false for a not-a-number
             uint64_t whole = RoundToUnsigned(magnitude);
             if (whole != 0 && static_cast<Extended>(whole) == magnitude) {
-                char buffer[kScratchSize];
-                char* p = buffer + kScratchEnd;
-                while (whole >= 100) {
-                    p -= 2;
-                    std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
-                    whole /= 100;
-                }
-                if (whole >= 10) {
-                    p -= 2;
-                    std::memcpy(p, kDigitPairs + 2 * whole, 2);
-                } else {
-                    *--p = static_cast<char>('0' + whole);
-                }
-                if (value < 0) *--p = '-';
-                return CopyFromScratch(out, buffer, p);
+                char* p = out;
+                if (value < 0) *p++ = '-';
+                p += DigitCount(whole);
+                WriteWholeBackwards(p, whole);
+                return static_cast<std::size_t>(p - out);
             }
         }
         // A double within rounding of a decimal with at most three places and
