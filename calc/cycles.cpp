@@ -1,5 +1,6 @@
 #include "cycles.h"
 
+#include <cstring>
 #include <string>
 
 #include "date_text.h"
@@ -47,23 +48,27 @@ void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32
     const std::string_view header = line;
     output.Append({0, {}, start, header.substr(kHeaderLabel.size()), header});
 
-    std::string dateText;
+    // Each cycle's date text is written once, at a fixed place of the line
+    // buffer; the gap before it is written once, and each line's label goes
+    // right before the gap, so that every line of the cycle is one view.
+    char buffer[kNumberTextRoom + kLabelGap.size() + kDateTimeTextRoom];
+    char* const date = buffer + kNumberTextRoom + kLabelGap.size();
+    std::memcpy(date - kLabelGap.size(), kLabelGap.data(), kLabelGap.size());
+    std::size_t dateLength = 0;
     const auto appendLine = [&](int64_t x, int64_t labelValue, TSerialDateTime value) {
-        line.clear();
-        AppendNumberText(line, static_cast<Extended>(labelValue));
-        const std::size_t labelLength = line.size();
-        line += kLabelGap;
-        line += dateText;
-        const std::string_view whole = line;
-        output.Append({static_cast<int32_t>(x), whole.substr(0, labelLength), value, dateText, whole});
+        char label[kNumberTextRoom];
+        const std::size_t labelLength = WriteNumberText(label, static_cast<Extended>(labelValue));
+        char* const begin = date - kLabelGap.size() - labelLength;
+        std::memcpy(begin, label, labelLength);
+        const std::string_view whole(begin, labelLength + kLabelGap.size() + dateLength);
+        output.Append({static_cast<int32_t>(x), whole.substr(0, labelLength), value, {date, dateLength}, whole});
     };
 
     const bool plainLine = !options.NaturalSquares && (options.SquareRoots || !options.SquareOfNine);
     for (int64_t x = 1; x <= count; ++x) {
         const double offset = CycleOffset(x, increment, direction, baseNumber, options);
         const TSerialDateTime projected = StoreDouble(Add(start, offset));
-        dateText.clear();
-        AppendDateTimeText(dateText, projected);
+        dateLength = WriteDateTimeText(date, projected);
         if (options.NaturalSquares) appendLine(x, x * x, projected);
         if (plainLine) appendLine(x, x, projected);
         if (options.SquareOfNine) appendLine(x, x, projected);

@@ -1,6 +1,8 @@
 #include "date_text.h"
 
 #include <cstdint>
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -250,7 +252,6 @@ enum class TOpKind : uint8_t {
     DayAbbreviation,
     DayName,
     MarkerText,    // pool text before noon, second pool text from noon
-    MarkerWords,   // AmWord / PmWord
     SkipIfNoTime,  // skips the next `skip` steps when hour, minute and second are 0
 };
 
@@ -267,15 +268,19 @@ struct TOp {
     uint32_t length2 = 0;
 };
 
-// A pattern read once into a list of steps, which then write any value.
-// Everything the steps depend on except the names and the AM/PM words (read
-// from the record when writing) is fixed here. Literal text waits in the pool
-// until the next step takes it as its prefix.
+// A pattern read once into a list of steps, which then write any value under
+// the record it was read with. Everything the steps depend on except the
+// month and day names (read from the record when writing) is fixed here; the
+// AM/PM words are copied into the pool. Literal text waits in the pool until
+// the next step takes it as its prefix.
 struct TCompiledPattern {
     std::vector<TOp> ops;
     std::string pool;
     uint32_t pendingOffset = 0;
     uint32_t pendingLength = 0;
+    // Whether the output may reach kMaxDateTimeTextLength and be cut there;
+    // set by Finish.
+    bool canCut = true;
 
     void AddLiteral(std::string_view text) {
         if (pendingLength == 0) pendingOffset = static_cast<uint32_t>(pool.size());
@@ -393,7 +398,7 @@ void Compile(std::string_view pattern, const TRegionalFormats& f, int level, TCo
                 i += 3;
                 twelveHour = true;
             } else if (StartsWithNoCase(pattern, i, "AMPM")) {
-                out.Add(TOp{TOpKind::MarkerWords});
+                out.AddMarkerText(f.AmWord, f.PmWord);
                 i += 4;
                 twelveHour = true;
             } else if (StartsWithNoCase(pattern, i, "AAAA")) {
@@ -485,11 +490,32 @@ void Compile(std::string_view pattern, const TRegionalFormats& f, int level, TCo
     }
 }
 
-// The output of one pattern, cut at kMaxDateTimeTextLength characters.
+template <std::size_t N>
+std::size_t LongestName(const std::array<std::string, N>& names) {
+    std::size_t longest = 0;
+    for (const std::string& name : names) longest = std::max(longest, name.size());
+    return longest;
+}
+
+// Ends a compiled pattern: the last pending text becomes a step, the pool
+// gets the padding the unchecked copies read, and the longest output the
+// steps can write under f decides whether the cut can ever happen.
+void Finish(TCompiledPattern& program, const TRegionalFormats& f);
+
+// The output of one pattern, cut at kMaxDateTimeTextLength characters, in
+// the caller's room of kDateTimeTextRoom characters.
+//
+// A program whose longest output fits (TCompiledPattern::canCut false) is
+// written with the unchecked steps: no text can reach the cut, so the checks
+// of the cut are left out, and short pieces are copied 16 bytes at a time
+// into the slack past the longest text. Both kinds of steps write the same
+// characters.
 class TTextBuffer {
 public:
+    explicit TTextBuffer(char* data) : data_(data) {}
+
     bool Full() const { return size_ == kMaxDateTimeTextLength; }
-    std::string_view View() const { return {data_, size_}; }
+    std::size_t Size() const { return size_; }
 
     void Append(const char* p, std::size_t n) {
         const std::size_t room = kMaxDateTimeTextLength - size_;
@@ -504,10 +530,26 @@ public:
     }
     void Append(const std::string& s) { Append(s.data(), s.size()); }
 
+    // Unchecked: p has kPoolPadding readable bytes past n.
+    void AppendPadded(const char* p, std::size_t n) {
+        if (n <= kPoolPadding) [[likely]] {
+            std::memcpy(data_ + size_, p, kPoolPadding);
+        } else {
+            std::memcpy(data_ + size_, p, n);
+        }
+        size_ += n;
+    }
+    // Unchecked.
+    void AppendUnchecked(const std::string& s) {
+        std::memcpy(data_ + size_, s.data(), s.size());
+        size_ += s.size();
+    }
+
     // v in decimal with at least minDigits digits.
+    template <bool kMayCut>
     void AppendNumber(unsigned v, unsigned minDigits) {
         // The common shapes first: one or two digits, and four-digit years.
-        if (size_ + 4 <= kMaxDateTimeTextLength) {
+        if (!kMayCut || size_ + 4 <= kMaxDateTimeTextLength) {
             char* d = data_ + size_;
             if (v < 100 && minDigits <= 2) {
                 if (v < 10 && minDigits <= 1) {
@@ -529,7 +571,7 @@ public:
         unsigned width = 1;
         for (unsigned rest = v; rest >= 10; rest /= 10) ++width;
         if (width < minDigits) width = minDigits;
-        if (width > kMaxDateTimeTextLength - size_) {
+        if (kMayCut && width > kMaxDateTimeTextLength - size_) {
             char digits[16];
             WriteDigits(digits, v, width);
             Append(digits, width);
@@ -538,6 +580,10 @@ public:
         WriteDigits(data_ + size_, v, width);
         size_ += width;
     }
+
+    // Bytes of slack a short unchecked copy may write past the text, and
+    // read past a pool text.
+    static constexpr std::size_t kPoolPadding = 16;
 
 private:
     static constexpr char kTwoDigits[] =
@@ -552,9 +598,44 @@ private:
         }
     }
 
-    char data_[kMaxDateTimeTextLength];
+    char* data_;
     std::size_t size_ = 0;
 };
+static_assert(kDateTimeTextRoom >= kMaxDateTimeTextLength + TTextBuffer::kPoolPadding);
+
+void Finish(TCompiledPattern& program, const TRegionalFormats& f) {
+    program.Flush();
+    std::size_t longest = 0;
+    for (const TOp& op : program.ops) {
+        longest += op.prefixLength;
+        switch (op.kind) {
+            case TOpKind::Text:
+            case TOpKind::SkipIfNoTime:
+                break;
+            case TOpKind::Number:
+                // Every value is a 16-bit number: at most 5 digits.
+                longest += std::max<std::size_t>(op.digits, 5);
+                break;
+            case TOpKind::MonthAbbreviation:
+                longest += LongestName(f.MonthAbbreviations);
+                break;
+            case TOpKind::MonthName:
+                longest += LongestName(f.MonthNames);
+                break;
+            case TOpKind::DayAbbreviation:
+                longest += LongestName(f.DayAbbreviations);
+                break;
+            case TOpKind::DayName:
+                longest += LongestName(f.DayNames);
+                break;
+            case TOpKind::MarkerText:
+                longest += std::max(op.length, op.length2);
+                break;
+        }
+    }
+    program.canCut = longest >= kMaxDateTimeTextLength;
+    program.pool.append(TTextBuffer::kPoolPadding, '\0');
+}
 
 // Month and day names for the value's parts. Days before 1 January of year 1
 // have month 0 and day of week 0; they write an empty name.
@@ -564,8 +645,12 @@ const std::string& NameOf(const std::array<std::string, N>& names, unsigned inde
     return index >= 1 && index <= N ? names[index - 1] : kEmpty;
 }
 
+template <bool kMayCut>
 void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, const TRegionalFormats& f,
-             TTextBuffer& out) {
+             TTextBuffer& text) {
+    // A copy whose address stays here, so that its position can live in a
+    // register across the character stores.
+    TTextBuffer out = text;
     unsigned values[static_cast<std::size_t>(TField::Count)];
     values[static_cast<std::size_t>(TField::Year)] = parts.year;
     values[static_cast<std::size_t>(TField::Month)] = parts.month;
@@ -581,47 +666,72 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
     const bool afternoon = parts.hour >= 12;
     const bool noTime = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
 
+    const auto appendPooled = [&](uint32_t offset, uint32_t length) {
+        if constexpr (kMayCut) {
+            if (length != 0) out.Append(program.pool.data() + offset, length);
+        } else {
+            out.AppendPadded(program.pool.data() + offset, length);
+        }
+    };
+    const auto appendName = [&](const std::string& name) {
+        if constexpr (kMayCut) {
+            out.Append(name);
+        } else {
+            out.AppendUnchecked(name);
+        }
+    };
+
     const TOp* ops = program.ops.data();
     const std::size_t count = program.ops.size();
-    const char* pool = program.pool.data();
-    for (std::size_t k = 0; k < count && !out.Full(); ++k) {
+    for (std::size_t k = 0; k < count && !(kMayCut && out.Full()); ++k) {
         const TOp& op = ops[k];
-        if (op.prefixLength != 0) out.Append(pool + op.prefixOffset, op.prefixLength);
+        appendPooled(op.prefixOffset, op.prefixLength);
         // Numbers are by far the most common step.
         if (op.kind == TOpKind::Number) {
-            out.AppendNumber(values[static_cast<std::size_t>(op.field)], op.digits);
+            out.AppendNumber<kMayCut>(values[static_cast<std::size_t>(op.field)], op.digits);
             continue;
         }
         switch (op.kind) {
             case TOpKind::Text:
                 break;
             case TOpKind::Number:
-                out.AppendNumber(values[static_cast<std::size_t>(op.field)], op.digits);
+                out.AppendNumber<kMayCut>(values[static_cast<std::size_t>(op.field)], op.digits);
                 break;
             case TOpKind::MonthAbbreviation:
-                out.Append(NameOf(f.MonthAbbreviations, parts.month));
+                appendName(NameOf(f.MonthAbbreviations, parts.month));
                 break;
             case TOpKind::MonthName:
-                out.Append(NameOf(f.MonthNames, parts.month));
+                appendName(NameOf(f.MonthNames, parts.month));
                 break;
             case TOpKind::DayAbbreviation:
-                out.Append(NameOf(f.DayAbbreviations, parts.dayOfWeek));
+                appendName(NameOf(f.DayAbbreviations, parts.dayOfWeek));
                 break;
             case TOpKind::DayName:
-                out.Append(NameOf(f.DayNames, parts.dayOfWeek));
+                appendName(NameOf(f.DayNames, parts.dayOfWeek));
                 break;
             case TOpKind::MarkerText:
-                if (afternoon) out.Append(pool + op.offset2, op.length2);
-                else out.Append(pool + op.offset, op.length);
-                break;
-            case TOpKind::MarkerWords:
-                out.Append(afternoon ? f.PmWord : f.AmWord);
+                if (afternoon) appendPooled(op.offset2, op.length2);
+                else appendPooled(op.offset, op.length);
                 break;
             case TOpKind::SkipIfNoTime:
                 if (noTime) k += op.offset;
                 break;
         }
     }
+    text = out;
+}
+
+// Writes the value's text under a finished program into out, which has room
+// for kDateTimeTextRoom characters; returns its length.
+std::size_t Write(const TCompiledPattern& program, TSerialDateTime value, const TRegionalFormats& f, char* out) {
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
+    TTextBuffer text(out);
+    if (program.canCut) {
+        Execute<true>(program, parts, f, text);
+    } else {
+        Execute<false>(program, parts, f, text);
+    }
+    return text.Size();
 }
 
 // The pattern "C" of the current record, compiled once per record.
@@ -639,7 +749,7 @@ const TCompiledPattern& CurrentDateTimeProgram(const TRegionalFormats& f) {
         cache.program.pool.clear();
         cache.program.pendingLength = 0;
         Compile("C", f, 0, cache.program);
-        cache.program.Flush();
+        Finish(cache.program, f);
         cache.generation = generation;
         cache.valid = true;
     }
@@ -669,30 +779,27 @@ TSerialDateTime DateTimeFromText(std::string_view text) {
 }
 
 std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime value) {
-    const TDecodedDateTime parts = SplitSerialDateTime(value);
     const TRegionalFormats& f = CurrentRegionalFormats();
     TCompiledPattern program;
     Compile(pattern, f, 0, program);
-    program.Flush();
-    TTextBuffer out;
-    Execute(program, parts, f, out);
-    return std::string(out.View());
+    Finish(program, f);
+    char text[kDateTimeTextRoom];
+    return std::string(text, Write(program, value, f, text));
+}
+
+std::size_t WriteDateTimeText(char* out, TSerialDateTime value) {
+    const TRegionalFormats& f = CurrentRegionalFormats();
+    return Write(CurrentDateTimeProgram(f), value, f, out);
 }
 
 std::string DateTimeToText(TSerialDateTime value) {
-    const TDecodedDateTime parts = SplitSerialDateTime(value);
-    const TRegionalFormats& f = CurrentRegionalFormats();
-    TTextBuffer out;
-    Execute(CurrentDateTimeProgram(f), parts, f, out);
-    return std::string(out.View());
+    char text[kDateTimeTextRoom];
+    return std::string(text, WriteDateTimeText(text, value));
 }
 
 void AppendDateTimeText(std::string& out, TSerialDateTime value) {
-    const TDecodedDateTime parts = SplitSerialDateTime(value);
-    const TRegionalFormats& f = CurrentRegionalFormats();
-    TTextBuffer text;
-    Execute(CurrentDateTimeProgram(f), parts, f, text);
-    out.append(text.View());
+    char text[kDateTimeTextRoom];
+    out.append(text, WriteDateTimeText(text, value));
 }
 
 }  // namespace horavant

@@ -25,4 +25,11 @@ std::string DateTimeToText(TSerialDateTime value);
 // Appends DateTimeToText(value) to out (for the hot loops that reuse a buffer).
 void AppendDateTimeText(std::string& out, TSerialDateTime value);
 
+// Room for WriteDateTimeText: the longest text and a slack it may write past it.
+inline constexpr std::size_t kDateTimeTextRoom = kMaxDateTimeTextLength + 32;
+
+// Writes DateTimeToText(value) at out, which has room for kDateTimeTextRoom
+// characters (of which those past the text are scratch); returns its length.
+std::size_t WriteDateTimeText(char* out, TSerialDateTime value);
+
 }  // namespace horavant

@@ -1,6 +1,7 @@
 #include "interval.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "date_text.h"
 #include "extended.h"
@@ -18,10 +19,11 @@ constexpr Extended kDaysPerYear = 365.2422L;
 Extended WholePart(Extended v) { return std::trunc(v); }
 Extended FractionalPart(Extended v) { return v - std::trunc(v); }
 
+// The label and the value's text, built in place and made a string once.
 std::string Line(std::string_view label, Extended value) {
-    std::string line(label);
-    AppendNumberText(line, value);
-    return line;
+    char line[16 + kNumberTextRoom];
+    std::memcpy(line, label.data(), label.size());  // every label is shorter than 16
+    return std::string(line, label.size() + WriteNumberText(line + label.size(), value));
 }
 
 }  // namespace

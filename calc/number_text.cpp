@@ -121,28 +121,54 @@ inline uint64_t ScaledDigits(Extended magnitude, int e) {
     return RoundToUnsigned(s);
 }
 
+constexpr uint64_t kPowersOfTen[20] = {
+    1ull,          10ull,          100ull,          1000ull,          10000ull,          100000ull,          1000000ull,
+    10000000ull,   100000000ull,   1000000000ull,   10000000000ull,   100000000000ull,   1000000000000ull,
+    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+    1000000000000000000ull, 10000000000000000000ull};
+
+// The number of decimal digits of v (1 for 0): the bit width gives it to
+// within one.
+inline unsigned DigitCount(uint64_t v) {
+    const unsigned bits = 64 - static_cast<unsigned>(__builtin_clzll(v | 1));
+    const unsigned estimate = (bits * 1233) >> 12;  // floor(bits * log10(2)), never too high
+    return estimate + ((v | 1) >= kPowersOfTen[estimate] ? 1 : 0);
+}
+
+// Writes the digits of whole backwards, ending before end; returns the first.
+inline char* WriteWholeBackwards(char* end, uint64_t whole) {
+    char* p = end;
+    while (whole >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * whole, 2);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    return p;
+}
+
 // Writes thousandths / 1000 with the decimal mark and no trailing zeros.
-void AppendThousandths(std::string& out, uint64_t thousandths, bool negative) {
-    char buffer[24];
-    char* p = buffer + sizeof buffer;
-    unsigned fraction = static_cast<unsigned>(thousandths % 1000);
-    int places = 3;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
-    for (int i = 0; i < places; ++i) {
-        *--p = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    *--p = CurrentRegionalFormats().DecimalMark;
-    uint64_t whole = thousandths / 1000;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative) *--p = '-';
-    out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
+// Written forwards in place: a copy of freshly written bytes would wait for
+// the stores.
+std::size_t WriteThousandths(char* out, uint64_t thousandths, bool negative) {
+    char* p = out;
+    if (negative) *p++ = '-';
+    const uint64_t whole = thousandths / 1000;
+    p += DigitCount(whole);
+    WriteWholeBackwards(p, whole);
+    *p++ = CurrentRegionalFormats().DecimalMark;
+    // The three places, then the trailing zeros dropped (the fraction is
+    // not 0, so at least one place stays).
+    const unsigned fraction = static_cast<unsigned>(thousandths % 1000);
+    p[0] = static_cast<char>('0' + fraction / 100);
+    std::memcpy(p + 1, kDigitPairs + 2 * (fraction % 100), 2);
+    p += fraction % 10 != 0 ? 3 : fraction % 100 != 0 ? 2 : 1;
+    return static_cast<std::size_t>(p - out);
 }
 
 }  // namespace
@@ -206,7 +232,7 @@ Extended NumberFromText(std::string_view text) {
     return value;
 }
 
-void AppendNumberText(std::string& out, Extended value) {
+std::size_t WriteNumberText(char* out, Extended value) {
     // A whole number below 10^15 is written as its own digits: its scaled
     // digits are exact, and the rounding to 15 digits leaves them alone.
     // Tested first, and without storing the value, for the common labels.
@@ -215,22 +241,11 @@ void AppendNumberText(std::string& out, Extended value) {
         if (magnitude < 1e15L) {  // false for a not-a-number
             uint64_t whole = RoundToUnsigned(magnitude);
             if (whole != 0 && static_cast<Extended>(whole) == magnitude) {
-                char buffer[20];
-                char* p = buffer + sizeof buffer;
-                while (whole >= 100) {
-                    p -= 2;
-                    std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
-                    whole /= 100;
-                }
-                if (whole >= 10) {
-                    p -= 2;
-                    std::memcpy(p, kDigitPairs + 2 * whole, 2);
-                } else {
-                    *--p = static_cast<char>('0' + whole);
-                }
-                if (value < 0) *--p = '-';
-                out.append(p, static_cast<size_t>(buffer + sizeof buffer - p));
-                return;
+                char* p = out;
+                if (value < 0) *p++ = '-';
+                p += DigitCount(whole);
+                WriteWholeBackwards(p, whole);
+                return static_cast<std::size_t>(p - out);
             }
         }
         // A double within rounding of a decimal with at most three places and
@@ -242,8 +257,7 @@ void AppendNumberText(std::string& out, Extended value) {
             const uint64_t thousandths = RoundToUnsigned(magnitude * 1000);
             if (thousandths % 1000 != 0 &&
                 static_cast<double>(static_cast<Extended>(thousandths) / 1000) == magnitude) {
-                AppendThousandths(out, thousandths, value < 0);
-                return;
+                return WriteThousandths(out, thousandths, value < 0);
             }
         }
     }
@@ -256,16 +270,13 @@ void AppendNumberText(std::string& out, Extended value) {
     const bool negative = (signAndExponent & 0x8000u) != 0;
 
     if (exponentField == 0x7FFF) {
-        if (std::isnan(value)) {
-            out += "NAN";
-        } else {
-            out += negative ? "-INF" : "INF";
-        }
-        return;
+        const std::string_view text = std::isnan(value) ? "NAN" : negative ? "-INF" : "INF";
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
     }
     if (exponentField == 0) {  // zero of either sign, and denormals
-        out += '0';
-        return;
+        *out = '0';
+        return 1;
     }
 
     const int binaryExponent = static_cast<int>(exponentField) - 16383;
@@ -303,8 +314,7 @@ void AppendNumberText(std::string& out, Extended value) {
     while (count > 1 && d[count - 1] == '0') --count;
 
     const char mark = CurrentRegionalFormats().DecimalMark;
-    char buffer[32];
-    char* p = buffer;
+    char* p = out;
     if (negative) *p++ = '-';
     if (e > 15 || e < -3) {
         *p++ = d[0];
@@ -343,13 +353,17 @@ void AppendNumberText(std::string& out, Extended value) {
             p += count - e;
         }
     }
-    out.append(buffer, static_cast<size_t>(p - buffer));
+    return static_cast<std::size_t>(p - out);
+}
+
+void AppendNumberText(std::string& out, Extended value) {
+    char text[kNumberTextRoom];
+    out.append(text, WriteNumberText(text, value));
 }
 
 std::string NumberToText(Extended value) {
-    std::string text;
-    AppendNumberText(text, value);
-    return text;
+    char text[kNumberTextRoom];
+    return std::string(text, WriteNumberText(text, value));
 }
 
 int32_t CountFromText(std::string_view text) {

@@ -16,6 +16,14 @@ Extended NumberFromText(std::string_view text);
 std::string NumberToText(Extended value);
 void AppendNumberText(std::string& out, Extended value);
 
+// Room for WriteNumberText: the longest text ("-1.23456789012345E-4951" has
+// 23 characters) and a slack it may write past it.
+inline constexpr std::size_t kNumberTextRoom = 32;
+
+// Writes NumberToText(value) at out, which has room for kNumberTextRoom
+// characters (of which those past the text are scratch); returns its length.
+std::size_t WriteNumberText(char* out, Extended value);
+
 // Reads a 32-bit signed count, decimal or hexadecimal ($, x, 0x). Raises
 // EConvertError "'<text>' is not a valid integer value".
 int32_t CountFromText(std::string_view text);

@@ -35,7 +35,10 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
     // The day count is a 32-bit quotient; a larger one cannot be split.
     if (dayMagnitude >= (uint64_t{1} << 32)) throw EIntOverflow();
     const int64_t days = ms < 0 ? -static_cast<int64_t>(dayMagnitude) : static_cast<int64_t>(dayMagnitude);
-    const int64_t t = static_cast<int64_t>(magnitude % kMillisecondsPerDay);
+    // Past this point every quantity is non-negative, and all but the day
+    // number and the era count fit 32 bits: unsigned division by constants
+    // is the cheapest, and gives the same quotients.
+    const uint32_t t = static_cast<uint32_t>(magnitude % kMillisecondsPerDay);
 
     TDecodedDateTime parts;
     parts.hour = static_cast<uint16_t>(t / 3'600'000);
@@ -45,20 +48,19 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
 
     const int64_t n = days + kEpochDayNumber;
     if (n <= 0) return parts;
-    parts.dayOfWeek = static_cast<uint16_t>(n % 7 + 1);
-    int64_t rest = n - 1;
-    int64_t year = 1;
-    const int64_t eras = rest / 146097;  // whole 400-year cycles
-    rest -= eras * 146097;
-    year += 400 * eras;
-    int64_t c = rest / 36524;
+    parts.dayOfWeek = static_cast<uint16_t>(static_cast<uint64_t>(n) % 7 + 1);
+    const uint64_t beforeDay = static_cast<uint64_t>(n - 1);
+    const uint64_t eras = beforeDay / 146097;  // whole 400-year cycles
+    uint32_t rest = static_cast<uint32_t>(beforeDay - eras * 146097);
+    uint64_t year = 1 + 400 * eras;
+    uint32_t c = rest / 36524;
     rest %= 36524;
     if (c == 4) { c = 3; rest += 36524; }
     year += 100 * c;
-    const int64_t q = rest / 1461;
+    const uint32_t q = rest / 1461;
     rest %= 1461;
     year += 4 * q;
-    int64_t r = rest / 365;
+    uint32_t r = rest / 365;
     rest %= 365;
     if (r == 4) { r = 3; rest += 365; }
     year += r;
@@ -70,7 +72,7 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
         {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
         {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
     const uint16_t* before = kDaysBefore[IsLeapYear(parts.year) ? 1 : 0];
-    unsigned month = static_cast<unsigned>(rest / 32) + 1;  // at most one month early
+    unsigned month = rest / 32 + 1;  // at most one month early
     if (month < 12 && rest >= before[month]) ++month;
     parts.month = static_cast<uint16_t>(month);
     parts.day = static_cast<uint16_t>(rest - before[month - 1] + 1);

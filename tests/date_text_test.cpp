@@ -483,6 +483,42 @@ TEST_F(DateTextTest, CachedWriterMatchesTheGeneralFormatter) {
     }
 }
 
+// A program that could reach the cut is written with the checked steps, one
+// that cannot with the unchecked ones; below the cut both write the same.
+TEST_F(DateTextTest, CheckedAndUncheckedStepsWriteTheSame) {
+    const std::string filler(230, 'x');
+    std::vector<double> values = {0, -0.0, 0.5, -0.5, 36609.4377, 36609.75, -693593.5, -693594.25,
+                                  2958465.999994, 2958465.99999999, 1.5 / 86400000, -1.5 / 86400000};
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 2000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double day = static_cast<double>(static_cast<int64_t>(state % 3'600'000) - 700'000);
+        const double fraction = static_cast<double>((state >> 24) % 86'400'000) / 86'400'000.0;
+        values.push_back(day + (day < 0 ? -fraction : fraction));
+    }
+    for (TRegionalFormats f : {UnitedStatesFormats(), GermanLikeFormats()}) {
+        f.LongDatePattern = "d/d/d/d/d mmmm";
+        Use(f);
+        std::vector<std::string> plain;
+        for (double v : values) plain.push_back(DateTimeToText(v) + "|" + FormatDateTimePattern("dddddd", v));
+        // The filler makes the longest output the steps could write reach the
+        // cut, so the checked steps write; the texts themselves stay below it.
+        f.ShortDatePattern = "'" + filler + "'" + f.ShortDatePattern;
+        f.LongDatePattern = "'" + filler.substr(5) + "'" + f.LongDatePattern;
+        Use(f);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double v = values[i];
+            const std::string text = DateTimeToText(v) + "|" + FormatDateTimePattern("dddddd", v);
+            ASSERT_LT(text.size(), 2 * kMaxDateTimeTextLength);
+            ASSERT_EQ(text, filler + plain[i].substr(0, plain[i].find('|') + 1) + filler.substr(5) +
+                                plain[i].substr(plain[i].find('|') + 1))
+                << v;
+        }
+    }
+}
+
 TEST_F(DateTextTest, ReplacedRecordIsNoticed) {
     EXPECT_EQ(DateTimeToText(36609.5), "3/24/2000 12:00:00 PM");
     TRegionalFormats f = UnitedStatesFormats();
