@@ -42,9 +42,9 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
     // Hours, Minutes, the direction pair, then Days, Weeks, Months, Other.
     std::optional<TIncrementUnit> unit;
     TestUnits(inputs.Increment, {kHours, kMinutes}, unit);
-    int32_t direction = 1;
-    if (inputs.CountForward) direction = 1;
-    if (inputs.CountBackward) direction = -1;
+    // Count Forward is tested before Count Backward, so Backward wins; the
+    // window always has one of the two checked.
+    const int32_t direction = inputs.CountBackward ? -1 : 1;
     TestUnits(inputs.Increment, {kDays, kWeeks, kMonths, kOther}, unit);
     const double increment = IncrementDays(unit.value_or(TIncrementUnit::Days), inputs.Increment.OtherText);
 
