@@ -19,12 +19,24 @@ constexpr Extended kDaysPerYear = 365.2422L;
 Extended WholePart(Extended v) { return std::trunc(v); }
 Extended FractionalPart(Extended v) { return v - std::trunc(v); }
 
-// The label and the value's text, built in place and made a string once.
-std::string Line(std::string_view label, Extended value) {
-    char line[16 + kNumberTextRoom];
-    std::memcpy(line, label.data(), label.size());  // every label is shorter than 16
-    return std::string(line, label.size() + WriteNumberText(line + label.size(), value));
-}
+// The labels of the twelve lines, each shorter than 16 characters; the
+// separator line is its label alone.
+constexpr std::string_view kLabels[12] = {
+    "Minutes: ", "Hours:   ", "Days:    ", "Weeks:   ", "Months:  ", "Years:   ",
+    "         OR ", "Years: ", "Weeks: ", "Days: ", "Hours: ", "Minutes: ",
+};
+constexpr std::size_t kSeparatorLine = 6;
+
+// Keeps the lines in an array, for the callers that want them all at once.
+class TArraySink : public TLineSink {
+public:
+    explicit TArraySink(std::array<std::string, 12>& lines) : lines_(lines) {}
+    void Append(std::string_view line) override { lines_[next_++] = line; }
+
+private:
+    std::array<std::string, 12>& lines_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -36,7 +48,7 @@ double TruncateToThousandths(double x) {
     return StoreDouble(Add(whole, kept));
 }
 
-std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateTime end) {
+void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TLineSink& output) {
     const double days = StoreDouble(Sub(end, start));
     const double minutes = StoreDouble(Mul(days, 1440));
     const double hours = StoreDouble(Div(minutes, 60));
@@ -52,20 +64,29 @@ std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateT
     const int64_t wholeHours = TruncToInt64(dayHours);
     const int64_t restMinutes = TruncToInt64(Mul(Sub(dayHours, wholeHours), 60));
 
-    return {
-        Line("Minutes: ", TruncateToThousandths(minutes)),
-        Line("Hours:   ", TruncateToThousandths(hours)),
-        Line("Days:    ", TruncateToThousandths(days)),
-        Line("Weeks:   ", TruncateToThousandths(weeks)),
-        Line("Months:  ", TruncateToThousandths(months)),
-        Line("Years:   ", TruncateToThousandths(years)),
-        "         OR ",
-        Line("Years: ", wholeYears),
-        Line("Weeks: ", wholeWeeks),
-        Line("Days: ", restDays),
-        Line("Hours: ", wholeHours),
-        Line("Minutes: ", restMinutes),
+    // Every figure is made before the first line goes out, so that a failing
+    // one leaves no lines.
+    const Extended figures[12] = {
+        TruncateToThousandths(minutes), TruncateToThousandths(hours),  TruncateToThousandths(days),
+        TruncateToThousandths(weeks),   TruncateToThousandths(months), TruncateToThousandths(years),
+        0,                              static_cast<Extended>(wholeYears), static_cast<Extended>(wholeWeeks),
+        static_cast<Extended>(restDays), static_cast<Extended>(wholeHours), static_cast<Extended>(restMinutes),
     };
+    char line[16 + kNumberTextRoom];
+    for (std::size_t i = 0; i < 12; ++i) {
+        const std::string_view label = kLabels[i];
+        std::memcpy(line, label.data(), label.size());
+        const std::size_t length =
+            i == kSeparatorLine ? label.size() : label.size() + WriteNumberText(line + label.size(), figures[i]);
+        output.Append(std::string_view(line, length));
+    }
+}
+
+std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateTime end) {
+    std::array<std::string, 12> lines;
+    TArraySink sink(lines);
+    DescribeInterval(start, end, sink);
+    return lines;
 }
 
 std::string StepEndDate(std::string_view text, int step) {
