@@ -66,18 +66,19 @@ void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TLineSink& out
 
     // Every figure is made before the first line goes out, so that a failing
     // one leaves no lines.
-    const Extended figures[12] = {
+    const double units[6] = {
         TruncateToThousandths(minutes), TruncateToThousandths(hours),  TruncateToThousandths(days),
         TruncateToThousandths(weeks),   TruncateToThousandths(months), TruncateToThousandths(years),
-        0,                              static_cast<Extended>(wholeYears), static_cast<Extended>(wholeWeeks),
-        static_cast<Extended>(restDays), static_cast<Extended>(wholeHours), static_cast<Extended>(restMinutes),
     };
+    const int64_t breakdown[5] = {wholeYears, wholeWeeks, restDays, wholeHours, restMinutes};
     char line[16 + kNumberTextRoom];
     for (std::size_t i = 0; i < 12; ++i) {
         const std::string_view label = kLabels[i];
         std::memcpy(line, label.data(), label.size());
-        const std::size_t length =
-            i == kSeparatorLine ? label.size() : label.size() + WriteNumberText(line + label.size(), figures[i]);
+        char* const number = line + label.size();
+        std::size_t length = label.size();
+        if (i < kSeparatorLine) length += WriteNumberText(number, units[i]);
+        if (i > kSeparatorLine) length += WriteWholeNumberText(number, breakdown[i - kSeparatorLine - 1]);
         output.Append(std::string_view(line, length));
     }
 }
