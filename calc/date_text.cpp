@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -241,8 +242,12 @@ std::optional<TSerialDateTime> ReadTimePart(TScanner& s, const TRegionalFormats&
 // Writing
 // ---------------------------------------------------------------------------
 
-// The values a number step can write, indexed by TField.
-enum class TField : uint8_t { Year, Month, Day, Hour, Minute, Second, Millisecond, Year2, Hour12, Count };
+// The values a number step can write, indexed by TField: the first eight in
+// the order of TDecodedDateTime's fields, then the two derived ones.
+enum class TField : uint8_t { Year, Month, Day, DayOfWeek, Hour, Minute, Second, Millisecond, Year2, Hour12, Count };
+static_assert(offsetof(TDecodedDateTime, millisecond) == 2 * static_cast<std::size_t>(TField::Millisecond) &&
+              offsetof(TDecodedDateTime, hour) == 2 * static_cast<std::size_t>(TField::Hour) &&
+              sizeof(TDecodedDateTime) == 2 * static_cast<std::size_t>(TField::Year2));
 
 enum class TOpKind : uint8_t {
     Text,          // only the prefix
@@ -651,18 +656,12 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
     // A copy whose address stays here, so that its position can live in a
     // register across the character stores.
     TTextBuffer out = text;
-    unsigned values[static_cast<std::size_t>(TField::Count)];
-    values[static_cast<std::size_t>(TField::Year)] = parts.year;
-    values[static_cast<std::size_t>(TField::Month)] = parts.month;
-    values[static_cast<std::size_t>(TField::Day)] = parts.day;
-    values[static_cast<std::size_t>(TField::Hour)] = parts.hour;
-    values[static_cast<std::size_t>(TField::Minute)] = parts.minute;
-    values[static_cast<std::size_t>(TField::Second)] = parts.second;
-    values[static_cast<std::size_t>(TField::Millisecond)] = parts.millisecond;
+    uint16_t values[static_cast<std::size_t>(TField::Count)];
+    std::memcpy(values, &parts, sizeof parts);
     values[static_cast<std::size_t>(TField::Year2)] = parts.year % 100u;
     // The 12-hour clock writes 0 as 12 and 13 to 23 as 1 to 11.
     values[static_cast<std::size_t>(TField::Hour12)] =
-        parts.hour == 0 ? 12u : parts.hour > 12 ? parts.hour - 12u : parts.hour;
+        static_cast<uint16_t>(parts.hour == 0 ? 12u : parts.hour > 12 ? parts.hour - 12u : parts.hour);
     const bool afternoon = parts.hour >= 12;
     const bool noTime = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
 
@@ -681,10 +680,9 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
         }
     };
 
-    const TOp* ops = program.ops.data();
-    const std::size_t count = program.ops.size();
-    for (std::size_t k = 0; k < count && !(kMayCut && out.Full()); ++k) {
-        const TOp& op = ops[k];
+    const TOp* const end = program.ops.data() + program.ops.size();
+    for (const TOp* step = program.ops.data(); step < end && !(kMayCut && out.Full()); ++step) {
+        const TOp& op = *step;
         appendPooled(op.prefixOffset, op.prefixLength);
         // Numbers are by far the most common step.
         if (op.kind == TOpKind::Number) {
@@ -714,7 +712,7 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
                 else appendPooled(op.offset, op.length);
                 break;
             case TOpKind::SkipIfNoTime:
-                if (noTime) k += op.offset;
+                if (noTime) step += op.offset;
                 break;
         }
     }
