@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -242,12 +241,8 @@ std::optional<TSerialDateTime> ReadTimePart(TScanner& s, const TRegionalFormats&
 // Writing
 // ---------------------------------------------------------------------------
 
-// The values a number step can write, indexed by TField: the first eight in
-// the order of TDecodedDateTime's fields, then the two derived ones.
-enum class TField : uint8_t { Year, Month, Day, DayOfWeek, Hour, Minute, Second, Millisecond, Year2, Hour12, Count };
-static_assert(offsetof(TDecodedDateTime, millisecond) == 2 * static_cast<std::size_t>(TField::Millisecond) &&
-              offsetof(TDecodedDateTime, hour) == 2 * static_cast<std::size_t>(TField::Hour) &&
-              sizeof(TDecodedDateTime) == 2 * static_cast<std::size_t>(TField::Year2));
+// The values a number step can write, indexed by TField.
+enum class TField : uint8_t { Year, Month, Day, Hour, Minute, Second, Millisecond, Year2, Hour12, Count };
 
 enum class TOpKind : uint8_t {
     Text,          // only the prefix
@@ -656,12 +651,18 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
     // A copy whose address stays here, so that its position can live in a
     // register across the character stores.
     TTextBuffer out = text;
-    uint16_t values[static_cast<std::size_t>(TField::Count)];
-    std::memcpy(values, &parts, sizeof parts);
+    unsigned values[static_cast<std::size_t>(TField::Count)];
+    values[static_cast<std::size_t>(TField::Year)] = parts.year;
+    values[static_cast<std::size_t>(TField::Month)] = parts.month;
+    values[static_cast<std::size_t>(TField::Day)] = parts.day;
+    values[static_cast<std::size_t>(TField::Hour)] = parts.hour;
+    values[static_cast<std::size_t>(TField::Minute)] = parts.minute;
+    values[static_cast<std::size_t>(TField::Second)] = parts.second;
+    values[static_cast<std::size_t>(TField::Millisecond)] = parts.millisecond;
     values[static_cast<std::size_t>(TField::Year2)] = parts.year % 100u;
     // The 12-hour clock writes 0 as 12 and 13 to 23 as 1 to 11.
     values[static_cast<std::size_t>(TField::Hour12)] =
-        static_cast<uint16_t>(parts.hour == 0 ? 12u : parts.hour > 12 ? parts.hour - 12u : parts.hour);
+        parts.hour == 0 ? 12u : parts.hour > 12 ? parts.hour - 12u : parts.hour;
     const bool afternoon = parts.hour >= 12;
     const bool noTime = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
 
