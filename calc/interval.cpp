@@ -19,11 +19,23 @@ constexpr Extended kDaysPerYear = 365.2422L;
 Extended WholePart(Extended v) { return std::trunc(v); }
 Extended FractionalPart(Extended v) { return v - std::trunc(v); }
 
-// The labels of the twelve lines, each shorter than 16 characters; the
-// separator line is its label alone.
-constexpr std::string_view kLabels[12] = {
-    "Minutes: ", "Hours:   ", "Days:    ", "Weeks:   ", "Months:  ", "Years:   ",
-    "         OR ", "Years: ", "Weeks: ", "Days: ", "Hours: ", "Minutes: ",
+// The labels of the twelve lines, each shorter than 16 characters and padded
+// to 16, so that each is copied whole at once; the separator line is its
+// label alone.
+struct TLabel {
+    char text[16] = {};
+    std::size_t length = 0;
+};
+constexpr TLabel Label(std::string_view text) {
+    TLabel label;
+    for (std::size_t i = 0; i < text.size(); ++i) label.text[i] = text[i];
+    label.length = text.size();
+    return label;
+}
+constexpr TLabel kLabels[12] = {
+    Label("Minutes: "),    Label("Hours:   "), Label("Days:    "), Label("Weeks:   "),
+    Label("Months:  "),    Label("Years:   "), Label("         OR "), Label("Years: "),
+    Label("Weeks: "),      Label("Days: "),    Label("Hours: "),   Label("Minutes: "),
 };
 constexpr std::size_t kSeparatorLine = 6;
 
@@ -73,10 +85,9 @@ void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TLineSink& out
     const int64_t breakdown[5] = {wholeYears, wholeWeeks, restDays, wholeHours, restMinutes};
     char line[16 + kNumberTextRoom];
     for (std::size_t i = 0; i < 12; ++i) {
-        const std::string_view label = kLabels[i];
-        std::memcpy(line, label.data(), label.size());
-        char* const number = line + label.size();
-        std::size_t length = label.size();
+        std::memcpy(line, kLabels[i].text, sizeof kLabels[i].text);
+        std::size_t length = kLabels[i].length;
+        char* const number = line + length;
         if (i < kSeparatorLine) length += WriteNumberText(number, units[i]);
         if (i > kSeparatorLine) length += WriteWholeNumberText(number, breakdown[i - kSeparatorLine - 1]);
         output.Append(std::string_view(line, length));
