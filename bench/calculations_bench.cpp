@@ -7,6 +7,7 @@
 
 #include "cycles.h"
 #include "interval.h"
+#include "line_sink.h"
 #include "regional.h"
 
 namespace horavant {
@@ -55,7 +56,36 @@ void BM_ProjectCyclesTangent(benchmark::State& state) {
 }
 void BM_ProjectCyclesSquareRoots(benchmark::State& state) { Project(state, {.SquareRoots = true}); }
 
+// Keeps the lines of one interval, as the window's list would.
+class KeepingLineSink : public TLineSink {
+public:
+    void Append(std::string_view line) override {
+        text_.append(line);
+        ends_.push_back(static_cast<uint32_t>(text_.size()));
+    }
+    void Reset() {
+        text_.clear();
+        ends_.clear();
+    }
+
+private:
+    std::string text_;
+    std::vector<uint32_t> ends_;
+};
+
 void BM_DescribeInterval(benchmark::State& state) {
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    double end = 37012.78125;
+    KeepingLineSink sink;
+    for (auto _ : state) {
+        sink.Reset();
+        DescribeInterval(36609, end, sink);
+        end += 0.001;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+// The twelve lines returned as strings.
+void BM_DescribeIntervalArray(benchmark::State& state) {
     SetCurrentRegionalFormats(UnitedStatesFormats());
     double end = 37012.78125;
     for (auto _ : state) {
@@ -69,6 +99,7 @@ BENCHMARK(BM_ProjectCyclesDays)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCyclesTangent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCyclesSquareRoots)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescribeInterval);
+BENCHMARK(BM_DescribeIntervalArray);
 
 }  // namespace
 }  // namespace horavant

@@ -57,7 +57,7 @@ void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32
     std::size_t dateLength = 0;
     const auto appendLine = [&](int64_t x, int64_t labelValue, TSerialDateTime value) {
         char label[kNumberTextRoom];
-        const std::size_t labelLength = WriteNumberText(label, static_cast<Extended>(labelValue));
+        const std::size_t labelLength = WriteWholeNumberText(label, labelValue);
         char* const begin = date - kLabelGap.size() - labelLength;
         std::memcpy(begin, label, labelLength);
         const std::string_view whole(begin, labelLength + kLabelGap.size() + dateLength);

@@ -681,10 +681,9 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
         }
     };
 
-    const TOp* ops = program.ops.data();
-    const std::size_t count = program.ops.size();
-    for (std::size_t k = 0; k < count && !(kMayCut && out.Full()); ++k) {
-        const TOp& op = ops[k];
+    const TOp* const end = program.ops.data() + program.ops.size();
+    for (const TOp* step = program.ops.data(); step < end && !(kMayCut && out.Full()); ++step) {
+        const TOp& op = *step;
         appendPooled(op.prefixOffset, op.prefixLength);
         // Numbers are by far the most common step.
         if (op.kind == TOpKind::Number) {
@@ -714,7 +713,7 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
                 else appendPooled(op.offset, op.length);
                 break;
             case TOpKind::SkipIfNoTime:
-                if (noTime) k += op.offset;
+                if (noTime) step += op.offset;
                 break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "errors.h"
@@ -59,12 +60,30 @@ void AppendUnicodeEscape(TOutputBuffer& out, unsigned code) {
     out.Commit(6);
 }
 
-void AppendDigits(char*& p, unsigned value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two digits of a value below 100.
+void AppendTwoDigits(char*& p, unsigned value) {
+    std::memcpy(p, kDigitPairs + 2 * value, 2);
+    p += 2;
+}
+
+// The shortest text of a double, in at most 32 characters. A whole number
+// below 2^53 in magnitude that does not end in 0 is written as its digits:
+// the doubles next to it are at most 1 away, so no shorter digit string
+// reads back as it, and the fixed form of all its digits is shorter than any
+// form with an exponent. to_chars writes everything else.
+std::size_t WriteSerial(char* p, double value) {
+    constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+    if (value > -kExactLimit && value < kExactLimit) {
+        const int64_t whole = static_cast<int64_t>(value);
+        if (static_cast<double>(whole) == value && whole % 10 != 0)
+            return static_cast<std::size_t>(std::to_chars(p, p + 32, whole).ptr - p);
     }
-    p += width;
+    return static_cast<std::size_t>(std::to_chars(p, p + 32, value).ptr - p);
 }
 
 void AppendInt(TOutputBuffer& out, int64_t value) {
@@ -144,15 +163,12 @@ void AppendJsonString(TOutputBuffer& out, std::string_view text) {
 
 void AppendSerial(TOutputBuffer& out, double value) {
     // The longest shortest form of a double is 24 characters.
-    char* p = out.Reserve(32);
-    const auto result = std::to_chars(p, p + 32, value);
-    out.Commit(static_cast<std::size_t>(result.ptr - p));
+    out.Commit(WriteSerial(out.Reserve(32), value));
 }
 
 std::string SerialText(double value) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return std::string(text, WriteSerial(text, value));
 }
 
 void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
@@ -170,19 +186,21 @@ void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
     if (parts.year < 1 || parts.year > 9999) return;
     char* const start = out.Reserve(23);
     char* p = start;
-    AppendDigits(p, parts.year, 4);
+    AppendTwoDigits(p, parts.year / 100u);
+    AppendTwoDigits(p, parts.year % 100u);
     *p++ = '-';
-    AppendDigits(p, parts.month, 2);
+    AppendTwoDigits(p, parts.month);
     *p++ = '-';
-    AppendDigits(p, parts.day, 2);
+    AppendTwoDigits(p, parts.day);
     *p++ = 'T';
-    AppendDigits(p, parts.hour, 2);
+    AppendTwoDigits(p, parts.hour);
     *p++ = ':';
-    AppendDigits(p, parts.minute, 2);
+    AppendTwoDigits(p, parts.minute);
     *p++ = ':';
-    AppendDigits(p, parts.second, 2);
+    AppendTwoDigits(p, parts.second);
     *p++ = '.';
-    AppendDigits(p, parts.millisecond, 3);
+    *p++ = static_cast<char>('0' + parts.millisecond / 100u);
+    AppendTwoDigits(p, parts.millisecond % 100u);
     out.Commit(static_cast<std::size_t>(p - start));
 }
 

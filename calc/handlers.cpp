@@ -62,7 +62,7 @@ void RunDiff(const TDiffInputs& inputs, TLineList& listBox2) {
     listBox2.Clear();
     const TSerialDateTime start = DateTimeFromText(inputs.StartText);
     const TSerialDateTime end = DateTimeFromText(inputs.EndText);
-    for (const std::string& line : DescribeInterval(start, end)) listBox2.Append(line);
+    DescribeInterval(start, end, listBox2);
 }
 
 void RunSpinStep(TDiffInputs& inputs, int step, TLineList& listBox2) {

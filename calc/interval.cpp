@@ -19,12 +19,36 @@ constexpr Extended kDaysPerYear = 365.2422L;
 Extended WholePart(Extended v) { return std::trunc(v); }
 Extended FractionalPart(Extended v) { return v - std::trunc(v); }
 
-// The label and the value's text, built in place and made a string once.
-std::string Line(std::string_view label, Extended value) {
-    char line[16 + kNumberTextRoom];
-    std::memcpy(line, label.data(), label.size());  // every label is shorter than 16
-    return std::string(line, label.size() + WriteNumberText(line + label.size(), value));
+// The labels of the twelve lines, each shorter than 16 characters and padded
+// to 16, so that each is copied whole at once; the separator line is its
+// label alone.
+struct TLabel {
+    char text[16] = {};
+    std::size_t length = 0;
+};
+constexpr TLabel Label(std::string_view text) {
+    TLabel label;
+    for (std::size_t i = 0; i < text.size(); ++i) label.text[i] = text[i];
+    label.length = text.size();
+    return label;
 }
+constexpr TLabel kLabels[12] = {
+    Label("Minutes: "),    Label("Hours:   "), Label("Days:    "), Label("Weeks:   "),
+    Label("Months:  "),    Label("Years:   "), Label("         OR "), Label("Years: "),
+    Label("Weeks: "),      Label("Days: "),    Label("Hours: "),   Label("Minutes: "),
+};
+constexpr std::size_t kSeparatorLine = 6;
+
+// Keeps the lines in an array, for the callers that want them all at once.
+class TArraySink : public TLineSink {
+public:
+    explicit TArraySink(std::array<std::string, 12>& lines) : lines_(lines) {}
+    void Append(std::string_view line) override { lines_[next_++] = line; }
+
+private:
+    std::array<std::string, 12>& lines_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -36,7 +60,7 @@ double TruncateToThousandths(double x) {
     return StoreDouble(Add(whole, kept));
 }
 
-std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateTime end) {
+void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TLineSink& output) {
     const double days = StoreDouble(Sub(end, start));
     const double minutes = StoreDouble(Mul(days, 1440));
     const double hours = StoreDouble(Div(minutes, 60));
@@ -52,20 +76,29 @@ std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateT
     const int64_t wholeHours = TruncToInt64(dayHours);
     const int64_t restMinutes = TruncToInt64(Mul(Sub(dayHours, wholeHours), 60));
 
-    return {
-        Line("Minutes: ", TruncateToThousandths(minutes)),
-        Line("Hours:   ", TruncateToThousandths(hours)),
-        Line("Days:    ", TruncateToThousandths(days)),
-        Line("Weeks:   ", TruncateToThousandths(weeks)),
-        Line("Months:  ", TruncateToThousandths(months)),
-        Line("Years:   ", TruncateToThousandths(years)),
-        "         OR ",
-        Line("Years: ", wholeYears),
-        Line("Weeks: ", wholeWeeks),
-        Line("Days: ", restDays),
-        Line("Hours: ", wholeHours),
-        Line("Minutes: ", restMinutes),
+    // Every figure is made before the first line goes out, so that a failing
+    // one leaves no lines.
+    const double units[6] = {
+        TruncateToThousandths(minutes), TruncateToThousandths(hours),  TruncateToThousandths(days),
+        TruncateToThousandths(weeks),   TruncateToThousandths(months), TruncateToThousandths(years),
     };
+    const int64_t breakdown[5] = {wholeYears, wholeWeeks, restDays, wholeHours, restMinutes};
+    char line[16 + kNumberTextRoom];
+    for (std::size_t i = 0; i < 12; ++i) {
+        std::memcpy(line, kLabels[i].text, sizeof kLabels[i].text);
+        std::size_t length = kLabels[i].length;
+        char* const number = line + length;
+        if (i < kSeparatorLine) length += WriteNumberText(number, units[i]);
+        if (i > kSeparatorLine) length += WriteWholeNumberText(number, breakdown[i - kSeparatorLine - 1]);
+        output.Append(std::string_view(line, length));
+    }
+}
+
+std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateTime end) {
+    std::array<std::string, 12> lines;
+    TArraySink sink(lines);
+    DescribeInterval(start, end, sink);
+    return lines;
 }
 
 std::string StepEndDate(std::string_view text, int step) {

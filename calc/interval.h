@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "line_sink.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -12,6 +13,9 @@ double TruncateToThousandths(double x);
 
 // The twelve lines: six units, the separator, five breakdown figures.
 std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateTime end);
+// The same twelve lines appended to output one by one, once all the figures
+// are made: a failing figure appends none.
+void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TLineSink& output);
 
 // The text of the date-time one day on (step +1) or back (step -1).
 std::string StepEndDate(std::string_view text, int step);

@@ -171,6 +171,15 @@ std::size_t WriteThousandths(char* out, uint64_t thousandths, bool negative) {
     return static_cast<std::size_t>(p - out);
 }
 
+// A whole number below 10^15 in magnitude: the sign, then its digits.
+std::size_t WriteWhole(char* out, uint64_t magnitude, bool negative) {
+    char* p = out;
+    if (negative) *p++ = '-';
+    p += DigitCount(magnitude);
+    WriteWholeBackwards(p, magnitude);
+    return static_cast<std::size_t>(p - out);
+}
+
 }  // namespace
 
 Extended NumberFromText(std::string_view text) {
@@ -240,13 +249,7 @@ std::size_t WriteNumberText(char* out, Extended value) {
         const Extended magnitude = std::fabs(value);
         if (magnitude < 1e15L) {  // false for a not-a-number
             uint64_t whole = RoundToUnsigned(magnitude);
-            if (whole != 0 && static_cast<Extended>(whole) == magnitude) {
-                char* p = out;
-                if (value < 0) *p++ = '-';
-                p += DigitCount(whole);
-                WriteWholeBackwards(p, whole);
-                return static_cast<std::size_t>(p - out);
-            }
+            if (whole != 0 && static_cast<Extended>(whole) == magnitude) return WriteWhole(out, whole, value < 0);
         }
         // A double within rounding of a decimal with at most three places and
         // below 10^12 (the interval figures) is written as that decimal: it
@@ -354,6 +357,13 @@ std::size_t WriteNumberText(char* out, Extended value) {
         }
     }
     return static_cast<std::size_t>(p - out);
+}
+
+std::size_t WriteWholeNumberText(char* out, int64_t value) {
+    constexpr uint64_t kLimit = 1'000'000'000'000'000;  // 10^15
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (magnitude < kLimit) return WriteWhole(out, magnitude, value < 0);
+    return WriteNumberText(out, static_cast<Extended>(value));
 }
 
 void AppendNumberText(std::string& out, Extended value) {

@@ -23,6 +23,9 @@ inline constexpr std::size_t kNumberTextRoom = 32;
 // Writes NumberToText(value) at out, which has room for kNumberTextRoom
 // characters (of which those past the text are scratch); returns its length.
 std::size_t WriteNumberText(char* out, Extended value);
+// The same for a whole number, without going through the extended value:
+// the text of static_cast<Extended>(value).
+std::size_t WriteWholeNumberText(char* out, int64_t value);
 
 // Reads a 32-bit signed count, decimal or hexadecimal ($, x, 0x). Raises
 // EConvertError "'<text>' is not a valid integer value".

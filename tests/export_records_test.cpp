@@ -2,8 +2,11 @@
 // and the window both export through.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "export_buffer.h"
 #include "export_records.h"
@@ -68,6 +71,42 @@ TEST(SerialText, IsTheShortestRoundTrip) {
     EXPECT_EQ(SerialText(-0.25), "-0.25");
     const double third = 46188.0 + 1.0 / 3.0;
     EXPECT_EQ(std::stod(SerialText(third)), third);
+}
+
+// The whole-number shortcut gives to_chars's own shortest text.
+TEST(SerialText, AgreesWithToCharsOnWholeAndOtherValues) {
+    std::vector<double> values = {0.0, -0.0, 1, -1, 9, 10, -10, 11, 99, 100, 101, 1e15, 1e15 + 1, 123456789012345.0,
+                                  9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 9007199254740993.0,
+                                  1e16 + 2, 1e22, 36609, 36610, 2958465, -693593, 0.5, -0.5, 1e-300};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int64_t whole = static_cast<int64_t>(state >> (11 + state % 53));  // every size below 2^53
+        values.push_back(static_cast<double>(whole));
+        values.push_back(-static_cast<double>(whole));
+        values.push_back(static_cast<double>(whole) * 10);
+        values.push_back(static_cast<double>(whole) + 0.25);
+    }
+    for (const double v : values) {
+        char expected[32];
+        const auto result = std::to_chars(expected, expected + sizeof expected, v);
+        ASSERT_EQ(SerialText(v), std::string(expected, result.ptr)) << v;
+    }
+}
+
+// The ISO text agrees with a plain formatting of the split parts.
+TEST(IsoDateTime, AgreesWithTheSplitParts) {
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double day = static_cast<double>(static_cast<int64_t>((state >> 20) % 3'600'000) - 690'000);
+        const double value = day + static_cast<double>((state >> 3) % 86'400'000) / 86'400'000.0;
+        const TDecodedDateTime p = SplitSerialDateTime(value);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", p.year, p.month, p.day,
+                      p.hour, p.minute, p.second, p.millisecond);
+        ASSERT_EQ(Written([&](TOutputBuffer& out) { AppendIsoDateTime(out, value); }), expected) << value;
+    }
 }
 
 TEST(IsoDateTime, InsideAndOutsideTheYearsOneTo9999) {

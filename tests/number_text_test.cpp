@@ -373,3 +373,41 @@ TEST(AsciiUpperCase, ChangesOnlyAsciiSmallLetters) {
 
 }  // namespace
 }  // namespace horavant
+
+namespace horavant {
+namespace {
+
+// The whole-number writer gives the general writer's text for every int64.
+void ExpectWholeTextsAgree(std::initializer_list<int64_t> values) {
+    for (const int64_t v : values) {
+        char whole[kNumberTextRoom], general[kNumberTextRoom];
+        const std::size_t n = WriteWholeNumberText(whole, v);
+        const std::size_t m = WriteNumberText(general, static_cast<Extended>(v));
+        EXPECT_EQ(std::string_view(whole, n), std::string_view(general, m)) << v;
+    }
+}
+
+TEST(WriteWholeNumberText, AgreesWithTheGeneralWriter) {
+    TRegionalFormats twentyFourHour = UnitedStatesFormats();
+    twentyFourHour.DecimalMark = ',';
+    twentyFourHour.AmWord = "";
+    twentyFourHour.PmWord = "";
+    twentyFourHour.LongTimePattern = "hh:mm:ss";
+    for (const TRegionalFormats& record : {UnitedStatesFormats(), twentyFourHour}) {
+        SetCurrentRegionalFormats(record);
+        ExpectWholeTextsAgree({0, 1, -1, 9, 10, -10, 99, 100, 999'999, 1'000'000, 999'999'999'999'999,
+                               -999'999'999'999'999, 1'000'000'000'000'000, -1'000'000'000'000'000,
+                               1'000'000'000'000'001, 123'456'789'012'345'678, INT64_MAX, INT64_MIN,
+                               INT64_MIN + 1});
+        uint64_t state = 0x9E3779B97F4A7C15u;
+        for (int i = 0; i < 20000; ++i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            const int64_t v = static_cast<int64_t>(state) >> (state % 63);  // every magnitude
+            ExpectWholeTextsAgree({v, static_cast<int64_t>(0 - static_cast<uint64_t>(v)), v / 1000});
+        }
+    }
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+}
+
+}  // namespace
+}  // namespace horavant
