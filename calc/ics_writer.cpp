@@ -202,25 +202,6 @@ void TIcsCalendarStream::Finish() {
     out_.Append(kCalendarEnd);
 }
 
-TIcsCalendarWriter::TIcsCalendarWriter(const TCycleOptions& options, std::string_view runKey, std::string stampUtc)
-    : mode_(ProjectionModeName(options)), uidPrefix_(UidPrefix(runKey)), stamp_(std::move(stampUtc)) {}
-
-void TIcsCalendarWriter::Clear() {
-    events_.clear();
-    index_ = 0;
-    omitted_ = 0;
-}
-
-void TIcsCalendarWriter::Append(const TCycleLine& line) {
-    const std::string event = EventOf(line, index_++, uidPrefix_, stamp_, mode_);
-    if (event.empty()) ++omitted_;
-    events_ += event;
-}
-
-std::string TIcsCalendarWriter::Finish() const {
-    return CalendarProperties(omitted_) + events_ + std::string(kCalendarEnd);
-}
-
 std::string IcsUtcStampNow() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};

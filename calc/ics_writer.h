@@ -78,27 +78,6 @@ private:
     bool started_ = false;
 };
 
-// The same calendar collected in memory, for a few lines: Finish gives the
-// whole file.
-class TIcsCalendarWriter : public TCycleList {
-public:
-    TIcsCalendarWriter(const TCycleOptions& options, std::string_view runKey, std::string stampUtc);
-
-    void Clear() override;
-    void Append(const TCycleLine& line) override;
-
-    std::string Finish() const;
-    std::size_t Omitted() const { return omitted_; }
-
-private:
-    std::string mode_;
-    std::string uidPrefix_;
-    std::string stamp_;
-    std::string events_;
-    std::size_t index_ = 0;
-    std::size_t omitted_ = 0;
-};
-
 // The current UTC time as YYYYMMDDTHHMMSSZ, for DTSTAMP.
 std::string IcsUtcStampNow();
 

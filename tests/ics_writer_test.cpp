@@ -115,14 +115,28 @@ TEST(IcsRunKey, FollowsEveryInputOfTheRun) {
 
 class IcsCalendarWriterTest : public testing::UnitedStatesTest {};
 
+// The calendar of these lines as a front end writes it: the lines left out
+// counted first, then the calendar streamed (its list emptied `clears` times).
+std::string CalendarOf(const TCycleOptions& options, std::string_view key, const std::vector<TCycleLine>& lines,
+                       int clears = 1) {
+    TIcsOmittedCounter counter;
+    for (const TCycleLine& line : lines) counter.Append(line);
+    TStringWriter bytes;
+    TOutputBuffer out(bytes);
+    TIcsCalendarStream stream(out, options, key, "20261222T151000Z", counter.Omitted());
+    for (int i = 0; i < clears; ++i) stream.Clear();
+    for (const TCycleLine& line : lines) stream.Append(line);
+    stream.Finish();
+    out.Flush();
+    return bytes.text;
+}
+
 TEST_F(IcsCalendarWriterTest, EventsDatesAndOmittedValues) {
-    TIcsCalendarWriter writer({.NaturalSquares = true}, "run", "20261222T151000Z");
-    writer.Append({0, "", 36609, "3/24/2000", "Starting Date:  3/24/2000"});
-    writer.Append({1, "1", 36609.75, "3/24/2000 6:00:00 PM", "1      3/24/2000 6:00:00 PM"});
-    writer.Append({2, "4", -700000, "0/0/0000", "4      0/0/0000"});
-    writer.Append({3, "9", 1e15, "", "9      "});
-    const std::string ics = writer.Finish();
-    EXPECT_EQ(writer.Omitted(), 2u);
+    const std::string ics = CalendarOf({.NaturalSquares = true}, "run",
+                                       {{0, "", 36609, "3/24/2000", "Starting Date:  3/24/2000"},
+                                        {1, "1", 36609.75, "3/24/2000 6:00:00 PM", "1      3/24/2000 6:00:00 PM"},
+                                        {2, "4", -700000, "0/0/0000", "4      0/0/0000"},
+                                        {3, "9", 1e15, "", "9      "}});
     EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
     EXPECT_NE(ics.find("X-HORAVANT-COMMENT:2 lines lie outside years 1 to 9999 and were left out\r\n"), std::string::npos);
     EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20000324\r\nSUMMARY:Starting Date (natural squares)\r\n"), std::string::npos);
@@ -141,10 +155,10 @@ TEST_F(IcsCalendarWriterTest, EventsDatesAndOmittedValues) {
 
 TEST_F(IcsCalendarWriterTest, UidsAreStablePerRunAndLine) {
     const auto uids = [](std::string_view key) {
-        TIcsCalendarWriter writer({}, key, "20261222T151000Z");
-        writer.Append({0, "", 36609, "3/24/2000", "Starting Date:  3/24/2000"});
-        writer.Append({1, "1", 36610, "3/25/2000", "1      3/25/2000"});
-        std::string ics = writer.Finish(), found;
+        const std::string ics = CalendarOf({}, key,
+                                           {{0, "", 36609, "3/24/2000", "Starting Date:  3/24/2000"},
+                                            {1, "1", 36610, "3/25/2000", "1      3/25/2000"}});
+        std::string found;
         for (std::size_t at = 0; (at = ics.find("UID:", at)) != std::string::npos; ++at)
             found += ics.substr(at, ics.find("\r\n", at) - at) + "|";
         return found;
@@ -154,36 +168,21 @@ TEST_F(IcsCalendarWriterTest, UidsAreStablePerRunAndLine) {
     EXPECT_NE(uids("run A").find("-0@horavant|UID:"), std::string::npos);
 }
 
-// The streamed calendar is the collected one, whatever the list's emptying:
-// Run empties the list before it fills it, and only once.
-TEST_F(IcsCalendarWriterTest, StreamWritesTheSameCalendar) {
-    const TCycleLine lines[] = {
+// Run empties the list before it fills it; a second emptying writes the
+// calendar's properties once all the same.
+TEST_F(IcsCalendarWriterTest, EmptyingTwiceWritesTheSameCalendar) {
+    const std::vector<TCycleLine> lines = {
         {0, "", 36609, "3/24/2000", "Starting Date:  3/24/2000"},
         {1, "1", 1e15, "", "1      "},
         {2, "2", 36611.5, "3/26/2000 12:00:00 PM", "2      3/26/2000 12:00:00 PM"},
     };
-    TIcsCalendarWriter collected({.SquareRoots = true}, "key", "20261222T151000Z");
-    TIcsOmittedCounter counter;
-    for (TCycleList* list : {static_cast<TCycleList*>(&collected), static_cast<TCycleList*>(&counter)}) {
-        list->Clear();
-        for (const TCycleLine& line : lines) list->Append(line);
-    }
-    EXPECT_EQ(counter.Omitted(), 1u);
-
-    TStringWriter bytes;
-    TOutputBuffer out(bytes);
-    TIcsCalendarStream stream(out, {.SquareRoots = true}, "key", "20261222T151000Z", counter.Omitted());
-    stream.Clear();
-    stream.Clear();
-    for (const TCycleLine& line : lines) stream.Append(line);
-    stream.Finish();
-    out.Flush();
-    EXPECT_EQ(bytes.text, collected.Finish());
-    EXPECT_NE(bytes.text.find("X-HORAVANT-COMMENT:1 line lies outside years 1 to 9999 and was left out\r\n"),
+    const std::string ics = CalendarOf({.SquareRoots = true}, "key", lines, 2);
+    EXPECT_EQ(ics, CalendarOf({.SquareRoots = true}, "key", lines, 1));
+    EXPECT_NE(ics.find("X-HORAVANT-COMMENT:1 line lies outside years 1 to 9999 and was left out\r\n"),
               std::string::npos);
     // The UIDs count the lines left out too, so each cycle keeps its UID.
-    EXPECT_NE(bytes.text.find("-2@horavant\r\n"), std::string::npos);
-    EXPECT_EQ(bytes.text.find("-1@horavant\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("-2@horavant\r\n"), std::string::npos);
+    EXPECT_EQ(ics.find("-1@horavant\r\n"), std::string::npos);
 }
 
 TEST(IcsCalendarStream, EmptyProjectionIsAnEmptyCalendar) {
