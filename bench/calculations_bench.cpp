@@ -14,10 +14,11 @@ namespace horavant {
 namespace {
 
 // Keeps every line in one growing buffer, as a compact list model would.
-class KeepingSink : public TCycleSink {
+class KeepingSink : public TCycleSink, public TLineSink {
 public:
-    void Append(const TCycleLine& line) override {
-        text_.append(line.line);
+    void Append(const TCycleLine& line) override { Append(line.line); }
+    void Append(std::string_view line) override {
+        text_.append(line);
         ends_.push_back(static_cast<uint32_t>(text_.size()));
     }
     void Reset() {
@@ -56,27 +57,10 @@ void BM_ProjectCyclesTangent(benchmark::State& state) {
 }
 void BM_ProjectCyclesSquareRoots(benchmark::State& state) { Project(state, {.SquareRoots = true}); }
 
-// Keeps the lines of one interval, as the window's list would.
-class KeepingLineSink : public TLineSink {
-public:
-    void Append(std::string_view line) override {
-        text_.append(line);
-        ends_.push_back(static_cast<uint32_t>(text_.size()));
-    }
-    void Reset() {
-        text_.clear();
-        ends_.clear();
-    }
-
-private:
-    std::string text_;
-    std::vector<uint32_t> ends_;
-};
-
 void BM_DescribeInterval(benchmark::State& state) {
     SetCurrentRegionalFormats(UnitedStatesFormats());
     double end = 37012.78125;
-    KeepingLineSink sink;
+    KeepingSink sink;
     for (auto _ : state) {
         sink.Reset();
         DescribeInterval(36609, end, sink);
