@@ -60,8 +60,20 @@ inline Extended Sqrt(Extended a) {
     return std::sqrt(a);
 }
 
+namespace detail {
+// The angles whose tangent TanByComplement takes: above pi/4, and at least
+// 1/256 below pi/2 (the cycles of 46 to 89 degrees).
+inline constexpr Extended kQuarterPi = 0.78539816339744830962L;
+inline constexpr Extended kHalfPi = 0xC90FDAA22168C235p-63L;  // the nearest extended value
+inline constexpr Extended kComplementLimit = kHalfPi - 0x1p-8L;
+Extended TanByComplement(Extended a);
+}  // namespace detail
+
 // Tangent of an angle in radians, at extended precision.
-inline Extended Tan(Extended a) { return detail::Checked(std::tan(a), a, a); }
+inline Extended Tan(Extended a) {
+    if (a > detail::kQuarterPi && a <= detail::kComplementLimit) return detail::TanByComplement(a);
+    return detail::Checked(std::tan(a), a, a);
+}
 
 // Stores an extended value into a double: EOverflow when its magnitude
 // rounds above the largest double; too small a magnitude becomes denormal or
