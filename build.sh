@@ -7,23 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation fonts-dejavu-core python3-icalendar locales)
 
-install_missing() {
-    local missing=()
-    for p in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing: ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq "${missing[@]}"
-    else
-        echo "Missing packages: ${missing[*]}" >&2
-        echo "Install them with: sudo apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-}
+source tools/install_missing.sh
 
 build() {
     local dir=$1; shift
@@ -33,12 +17,12 @@ build() {
 
 case "${1:-}" in
     run)
-        install_missing
+        install_missing "${PACKAGES[@]}"
         build build
         exec ./build/horavant
         ;;
     test)
-        install_missing
+        install_missing "${PACKAGES[@]}"
         status=0
         build build
         ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1

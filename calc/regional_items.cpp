@@ -322,6 +322,19 @@ int PrimaryLanguageOf(const std::string& localeName) {
     return 9;
 }
 
+// The month and day names of the items, from a record or a POSIX locale.
+template <class TNames>
+void SetNameItems(TLocaleItems& items, const TNames& from) {
+    for (std::size_t i = 0; i < 12; ++i) {
+        items.MonthAbbreviations[i] = from.MonthAbbreviations[i];
+        items.MonthNames[i] = from.MonthNames[i];
+    }
+    for (std::size_t i = 0; i < 7; ++i) {
+        items.DayAbbreviations[i] = from.DayAbbreviations[i];
+        items.DayNames[i] = from.DayNames[i];
+    }
+}
+
 bool IsDefaultLocale(const std::string& name) {
     return name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
 }
@@ -341,14 +354,7 @@ TLocaleItems UnitedStatesLocaleItems() {
     items.HourLeadingZero = "0";
     items.TimeFormat = "0";
     items.TimeMarkerPosition = "0";
-    for (std::size_t i = 0; i < 12; ++i) {
-        items.MonthAbbreviations[i] = english.MonthAbbreviations[i];
-        items.MonthNames[i] = english.MonthNames[i];
-    }
-    for (std::size_t i = 0; i < 7; ++i) {
-        items.DayAbbreviations[i] = english.DayAbbreviations[i];
-        items.DayNames[i] = english.DayNames[i];
-    }
+    SetNameItems(items, english);
     items.CalendarType = "1";
     items.PrimaryLanguage = 9;
     return items;
@@ -460,14 +466,7 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
 
     items.AmText = posix.AmText;
     items.PmText = posix.PmText;
-    for (std::size_t i = 0; i < 12; ++i) {
-        items.MonthAbbreviations[i] = posix.MonthAbbreviations[i];
-        items.MonthNames[i] = posix.MonthNames[i];
-    }
-    for (std::size_t i = 0; i < 7; ++i) {
-        items.DayAbbreviations[i] = posix.DayAbbreviations[i];
-        items.DayNames[i] = posix.DayNames[i];
-    }
+    SetNameItems(items, posix);
     return items;
 }
 

@@ -9,11 +9,6 @@
 using namespace horavant;
 using namespace horavant::fuzz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetUpProcess();
-    return 0;
-}
-
 namespace {
 
 int HexDigit(char c) {

@@ -11,11 +11,6 @@
 using namespace horavant;
 using namespace horavant::fuzz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetUpProcess();
-    return 0;
-}
-
 namespace {
 
 void CheckUnder(int record, std::string_view text) {

@@ -13,11 +13,6 @@
 using namespace horavant;
 using namespace horavant::fuzz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetUpProcess();
-    return 0;
-}
-
 namespace {
 
 // First and last day of the calendar, as serial days.

@@ -1,6 +1,7 @@
 #pragma once
 // What every fuzz target shares: the two regional records the texts are read
-// under, a clock fixed in 2026, and the checks on how a call may fail.
+// under and the checks on how a call may fail. fuzz_support.cpp sets the
+// process up (floating-point unit, a clock fixed in 2026).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +10,10 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "clock.h"
 #include "errors.h"
 #include "extended.h"
 #include "regional.h"
+#include "shared_checks.h"
 
 namespace horavant::fuzz {
 
@@ -27,35 +28,12 @@ inline void Require(bool ok, const std::string& what) {
     if (!ok) Fail(what);
 }
 
-// A 24-hour record with day-first dates, a comma as decimal mark and empty
-// AM and PM words.
-inline TRegionalFormats TwentyFourHourFormats() {
-    TRegionalFormats f;
-    f.DecimalMark = ',';
-    f.DateDelimiter = '.';
-    f.TimeDelimiter = ':';
-    f.ShortDatePattern = "dd.MM.yyyy";
-    f.LongDatePattern = "d. MMMM yyyy";
-    f.AmWord = "";
-    f.PmWord = "";
-    f.ShortTimePattern = "hh:mm";
-    f.LongTimePattern = "hh:mm:ss";
-    f.DateFieldOrder = TDateFieldOrder::DayMonthYear;
-    return f;
-}
-
 // The records every text is tried under.
 inline const TRegionalFormats& Record(int i) {
-    static const TRegionalFormats records[2] = {UnitedStatesFormats(), TwentyFourHourFormats()};
+    static const TRegionalFormats records[2] = {UnitedStatesFormats(), testing::GermanLikeFormats()};
     return records[i];
 }
 inline constexpr int kRecordCount = 2;
-
-// Sets the floating-point unit up and fixes the clock at 15 June 2026 09:30.
-inline void SetUpProcess() {
-    InitFloatingPointEnvironment();
-    SetClockSource([] { return TLocalTime{2026, 6, 15, 9, 30, 0, 0}; });
-}
 
 // How a call ended: normally, or with one of the system's error kinds.
 struct TOutcome {

@@ -19,11 +19,6 @@
 using namespace horavant;
 using namespace horavant::fuzz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetUpProcess();
-    return 0;
-}
-
 namespace {
 
 const std::vector<std::string> kPrevious = {"previous line"};

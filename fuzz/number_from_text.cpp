@@ -12,14 +12,10 @@
 
 #include "fuzz_support.h"
 #include "number_text.h"
+#include "shared_checks.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetUpProcess();
-    return 0;
-}
 
 namespace {
 
@@ -64,18 +60,6 @@ std::optional<TReference> Recognise(std::string_view t, char mark) {
     return ref;
 }
 
-// Half a unit of the 15th significant digit of v, and one unit of the 18th:
-// the 18 digits that are rounded to 15 come from a scaled extended value, so
-// they can be a unit off, and a value within a unit of the half-way point
-// may round either way.
-long double RoundTripBound(long double v) {
-    const long double a = std::fabs(v);
-    int e = static_cast<int>(std::floor(std::log10(a)));
-    if (std::pow(10.0L, e) > a) --e;
-    if (std::pow(10.0L, e + 1) <= a) ++e;
-    return 0.5L * std::pow(10.0L, e - 14) + std::pow(10.0L, e - 17);
-}
-
 void CheckUnder(int record, std::string_view text) {
     SetCurrentRegionalFormats(Record(record));
     const char mark = Record(record).DecimalMark;
@@ -117,7 +101,7 @@ void CheckUnder(int record, std::string_view text) {
     Extended again = 0;
     const TOutcome reread = Capture([&] { again = NumberFromText(written); });
     Require(!reread.failed, "NumberToText gave " + Show(written) + ", which does not read back" + where);
-    Require(std::fabs(again - value) <= RoundTripBound(value),
+    Require(std::fabs(again - value) <= testing::NumberRoundTripBound(value),
             "NumberToText gave " + Show(written) + ", too far from the value" + where);
 }
 

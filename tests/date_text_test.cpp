@@ -11,33 +11,18 @@
 #include "errors.h"
 #include "extended.h"
 #include "regional.h"
+#include "shared_checks.h"
 
 namespace horavant {
 namespace {
+
+using testing::GermanLikeFormats;
 
 TSerialDateTime At(uint16_t y, uint16_t mo, uint16_t d, uint16_t h = 0, uint16_t mi = 0, uint16_t s = 0,
                    uint16_t ms = 0) {
     const double date = *SerialFromCalendarDate(y, mo, d);
     const double time = *SerialFromClockTime(h, mi, s, ms);
     return StoreDouble(date >= 0 ? static_cast<Extended>(date) + time : static_cast<Extended>(date) - time);
-}
-
-// A 24-hour record with day-first dates and no AM/PM texts.
-TRegionalFormats GermanLikeFormats() {
-    TRegionalFormats f = UnitedStatesFormats();
-    f.DecimalMark = ',';
-    f.DateDelimiter = '.';
-    f.ShortDatePattern = "dd.MM.yyyy";
-    f.LongDatePattern = "dddd, d. MMMM yyyy";
-    f.DateFieldOrder = TDateFieldOrder::DayMonthYear;
-    f.LongTimePattern = "hh:mm:ss";
-    f.ShortTimePattern = "hh:mm";
-    f.AmWord = "";
-    f.PmWord = "";
-    f.DayNames = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
-    f.MonthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    return f;
 }
 
 // United States settings and a clock fixed in 2026.

@@ -17,31 +17,17 @@
 #include "number_text.h"
 #include "regional.h"
 #include "serial_date.h"
+#include "shared_checks.h"
 
 namespace horavant {
 namespace {
-
-// Day-first dates, a 24-hour clock without AM and PM words, a comma as
-// decimal mark.
-TRegionalFormats TwentyFourHourFormats() {
-    TRegionalFormats f;
-    f.ShortDatePattern = "dd.MM.yyyy";
-    f.DateDelimiter = '.';
-    f.DateFieldOrder = TDateFieldOrder::DayMonthYear;
-    f.LongTimePattern = "hh:mm:ss";
-    f.ShortTimePattern = "hh:mm";
-    f.AmWord = "";
-    f.PmWord = "";
-    f.DecimalMark = ',';
-    return f;
-}
 
 struct RecordCase {
     const char* name;
     TRegionalFormats (*make)();
 };
 
-const RecordCase kRecords[] = {{"United States", UnitedStatesFormats}, {"24-hour", TwentyFourHourFormats}};
+const RecordCase kRecords[] = {{"United States", UnitedStatesFormats}, {"24-hour", testing::GermanLikeFormats}};
 
 class RoundTrip : public ::testing::TestWithParam<RecordCase> {
 protected:
@@ -91,18 +77,6 @@ TEST_P(RoundTrip, DateTimeTextGivesBackTheValueToTheSecond) {
     }
 }
 
-// Half a unit of the 15th significant digit of v, and one unit of the 18th:
-// the 18 digits that are rounded to 15 come from a scaled extended value, so
-// they can be a unit off, and a value within a unit of the half-way point
-// may round either way.
-long double RoundTripBound(long double v) {
-    const long double a = std::fabs(v);
-    int e = static_cast<int>(std::floor(std::log10(a)));
-    if (std::pow(10.0L, e) > a) --e;
-    if (std::pow(10.0L, e + 1) <= a) ++e;
-    return 0.5L * std::pow(10.0L, e - 14) + std::pow(10.0L, e - 17);
-}
-
 TEST_P(RoundTrip, NumberTextGivesBackTheValueToThe15thDigit) {
     std::mt19937_64 random(1000000000000000);
     // Every finite double is equally likely to be drawn by its bits, so
@@ -125,7 +99,7 @@ TEST_P(RoundTrip, NumberTextGivesBackTheValueToThe15thDigit) {
             if (++failures == 10) break;
             continue;
         }
-        const long double bound = RoundTripBound(v);
+        const long double bound = testing::NumberRoundTripBound(v);
         if (!(std::fabs(back - v) <= bound)) {
             ADD_FAILURE() << std::hexfloat << v << " written " << text << " reads back as " << back;
             if (++failures == 10) break;
