@@ -107,7 +107,9 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
     void SetUp() override {
-        if (!built_) GTEST_SKIP() << "localedef could not build the test locale";
+        // build.sh installs localedef (package locales): a locale that cannot be
+        // built fails the test rather than leaving it unrun.
+        ASSERT_TRUE(built_) << "localedef could not build the test locale";
     }
     static TRunResult Run(const std::vector<std::string>& args) {
         TRunOptions options;
