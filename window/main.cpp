@@ -4,8 +4,12 @@
 #include <QStyleFactory>
 
 #include <clocale>
+#include <cstdio>
+#include <stdexcept>
 
 #include "application.h"
+#include "chart_launch.h"
+#include "chart_window.h"
 #include "error_dispatch.h"
 #include "extended.h"
 #include "form1.h"
@@ -13,6 +17,16 @@
 int main(int argc, char** argv) {
     horavant::InitFloatingPointEnvironment();
     horavant::ReadRegionalFormatsOfUser();
+
+    horavant::chart::TChartArguments chart;
+    try {
+        chart = horavant::chart::ChartArgumentsOf(argc, argv);
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "horavant: %s\n%s", error.what(), horavant::chart::ChartUsage());
+        return 2;
+    }
+    // The picture from the command line needs no display.
+    if (chart.render) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
     // Qt has made the user's locale the process's one; the C library's number
@@ -27,8 +41,15 @@ int main(int argc, char** argv) {
         if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
     }
 
+    if (chart.render) return horavant::chart::RenderFromCommandLine(chart);
+
     horavant::TForm1 form1;
+    horavant::chart::TChartLauncher chartLauncher(form1);
     form1.show();
     form1.activateWindow();
+    if (chart.chart) {
+        horavant::chart::TChartWindow& window = chartLauncher.Show();
+        if (!chart.file.isEmpty()) horavant::Dispatch([&] { window.OpenFile(chart.file); });
+    }
     return QApplication::exec();
 }

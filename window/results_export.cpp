@@ -41,9 +41,9 @@ QString AskWithDialog(QWidget* parent, const QString& caption, const QString& fi
     return dialog.selectedFiles().constFirst();
 }
 
-QString AskFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& name) {
-    const TAskSaveFileName& ask = AskSaveFileName();
-    return ask ? ask(parent, caption, filter, name) : AskWithDialog(parent, caption, filter, name);
+std::function<void(TForm1&)>& ShowOnChart() {
+    static std::function<void(TForm1&)> show;
+    return show;
 }
 
 // Hands the buffer's bytes to the file being saved.
@@ -96,7 +96,7 @@ void CopySelectedLine(QListView* list, const TLineListModel& lines) {
 // Asks for a file name and saves; nothing when the user cancels.
 void AskAndSave(QWidget* parent, const QString& caption, const QString& filter, const QString& name,
                 const std::function<void(TOutputBuffer&)>& write) {
-    const QString fileName = AskFileName(parent, caption, filter, name);
+    const QString fileName = AskFileNameForSaving(parent, caption, filter, name);
     if (fileName.isEmpty()) return;
     SaveFileWhole(fileName, write);
 }
@@ -164,6 +164,13 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool enab
 
 void SetAskSaveFileName(TAskSaveFileName ask) { AskSaveFileName() = std::move(ask); }
 
+QString AskFileNameForSaving(QWidget* parent, const QString& caption, const QString& filter, const QString& name) {
+    const TAskSaveFileName& ask = AskSaveFileName();
+    return ask ? ask(parent, caption, filter, name) : AskWithDialog(parent, caption, filter, name);
+}
+
+void SetShowOnChart(std::function<void(TForm1&)> show) { ShowOnChart() = std::move(show); }
+
 void SaveFileWhole(const QString& fileName, const std::function<void(TOutputBuffer&)>& write) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw SaveError(fileName, file.errorString());
@@ -214,6 +221,13 @@ QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent) {
         AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveProjectionCsv(*f); });
         AddAction(menu, "ExportToCalendar", QStringLiteral("Export to Calendar..."), filled,
                   [f] { ExportCalendar(*f); });
+        if (ShowOnChart()) {
+            menu->addSeparator();
+            QAction* chart = AddAction(menu, "ShowOnChart", QStringLiteral("Show on Chart"), true,
+                                       [f] { ShowOnChart()(*f); });
+            chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+            chart->setShortcutContext(Qt::WidgetShortcut);
+        }
     } else {
         AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveIntervalCsv(*f); });
     }
@@ -233,6 +247,15 @@ void InstallResultsExport(TForm1& form) {
                          [list, lines] { Dispatch([&] { CopySelectedLine(list, *lines); }); });
         list->addAction(copy);
     }
+    // An action of the window, not a control: the layout stays as it is.
+    auto* chart = new QAction(QStringLiteral("Show on Chart"), &form);
+    chart->setObjectName(QStringLiteral("ShowOnChartKey"));
+    chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    chart->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(chart, &QAction::triggered, &form, [f] {
+        if (ShowOnChart()) Dispatch([f] { ShowOnChart()(*f); });
+    });
+    form.addAction(chart);
     for (QWidget* control : {static_cast<QWidget*>(form.ListBox1), static_cast<QWidget*>(form.ListBox2),
                              static_cast<QWidget*>(form.Edit8)}) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);

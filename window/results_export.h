@@ -26,6 +26,15 @@ using TAskSaveFileName =
 // brings the dialog back.
 void SetAskSaveFileName(TAskSaveFileName ask);
 
+// Asks for the name of a file to save to, through the question set above
+// (or the dialog); empty when the user cancels.
+QString AskFileNameForSaving(QWidget* parent, const QString& caption, const QString& filter, const QString& name);
+
+// What "Show on Chart" does (the item of ListBox1's menu, and Ctrl+G in the
+// window): set by the program that has a chart. Without it the menu has no
+// such item and the key does nothing.
+void SetShowOnChart(std::function<void(TForm1&)> show);
+
 // Writes a file whole or not at all: into a temporary file beside it, renamed
 // into place when every byte is written. A failure leaves any earlier file as
 // it was and raises std::runtime_error with the file's name and the system's
@@ -33,11 +42,13 @@ void SetAskSaveFileName(TAskSaveFileName ask);
 void SaveFileWhole(const QString& fileName, const std::function<void(TOutputBuffer&)>& write);
 
 // The context menu of ListBox1, ListBox2 or Edit8, owned by parent; its
-// actions are named "Copy", "CopyAll", "SaveAsCsv" and "ExportToCalendar".
+// actions are named "Copy", "CopyAll", "SaveAsCsv", "ExportToCalendar" and,
+// when a chart is there to show, "ShowOnChart".
 // An action that fails shows the window's error box.
 QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent);
 
-// Gives the three controls their menu, and the lists Ctrl+C.
+// Gives the three controls their menu, the lists Ctrl+C and the window
+// Ctrl+G (Show on Chart).
 void InstallResultsExport(TForm1& form);
 
 }  // namespace horavant

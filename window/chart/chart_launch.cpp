@@ -1,0 +1,96 @@
+#include "chart_launch.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <qcustomplot.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "chart_render.h"
+#include "chart_window.h"
+#include "form1.h"
+#include "results_export.h"
+
+namespace horavant::chart {
+
+const char* ChartUsage() {
+    return "usage: horavant [--chart [STUDY.json|PRICES.csv]]\n"
+           "       horavant --render STUDY.json --output FILE.png|FILE.svg [--size WxH]\n";
+}
+
+TChartArguments ChartArgumentsOf(int argc, char** argv) {
+    TChartArguments arguments;
+    bool sizeGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        auto value = [&](const char* option) -> QString {
+            if (i + 1 >= argc) throw std::invalid_argument(std::string(option) + " needs a value");
+            return QString::fromLocal8Bit(argv[++i]);
+        };
+        if (std::strcmp(arg, "--chart") == 0) {
+            arguments.chart = true;
+            // The file is optional: the next argument when it is not an option.
+            if (i + 1 < argc && argv[i + 1][0] != '-') arguments.file = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(arg, "--render") == 0) {
+            arguments.render = true;
+            arguments.file = value("--render");
+        } else if (std::strcmp(arg, "--output") == 0) {
+            arguments.output = value("--output");
+        } else if (std::strcmp(arg, "--size") == 0) {
+            const QString text = value("--size");
+            try {
+                arguments.size = PictureSizeFromText(text);
+            } catch (const std::runtime_error& error) {
+                throw std::invalid_argument(error.what());
+            }
+            sizeGiven = true;
+        }
+    }
+    if (arguments.chart && arguments.render) throw std::invalid_argument("--chart and --render exclude each other");
+    if (arguments.render && arguments.output.isEmpty()) throw std::invalid_argument("--render needs --output FILE");
+    if (!arguments.render && (!arguments.output.isEmpty() || sizeGiven))
+        throw std::invalid_argument("--output and --size go with --render");
+    return arguments;
+}
+
+TChartLauncher::TChartLauncher(TForm1& calculator) : calculator_(calculator) {
+    SetShowOnChart([this](TForm1&) { Show(); });
+}
+
+TChartLauncher::~TChartLauncher() { SetShowOnChart({}); }
+
+TChartWindow& TChartLauncher::Show() {
+    if (!window_) {
+        window_ = std::make_unique<TChartWindow>(&calculator_);
+        // Beside the calculator where the screen has room, else over it.
+        const QRect frame = calculator_.frameGeometry();
+        const QRect screen = calculator_.screen() ? calculator_.screen()->availableGeometry() : QRect();
+        QPoint at(frame.right() + 8, frame.top());
+        if (!screen.isEmpty() && at.x() + window_->width() > screen.right())
+            at.setX(std::max(screen.left(), screen.right() - window_->width()));
+        window_->move(at);
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return *window_;
+}
+
+int RenderFromCommandLine(const TChartArguments& arguments) {
+    try {
+        TChartWindow window;
+        window.Plot().resize(arguments.size);
+        window.OpenFile(arguments.file);
+        window.Scene().ShowAll();
+        SavePicture(window.Plot(), arguments.size, arguments.output);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
+}  // namespace horavant::chart

@@ -1,0 +1,54 @@
+#pragma once
+// The chart as the program offers it: "Show on Chart" and Ctrl+G in the
+// calculator, `horavant --chart [FILE]`, and `horavant --render FILE --output
+// PICTURE [--size WxH]`, which draws without a display.
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace horavant {
+class TForm1;
+}
+
+namespace horavant::chart {
+
+class TChartWindow;
+
+// What the command line asks of the chart.
+struct TChartArguments {
+    bool chart = false;   // --chart: open the chart window at start
+    bool render = false;  // --render: draw a picture and end
+    QString file;         // the study or price file to open
+    QString output;       // --output: the picture to write
+    QSize size{1280, 800};
+};
+
+// Reads the chart's options out of the program's arguments; the others are
+// left to Qt. A usage error raises std::invalid_argument with its message.
+TChartArguments ChartArgumentsOf(int argc, char** argv);
+
+// The usage text of the chart's options.
+const char* ChartUsage();
+
+// Owns the chart window of one calculator, made the first time it is shown.
+class TChartLauncher {
+public:
+    explicit TChartLauncher(TForm1& calculator);
+    ~TChartLauncher();
+
+    // Shows the window beside the calculator (made if need be) and raises it.
+    TChartWindow& Show();
+    TChartWindow* Window() const { return window_.get(); }
+
+private:
+    TForm1& calculator_;
+    std::unique_ptr<TChartWindow> window_;
+};
+
+// Draws the picture --render asks for; returns the exit status (0, or 1 with
+// the message on standard error).
+int RenderFromCommandLine(const TChartArguments& arguments);
+
+}  // namespace horavant::chart

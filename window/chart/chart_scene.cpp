@@ -1,0 +1,581 @@
+#include "chart_scene.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "date_text.h"
+#include "date_ticker.h"
+
+namespace horavant::chart {
+namespace {
+
+const QString kProjectionLayer = QStringLiteral("projections");
+const QString kLabelLayer = QStringLiteral("labels");
+const QString kCrosshairLayer = QStringLiteral("crosshair");
+
+QFont ChartFont(int pixels, bool bold = false) {
+    QFont font;
+    font.setFamilies({"DejaVu Sans", "Liberation Sans", "Arial"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+const QColor kInk(40, 40, 40);
+const QColor kGridInk(225, 225, 225);
+
+// A label kept in a row when it does not touch the labels already kept.
+struct TLabelPlace {
+    QCPItemText* item;
+    double pixel;
+    double halfWidth;
+    int priority;  // smaller first
+};
+
+void ThinLabels(std::vector<TLabelPlace>& places, double gap) {
+    std::stable_sort(places.begin(), places.end(),
+                     [](const TLabelPlace& a, const TLabelPlace& b) { return a.priority < b.priority; });
+    std::vector<std::pair<double, double>> kept;  // left, right
+    for (const TLabelPlace& place : places) {
+        const double left = place.pixel - place.halfWidth, right = place.pixel + place.halfWidth;
+        const bool clear = std::none_of(kept.begin(), kept.end(), [&](const auto& span) {
+            return left < span.second + gap && right + gap > span.first;
+        });
+        place.item->setVisible(clear);
+        if (clear) kept.emplace_back(left, right);
+    }
+}
+
+double LabelHalfWidth(const QCPItemText* item) {
+    const QFontMetrics metrics(item->font());
+    return (metrics.horizontalAdvance(item->text()) + item->padding().left() + item->padding().right()) / 2.0;
+}
+
+QCPItemStraightLine* VerticalLine(QCustomPlot& plot, QCPAxisRect* rect, double x, const QPen& pen,
+                                  const QString& layer) {
+    auto* line = new QCPItemStraightLine(&plot);
+    line->setLayer(layer);
+    line->setClipAxisRect(rect);
+    line->point1->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    line->point2->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    line->point1->setCoords(x, 0);
+    line->point2->setCoords(x, 1);
+    line->setPen(pen);
+    line->setSelectable(false);
+    return line;
+}
+
+// A text placed at x in plot coordinates and at a fraction of the height of
+// its axis rect.
+QCPItemText* RectText(QCustomPlot& plot, QCPAxisRect* rect, const QString& text, const QColor& colour) {
+    auto* item = new QCPItemText(&plot);
+    item->setLayer(kLabelLayer);
+    item->setClipAxisRect(rect);
+    item->setClipToAxisRect(true);
+    item->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    item->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    item->position->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    item->position->setAxisRect(rect);
+    item->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    item->setText(text);
+    item->setFont(ChartFont(11));
+    item->setColor(colour);
+    item->setBrush(QColor(255, 255, 255, 225));
+    item->setPadding(QMargins(2, 0, 2, 0));
+    item->setSelectable(false);
+    return item;
+}
+
+void StyleAxis(QCPAxis* axis) {
+    axis->setTickLabelFont(ChartFont(11));
+    axis->setLabelFont(ChartFont(11));
+    axis->setBasePen(QPen(kInk));
+    axis->setTickPen(QPen(kInk));
+    axis->setSubTickPen(QPen(kInk));
+    axis->setTickLabelColor(kInk);
+    axis->setLabelColor(kInk);
+    axis->grid()->setPen(QPen(kGridInk));
+    axis->grid()->setSubGridVisible(false);
+}
+
+}  // namespace
+
+QColor TChartScene::LayerColour(int index) {
+    // Ten colours that stay apart from each other and from the grey bars.
+    static const QColor palette[] = {QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44),
+                                     QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
+                                     QColor(227, 119, 194), QColor(140, 86, 75),  QColor(188, 189, 34),
+                                     QColor(127, 127, 127)};
+    const int size = static_cast<int>(std::size(palette));
+    return palette[((index % size) + size) % size];
+}
+
+TChartScene::TChartScene(QCustomPlot& plot)
+    : QObject(&plot), plot_(plot), spacing_(std::make_shared<TTimeSpacing>()) {
+    plot_.setNoAntialiasingOnDrag(true);
+    plot_.setPlottingHint(QCP::phFastPolylines, true);
+    plot_.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_.setBackground(Qt::white);
+    priceRect_ = plot_.axisRect();
+    priceRect_->setRangeDrag(Qt::Horizontal);
+    priceRect_->setRangeZoom(Qt::Horizontal);
+    margins_ = new QCPMarginGroup(&plot_);
+    priceRect_->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
+    priceTicker_.reset(new TDateTicker(spacing_));
+    plot_.xAxis->setTicker(priceTicker_);
+    StyleAxis(plot_.xAxis);
+    StyleAxis(plot_.yAxis);
+    plot_.yAxis->setNumberFormat(QStringLiteral("gb"));
+
+    plot_.addLayer(kProjectionLayer, plot_.layer(QStringLiteral("grid")), QCustomPlot::limAbove);
+    plot_.addLayer(kLabelLayer, plot_.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    plot_.addLayer(kCrosshairLayer, plot_.layer(QStringLiteral("legend")), QCustomPlot::limAbove);
+    plot_.layer(kCrosshairLayer)->setMode(QCPLayer::lmBuffered);
+
+    // The legend in a row of its own under the picture, so that it never
+    // covers bars or lines.
+    plot_.legend->setVisible(true);
+    priceRect_->insetLayout()->take(plot_.legend);
+    plot_.plotLayout()->addElement(1, 0, plot_.legend);
+    plot_.plotLayout()->setRowStretchFactor(1, 0.001);
+    plot_.plotLayout()->setRowSpacing(2);
+    plot_.legend->setBorderPen(Qt::NoPen);
+    plot_.legend->setFont(ChartFont(11));
+    plot_.legend->setTextColor(kInk);
+    plot_.legend->setIconSize(22, 10);
+    plot_.legend->setMargins(QMargins(4, 0, 4, 2));
+    plot_.legend->setColumnSpacing(14);
+    plot_.legend->setRowSpacing(0);
+    plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+
+    today_ = VerticalLine(plot_, priceRect_, 0, QPen(QColor(90, 90, 90), 1.5, Qt::DashLine), kLabelLayer);
+    today_->setVisible(false);
+    chosenLine_ = VerticalLine(plot_, priceRect_, 0, QPen(QColor(0, 0, 0), 1, Qt::DotLine), kLabelLayer);
+    chosenLine_->setVisible(false);
+    const QPen crossPen(QColor(80, 80, 80, 160), 1, Qt::DashLine);
+    crossV_ = VerticalLine(plot_, priceRect_, 0, crossPen, kCrosshairLayer);
+    crossH_ = new QCPItemStraightLine(&plot_);
+    crossH_->setLayer(kCrosshairLayer);
+    crossH_->setClipAxisRect(priceRect_);
+    crossH_->setPen(crossPen);
+    crossH_->setSelectable(false);
+    crossV_->setVisible(false);
+    crossH_->setVisible(false);
+
+    connect(&plot_, &QCustomPlot::beforeReplot, this, &TChartScene::BeforeReplot);
+    connect(&plot_, &QCustomPlot::afterLayout, this, &TChartScene::AfterLayout);
+    ShowAll();
+}
+
+TChartScene::~TChartScene() = default;
+
+void TChartScene::SetSpacing(std::shared_ptr<const TChartSpacing> spacing) {
+    spacing_ = std::move(spacing);
+    priceTicker_->SetSpacing(spacing_);
+    if (stripTicker_) stripTicker_->SetSpacing(spacing_);
+    SetBars(std::move(bars_));
+    RebuildLayers();
+    RebuildStrip();
+    SetToday(todayValue_);
+}
+
+void TChartScene::SetBars(TBars bars) {
+    bars_ = std::move(bars);
+    for (QCPAbstractPlottable* old : {static_cast<QCPAbstractPlottable*>(candles_),
+                                      static_cast<QCPAbstractPlottable*>(closes_),
+                                      static_cast<QCPAbstractPlottable*>(highMarks_),
+                                      static_cast<QCPAbstractPlottable*>(lowMarks_)})
+        if (old) plot_.removePlottable(old);
+    candles_ = nullptr;
+    closes_ = nullptr;
+    highMarks_ = lowMarks_ = nullptr;
+    chosen_.reset();
+    chosenLine_->setVisible(false);
+
+    barX_.clear();
+    barX_.reserve(bars_.bars.size());
+    for (const TBar& bar : bars_.bars) barX_.push_back(spacing_->X(bar.time));
+    if (!bars_.bars.empty()) {
+        const int n = static_cast<int>(bars_.bars.size());
+        QVector<double> keys(barX_.begin(), barX_.end());
+        if (bars_.closeOnly) {
+            QVector<double> close(n);
+            for (int i = 0; i < n; ++i) close[i] = bars_.bars[i].close;
+            closes_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
+            closes_->setData(keys, close, true);
+            closes_->setPen(QPen(kInk, 1.2));
+            closes_->setName(bars_.name);
+        } else {
+            QVector<double> open(n), high(n), low(n), close(n);
+            for (int i = 0; i < n; ++i) {
+                open[i] = bars_.bars[i].open;
+                high[i] = bars_.bars[i].high;
+                low[i] = bars_.bars[i].low;
+                close[i] = bars_.bars[i].close;
+            }
+            candles_ = new QCPFinancial(plot_.xAxis, plot_.yAxis);
+            candles_->setData(keys, open, high, low, close, true);
+            candles_->setChartStyle(QCPFinancial::csCandlestick);
+            // Most of a bar's room, the room being the usual gap between bars.
+            std::vector<double> gaps;
+            for (int i = 1; i < n && gaps.size() < 512; ++i) gaps.push_back(barX_[i] - barX_[i - 1]);
+            double room = 1;
+            if (!gaps.empty()) {
+                std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+                room = gaps[gaps.size() / 2] > 0 ? gaps[gaps.size() / 2] : 1;
+            }
+            candles_->setWidth(room * 0.7);
+            candles_->setTwoColored(true);
+            candles_->setBrushPositive(Qt::white);
+            candles_->setBrushNegative(QColor(70, 70, 70));
+            candles_->setPenPositive(QPen(kInk));
+            candles_->setPenNegative(QPen(kInk));
+            candles_->setName(bars_.name);
+        }
+        QVector<double> hx, hy, lx, ly;
+        for (const TPivotMark& pivot : bars_.pivots) {
+            (pivot.high ? hx : lx).push_back(spacing_->X(pivot.time));
+            (pivot.high ? hy : ly).push_back(pivot.price);
+        }
+        highMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
+        highMarks_->setLineStyle(QCPGraph::lsNone);
+        highMarks_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, QColor(20, 20, 20),
+                                                    QColor(255, 215, 0), 9));
+        highMarks_->setData(hx, hy, true);
+        highMarks_->setName(QStringLiteral("Pivot highs and lows"));
+        lowMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
+        lowMarks_->setLineStyle(QCPGraph::lsNone);
+        lowMarks_->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssTriangle, QColor(20, 20, 20), QColor(255, 215, 0), 9));
+        lowMarks_->setData(lx, ly, true);
+        lowMarks_->removeFromLegend();
+        if (bars_.pivots.empty()) highMarks_->removeFromLegend();
+    }
+    plot_.yAxis->setTickLabels(!bars_.bars.empty());
+    plot_.yAxis->setTicks(!bars_.bars.empty());
+    plot_.yAxis->grid()->setVisible(!bars_.bars.empty());
+    // The legend's order: prices first, then the layers.
+    RebuildLayers();
+}
+
+void TChartScene::SetLayers(std::vector<TLayer> layers) {
+    layers_ = std::move(layers);
+    RebuildLayers();
+}
+
+void TChartScene::RebuildLayers() {
+    for (TLayerItems& items : layerItems_) {
+        for (auto* line : items.lines) plot_.removeItem(line);
+        for (auto* label : items.labels) plot_.removeItem(label);
+        if (items.legend) plot_.removeGraph(items.legend);
+    }
+    layerItems_.clear();
+    for (const TLayer& layer : layers_) {
+        TLayerItems items;
+        const QColor colour = LayerColour(layer.colour);
+        const QPen pen(colour, 1.3);
+        items.lines.reserve(layer.lines.size());
+        items.labels.reserve(layer.lines.size());
+        for (const TLayerLine& line : layer.lines) {
+            const double x = spacing_->X(line.value);
+            items.lines.push_back(VerticalLine(plot_, priceRect_, x, pen, kProjectionLayer));
+            QCPItemText* label = RectText(plot_, priceRect_, line.label, colour);
+            label->position->setCoords(x, 0);
+            items.labels.push_back(label);
+        }
+        items.legend = plot_.addGraph(plot_.xAxis, plot_.yAxis);
+        items.legend->setPen(pen);
+        items.legend->setName(LegendText(layer));
+        layerItems_.push_back(std::move(items));
+    }
+}
+
+const std::vector<QCPItemStraightLine*>& TChartScene::LayerLines(std::size_t index) const {
+    return layerItems_.at(index).lines;
+}
+
+const std::vector<QCPItemText*>& TChartScene::LayerLabels(std::size_t index) const {
+    return layerItems_.at(index).labels;
+}
+
+void TChartScene::SetToday(std::optional<TSerialDateTime> today) {
+    todayValue_ = today;
+    today_->setVisible(today.has_value());
+    if (today) {
+        const double x = spacing_->X(*today);
+        today_->point1->setCoords(x, 0);
+        today_->point2->setCoords(x, 1);
+    }
+}
+
+void TChartScene::SetClusters(TClusterStrip strip) {
+    strip_ = std::move(strip);
+    RebuildStrip();
+}
+
+void TChartScene::RebuildStrip() {
+    for (auto* band : bands_) plot_.removeItem(band);
+    for (auto* label : peakLabels_) plot_.removeItem(label);
+    bands_.clear();
+    peakLabels_.clear();
+    if (minHitsLine_) plot_.removeItem(minHitsLine_);
+    minHitsLine_ = nullptr;
+    if (scores_) plot_.removePlottable(scores_);
+    scores_ = nullptr;
+
+    if (strip_.days.empty()) {
+        if (stripRect_) {
+            plot_.plotLayout()->remove(stripRect_);
+            plot_.plotLayout()->simplify();
+            stripRect_ = nullptr;
+            stripTicker_.reset();
+        }
+        plot_.xAxis->setTickLabels(true);
+        return;
+    }
+    if (!stripRect_) {
+        stripRect_ = new QCPAxisRect(&plot_);
+        plot_.plotLayout()->insertRow(1);
+        plot_.plotLayout()->addElement(1, 0, stripRect_);
+        plot_.plotLayout()->setRowStretchFactor(0, 1);
+        plot_.plotLayout()->setRowStretchFactor(1, 0.28);
+        stripRect_->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
+        stripRect_->setRangeDrag(Qt::Horizontal);
+        stripRect_->setRangeZoom(Qt::Horizontal);
+        stripRect_->setMinimumMargins(QMargins(0, 2, 0, 0));
+        stripRect_->setMinimumSize(0, 40);
+        stripTicker_.reset(new TDateTicker(spacing_));
+        QCPAxis* x = stripRect_->axis(QCPAxis::atBottom);
+        QCPAxis* y = stripRect_->axis(QCPAxis::atLeft);
+        x->setTicker(stripTicker_);
+        StyleAxis(x);
+        StyleAxis(y);
+        y->setLabel(QStringLiteral("Hits"));
+        QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+        whole->setTickStep(1);
+        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        y->setTicker(whole);
+        // The strip follows the price area's dates and leads them when dragged.
+        connect(plot_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), x,
+                qOverload<const QCPRange&>(&QCPAxis::setRange));
+        connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_.xAxis,
+                qOverload<const QCPRange&>(&QCPAxis::setRange));
+        x->setRange(plot_.xAxis->range());
+    }
+    plot_.xAxis->setTickLabels(false);
+    QCPAxis* x = stripRect_->axis(QCPAxis::atBottom);
+    QCPAxis* y = stripRect_->axis(QCPAxis::atLeft);
+
+    scores_ = new QCPBars(x, y);
+    QVector<double> keys, values;
+    keys.reserve(static_cast<int>(strip_.days.size()));
+    values.reserve(static_cast<int>(strip_.days.size()));
+    int top = std::max(1, strip_.minHits);
+    for (std::size_t i = 0; i < strip_.days.size(); ++i) {
+        if (strip_.scores[i] <= 0) continue;
+        keys.push_back(spacing_->X(strip_.days[i]));
+        values.push_back(strip_.scores[i]);
+        top = std::max(top, strip_.scores[i]);
+    }
+    scores_->setData(keys, values, true);
+    scores_->setWidth(0.8);
+    scores_->setPen(Qt::NoPen);
+    scores_->setBrush(QColor(120, 130, 150));
+    scores_->setName(QStringLiteral("Cluster score (hits within tolerance)"));
+    y->setRange(0, top * 1.45 + 0.5);
+
+    const QColor shade(255, 190, 40, 80);
+    for (const TClusterBand& band : strip_.clusters) {
+        const double left = spacing_->X(band.first) - 0.5, right = spacing_->X(band.last) + 0.5;
+        for (QCPAxisRect* rect : {stripRect_, priceRect_}) {
+            auto* item = new QCPItemRect(&plot_);
+            item->setLayer(kProjectionLayer);
+            item->setClipAxisRect(rect);
+            for (QCPItemPosition* corner : {item->topLeft, item->bottomRight}) {
+                corner->setTypeX(QCPItemPosition::ptPlotCoords);
+                corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+                corner->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+                corner->setAxisRect(rect);
+            }
+            item->topLeft->setCoords(left, 0);
+            item->bottomRight->setCoords(right, 1);
+            item->setPen(Qt::NoPen);
+            item->setBrush(shade);
+            item->setSelectable(false);
+            bands_.push_back(item);
+        }
+        QCPItemText* label = RectText(
+            plot_, stripRect_,
+            QString::number(band.score) + QStringLiteral(" \u00b7 ") +
+                QString::fromStdString(FormatDateTimePattern("mmm d", band.peak)),
+            QColor(120, 70, 0));
+        label->position->setTypeY(QCPItemPosition::ptPlotCoords);
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        label->position->setCoords(spacing_->X(band.peak), band.score + 0.1);
+        label->setBrush(Qt::NoBrush);
+        peakLabels_.push_back(label);
+    }
+    minHitsLine_ = new QCPItemStraightLine(&plot_);
+    minHitsLine_->setLayer(kLabelLayer);
+    minHitsLine_->setClipAxisRect(stripRect_);
+    minHitsLine_->point1->setAxes(x, y);
+    minHitsLine_->point2->setAxes(x, y);
+    minHitsLine_->point1->setCoords(0, strip_.minHits);
+    minHitsLine_->point2->setCoords(1, strip_.minHits);
+    minHitsLine_->setPen(QPen(QColor(160, 100, 0), 1, Qt::DashLine));
+}
+
+void TChartScene::ShowAll() {
+    double low = INFINITY, high = -INFINITY;
+    auto take = [&](double x) {
+        if (!std::isfinite(x)) return;
+        low = std::min(low, x);
+        high = std::max(high, x);
+    };
+    if (!barX_.empty()) {
+        take(barX_.front());
+        take(barX_.back());
+    }
+    for (const TLayer& layer : layers_)
+        for (const TLayerLine& line : layer.lines) take(spacing_->X(line.value));
+    if (!strip_.days.empty()) {
+        take(spacing_->X(strip_.days.front()));
+        take(spacing_->X(strip_.days.back()));
+    }
+    if (!(high >= low)) {
+        const double centre = todayValue_ ? spacing_->X(*todayValue_) : 0;
+        low = centre - 45;
+        high = centre + 45;
+    }
+    const double margin = std::max(1.0, (high - low) * 0.03);
+    plot_.xAxis->setRange(low - margin, high + margin);
+}
+
+void TChartScene::Zoom(double factor) {
+    const QCPRange range = plot_.xAxis->range();
+    plot_.xAxis->scaleRange(factor, range.center());
+}
+
+int TChartScene::LabelRowHeight() const { return QFontMetrics(ChartFont(11)).height() + 2; }
+
+void TChartScene::FitPricesToShownRange() {
+    if (barX_.empty()) {
+        plot_.yAxis->setRange(0, 1);
+        return;
+    }
+    const QCPRange shown = plot_.xAxis->range();
+    auto first = std::lower_bound(barX_.begin(), barX_.end(), shown.lower);
+    auto last = std::upper_bound(barX_.begin(), barX_.end(), shown.upper);
+    std::size_t from = static_cast<std::size_t>(first - barX_.begin());
+    std::size_t to = static_cast<std::size_t>(last - barX_.begin());
+    if (from >= to) {
+        // Nothing in view: the nearest bar sets the scale.
+        from = std::min(from, barX_.size() - 1);
+        to = from + 1;
+    }
+    double low = INFINITY, high = -INFINITY;
+    for (std::size_t i = from; i < to; ++i) {
+        const TBar& bar = bars_.bars[i];
+        low = std::min(low, bars_.closeOnly ? bar.close : bar.low);
+        high = std::max(high, bars_.closeOnly ? bar.close : bar.high);
+    }
+    double span = high - low;
+    if (!(span > 0)) span = std::max(std::abs(high) * 0.01, 1e-9);
+    // The rows of cycle labels at the top keep clear of the bars.
+    const double height = priceRect_->height() > 50 ? priceRect_->height() : plot_.height() * 0.6;
+    const double reserved = std::min(height * 0.5, static_cast<double>(layers_.size() * LabelRowHeight() + 8));
+    const double upper = high + span * (reserved + 10) / std::max(1.0, height - reserved - 10);
+    plot_.yAxis->setRange(low - span * 0.05, upper);
+}
+
+void TChartScene::BeforeReplot() {
+    const int width = std::max(100, plot_.width() - 90);
+    priceTicker_->setTickCount(std::max(2, width / 110));
+    if (stripTicker_) stripTicker_->setTickCount(std::max(2, width / 110));
+    plot_.legend->setWrap(std::clamp(plot_.width() / 420, 1, 4));
+    plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    FitPricesToShownRange();
+}
+
+void TChartScene::AfterLayout() {
+    const double height = std::max(1, priceRect_->height());
+    const int rowHeight = LabelRowHeight();
+    const QCPRange shown = plot_.xAxis->range();
+    for (std::size_t row = 0; row < layerItems_.size(); ++row) {
+        const double y = (2.0 + row * rowHeight) / height;
+        std::vector<TLabelPlace> places;
+        const auto& labels = layerItems_[row].labels;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            QCPItemText* label = labels[i];
+            const double x = label->position->key();
+            label->position->setCoords(x, y);
+            if (!shown.contains(x)) {
+                label->setVisible(false);
+                continue;
+            }
+            places.push_back({label, plot_.xAxis->coordToPixel(x), LabelHalfWidth(label), static_cast<int>(i)});
+        }
+        ThinLabels(places, 4);
+    }
+    if (stripRect_) {
+        std::vector<TLabelPlace> places;
+        for (std::size_t i = 0; i < peakLabels_.size(); ++i) {
+            QCPItemText* label = peakLabels_[i];
+            const double x = label->position->key();
+            if (!shown.contains(x)) {
+                label->setVisible(false);
+                continue;
+            }
+            // Higher peaks first; the clusters come sorted by score.
+            places.push_back({label, plot_.xAxis->coordToPixel(x), LabelHalfWidth(label), static_cast<int>(i)});
+        }
+        ThinLabels(places, 6);
+    }
+}
+
+std::optional<std::size_t> TChartScene::BarIndexAtX(double x) const {
+    if (barX_.empty()) return std::nullopt;
+    auto it = std::lower_bound(barX_.begin(), barX_.end(), x);
+    std::size_t index = static_cast<std::size_t>(it - barX_.begin());
+    if (index == barX_.size() || (index > 0 && x - barX_[index - 1] < barX_[index] - x)) --index;
+    return index;
+}
+
+std::optional<std::size_t> TChartScene::BarAt(double pixelX) const {
+    const double x = plot_.xAxis->pixelToCoord(pixelX);
+    const std::optional<std::size_t> index = BarIndexAtX(x);
+    if (!index) return std::nullopt;
+    // Within a few pixels, or within the bar's own room when bars are wide.
+    const double room = candles_ ? candles_->width() : 1.0;
+    const double pixels = std::abs(plot_.xAxis->coordToPixel(barX_[*index]) - pixelX);
+    if (pixels > 6 && std::abs(barX_[*index] - x) > room) return std::nullopt;
+    return index;
+}
+
+void TChartScene::SetChosenBar(std::optional<std::size_t> index) {
+    chosen_ = index && *index < barX_.size() ? index : std::nullopt;
+    chosenLine_->setVisible(chosen_.has_value());
+    if (chosen_) {
+        chosenLine_->point1->setCoords(barX_[*chosen_], 0);
+        chosenLine_->point2->setCoords(barX_[*chosen_], 1);
+    }
+}
+
+void TChartScene::SetCrosshair(std::optional<QPointF> pixel) {
+    crossV_->setVisible(pixel.has_value());
+    crossH_->setVisible(pixel.has_value() && !barX_.empty());
+    if (pixel) {
+        const double x = plot_.xAxis->pixelToCoord(pixel->x());
+        const double y = plot_.yAxis->pixelToCoord(pixel->y());
+        crossV_->point1->setCoords(x, 0);
+        crossV_->point2->setCoords(x, 1);
+        crossH_->point1->setCoords(0, y);
+        crossH_->point2->setCoords(1, y);
+    }
+    plot_.layer(kCrosshairLayer)->replot();
+}
+
+}  // namespace horavant::chart

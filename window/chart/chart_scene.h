@@ -1,0 +1,154 @@
+#pragma once
+// What the chart draws, on one QCustomPlot: the bars of a price file
+// (candles, or a line of closes), the pivots as marks, each projection as a
+// layer of vertical lines with its cycle labels in a row at the top, today's
+// date, a crosshair, and beneath, the strip of cluster scores. The window
+// and the picture made from the command line draw through this one class.
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "chart_layer.h"
+#include "chart_spacing.h"
+#include "serial_date.h"
+
+class QCustomPlot;
+class QCPAxisRect;
+class QCPBars;
+class QCPFinancial;
+class QCPGraph;
+class QCPItemRect;
+class QCPItemStraightLine;
+class QCPItemText;
+class QCPMarginGroup;
+
+namespace horavant::chart {
+
+class TDateTicker;
+
+struct TBar {
+    TSerialDateTime time;
+    double open, high, low, close;
+};
+
+struct TPivotMark {
+    TSerialDateTime time;
+    bool high;
+    double price;
+};
+
+struct TBars {
+    QString name;  // the legend's name of the prices (the file's name)
+    bool closeOnly = false;
+    std::vector<TBar> bars;  // oldest first
+    std::vector<TPivotMark> pivots;
+};
+
+struct TClusterBand {
+    TSerialDateTime first, last, peak;
+    int score;
+    int pivots;
+};
+
+struct TClusterStrip {
+    std::vector<TSerialDateTime> days;  // every scored day, oldest first
+    std::vector<int> scores;            // the score of each day
+    std::vector<TClusterBand> clusters;
+    int minHits = 0;
+};
+
+class TChartScene : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TChartScene(QCustomPlot& plot);
+    ~TChartScene() override;
+
+    QCustomPlot& Plot() const { return plot_; }
+
+    // Each setter replaces what it names and draws again on the next replot.
+    void SetSpacing(std::shared_ptr<const TChartSpacing> spacing);
+    void SetBars(TBars bars);
+    void SetLayers(std::vector<TLayer> layers);
+    void SetClusters(TClusterStrip strip);
+    void SetToday(std::optional<TSerialDateTime> today);
+
+    const TChartSpacing& Spacing() const { return *spacing_; }
+    const TBars& Bars() const { return bars_; }
+    const std::vector<TLayer>& Layers() const { return layers_; }
+    const TClusterStrip& Clusters() const { return strip_; }
+
+    // The drawn vertical lines of layer index, in the order of its lines.
+    const std::vector<QCPItemStraightLine*>& LayerLines(std::size_t index) const;
+    // The cycle labels of layer index and whether each is shown (labels that
+    // would overlap a shown one are hidden).
+    const std::vector<QCPItemText*>& LayerLabels(std::size_t index) const;
+    QCPItemStraightLine* TodayLine() const { return today_; }
+    QCPAxisRect* PriceRect() const { return priceRect_; }
+    QCPAxisRect* StripRect() const { return stripRect_; }
+
+    // The whole of what is drawn, with a margin; zoom about the middle of
+    // the shown range (factor < 1 zooms in).
+    void ShowAll();
+    void Zoom(double factor);
+
+    // The bar nearest to a horizontal position in pixels, if one is within a
+    // bar's width of it.
+    std::optional<std::size_t> BarAt(double pixelX) const;
+    // Marks a bar as the chosen one (nothing: no mark).
+    void SetChosenBar(std::optional<std::size_t> index);
+    std::optional<std::size_t> ChosenBar() const { return chosen_; }
+
+    // The crosshair at a point of the price area (nothing hides it); only
+    // its layer is drawn again.
+    void SetCrosshair(std::optional<QPointF> pixel);
+
+    static QColor LayerColour(int index);
+
+private:
+    void BeforeReplot();
+    void AfterLayout();
+    void RebuildLayers();
+    void RebuildStrip();
+    void FitPricesToShownRange();
+    int LabelRowHeight() const;
+    std::optional<std::size_t> BarIndexAtX(double x) const;
+
+    QCustomPlot& plot_;
+    std::shared_ptr<const TChartSpacing> spacing_;
+    QSharedPointer<TDateTicker> priceTicker_, stripTicker_;
+    QCPAxisRect* priceRect_;
+    QCPAxisRect* stripRect_ = nullptr;
+    QCPMarginGroup* margins_;
+    QCPFinancial* candles_ = nullptr;
+    QCPGraph* closes_ = nullptr;
+    QCPGraph* highMarks_ = nullptr;
+    QCPGraph* lowMarks_ = nullptr;
+    QCPBars* scores_ = nullptr;
+    QCPItemStraightLine* today_ = nullptr;
+    QCPItemStraightLine* chosenLine_ = nullptr;
+    QCPItemStraightLine* crossV_ = nullptr;
+    QCPItemStraightLine* crossH_ = nullptr;
+
+    struct TLayerItems {
+        std::vector<QCPItemStraightLine*> lines;
+        std::vector<QCPItemText*> labels;
+        QCPGraph* legend = nullptr;
+    };
+    TBars bars_;
+    std::vector<double> barX_;  // the axis place of each bar
+    std::vector<TLayer> layers_;
+    std::vector<TLayerItems> layerItems_;
+    TClusterStrip strip_;
+    std::vector<QCPItemRect*> bands_;
+    std::vector<QCPItemText*> peakLabels_;
+    QCPItemStraightLine* minHitsLine_ = nullptr;
+    std::optional<TSerialDateTime> todayValue_;
+    std::optional<std::size_t> chosen_;
+};
+
+}  // namespace horavant::chart
