@@ -41,6 +41,7 @@ enum class TDayMonthOrder {
 };
 enum class TDayMonthSource {
     NotNeeded,
+    Form,      // the form settles it: DD.MM.YYYY is always day first
     Values,    // a first or second field above 12 settled it
     Regional,  // no value settled it: the regional short date's order was used
 };
