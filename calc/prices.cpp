@@ -353,7 +353,7 @@ void TPriceReader::Start(const char* data, std::size_t size, std::size_t expecte
     file_.report.separator = counts[best] ? kSeparators[best] : ',';
     newline_ = std::memchr(data, '\n', size) || !std::memchr(data, '\r', size) ? '\n' : '\r';
 
-    if (csv_init(&parser_, CSV_STRICT | CSV_REPALL_NL) != 0) throw std::bad_alloc();
+    if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) throw std::bad_alloc();
     started_ = true;
     csv_set_delim(&parser_, static_cast<unsigned char>(file_.report.separator));
     at_.fill(-1);
@@ -473,7 +473,8 @@ TNumber TPriceReader::Number(std::string_view text, double& value) {
         buffer[static_cast<const char*>(comma) - begin] = '.';
         begin = buffer;
         end = buffer + text.size();
-    } else if (decimalFixed_ == 0 && std::memchr(begin, '.', text.size())) {
+    } else if (std::memchr(begin, '.', text.size())) {
+        if (decimalFixed_ == ',') return TNumber::Bad;
         decimalFixed_ = '.';
     }
     if (begin < end && *begin == '+') ++begin;
@@ -589,7 +590,8 @@ void TPriceReader::SetLayout() {
 
 TPriceFile TPriceReader::Finish() {
     if (!started_) throw EConvertError(std::string(fileName_) + " is empty");
-    csv_fini(&parser_, OnField, OnRowEnd, this);
+    if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0)
+        Fail(std::string(fileName_) + ", line " + std::to_string(rowLine_) + ": a quote that is not closed");
     if (!error_.empty()) Raise();
     if (state_ == TState::Header) throw EConvertError(std::string(fileName_) + " is empty");
     std::vector<TPriceBar>& bars = file_.series.bars;
