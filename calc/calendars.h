@@ -103,6 +103,10 @@ std::vector<THoliday> ReadHolidayFile(const std::string& path);
 // The same for a text already read; name is what errors call it.
 std::vector<THoliday> ParseHolidayText(std::string_view text, const std::string& name);
 
+// The day of an ISO date YYYY-MM-DD (the whole text, a valid date); nothing
+// otherwise.
+std::optional<TSerialDay> IsoDateDay(std::string_view text);
+
 // Whole day and time of day of a date-time: -1.25 is day -1 with 0.25 of a
 // day; SessionDateTime puts them back together.
 TSerialDay DayOf(TSerialDateTime value);
