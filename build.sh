@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation fonts-dejavu-core python3-icalendar locales)
 PACKAGES+=(nlohmann-json3-dev)  # studies are JSON documents
+PACKAGES+=(libcsv-dev)  # the price reader's CSV quoting rules
 
 source tools/install_missing.sh
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "calendars.h"
 #include "date_text.h"
 #include "extended.h"
 #include "number_text.h"
@@ -39,10 +40,10 @@ double CycleOffset(int64_t x, double increment, int32_t direction, double baseNu
     return StoreDouble(offset);
 }
 
-}  // namespace
-
-void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
-                   const TCycleOptions& options, TCycleSink& output) {
+// The projection's lines, each cycle's date dateOf(its offset in days).
+template <class TDateOf>
+void Project(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
+             const TCycleOptions& options, TDateOf dateOf, TCycleSink& output) {
     std::string line(kHeaderLabel);
     AppendDateTimeText(line, start);
     const std::string_view header = line;
@@ -67,12 +68,31 @@ void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32
     const bool plainLine = !options.NaturalSquares && (options.SquareRoots || !options.SquareOfNine);
     for (int64_t x = 1; x <= count; ++x) {
         const double offset = CycleOffset(x, increment, direction, baseNumber, options);
-        const TSerialDateTime projected = StoreDouble(Add(start, offset));
+        const TSerialDateTime projected = dateOf(offset);
         dateLength = WriteDateTimeText(date, projected);
         if (options.NaturalSquares) appendLine(x, x * x, projected);
         if (plainLine) appendLine(x, x, projected);
         if (options.SquareOfNine) appendLine(x, x, projected);
     }
+}
+
+}  // namespace
+
+void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
+                   const TCycleOptions& options, TCycleSink& output) {
+    const auto dateOf = [start](double offset) { return StoreDouble(Add(start, offset)); };
+    Project(start, count, increment, direction, baseNumber, options, dateOf, output);
+}
+
+void ProjectCycleSessions(TSerialDateTime start, int32_t count, double increment, int32_t direction,
+                          double baseNumber, const TCycleOptions& options, const TTradingCalendar& calendar,
+                          TFirstDay first, TCycleSink& output) {
+    // Day 1 needs a session to start from: refused before any line.
+    ShiftSessions(calendar, start, 0, first);
+    const auto dateOf = [&](double offset) {
+        return ShiftSessions(calendar, start, SessionsFromOffset(offset), first);
+    };
+    Project(start, count, increment, direction, baseNumber, options, dateOf, output);
 }
 
 }  // namespace horavant

@@ -1,0 +1,213 @@
+#include "calendars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "calendar_rules.h"
+#include "date_text.h"
+#include "errors.h"
+
+namespace horavant {
+namespace {
+
+// Serial day 2 is Monday 1 January 1900.
+constexpr TSerialDay kFirstMonday = 2;
+// Beyond this many sessions no date can be written (DateTimeToText fails
+// from about 1.07e11 days).
+constexpr double kMaxSessions = 1e11;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The weekdays from 1 January 1900 up to and including day (0 or negative
+// before it); a Saturday or Sunday has the rank of the Friday before.
+int64_t WeekdayRank(TSerialDay day) {
+    const int64_t u = day - kFirstMonday;
+    const int64_t week = FloorDiv(u, 7);
+    return week * 5 + std::min<int64_t>(u - week * 7 + 1, 5);
+}
+
+// The weekday of that rank.
+TSerialDay WeekdayAtRank(int64_t rank) {
+    const int64_t week = FloorDiv(rank - 1, 5);
+    return kFirstMonday + week * 7 + (rank - 1 - week * 5);
+}
+
+TSerialDay YearStart(int year) { return static_cast<TSerialDay>(*SerialFromCalendarDate(year, 1, 1)); }
+
+}  // namespace
+
+bool IsWeekday(TSerialDay day) {
+    const int64_t u = day - kFirstMonday;
+    return u - FloorDiv(u, 7) * 7 < 5;
+}
+
+TTradingCalendar::TTradingCalendar(std::string code) : code_(std::move(code)) {}
+
+void TTradingCalendar::SetCoverage(int firstYear, int lastYear) {
+    firstYear_ = firstYear;
+    lastYear_ = lastYear;
+}
+
+bool TTradingCalendar::Covers(TSerialDay day) const {
+    if (!firstYear_) return true;
+    return day >= YearStart(*firstYear_) && day < YearStart(*lastYear_ + 1);
+}
+
+void TTradingCalendar::AddHolidays(const std::vector<THoliday>& holidays) {
+    std::vector<THoliday> added;
+    for (const THoliday& h : holidays) {
+        if (IsWeekday(h.day)) added.push_back(h);
+    }
+    // Existing closures come first so that a date already closed keeps its name.
+    holidays_.insert(holidays_.end(), added.begin(), added.end());
+    std::stable_sort(holidays_.begin(), holidays_.end(),
+                     [](const THoliday& a, const THoliday& b) { return a.day < b.day; });
+    holidays_.erase(std::unique(holidays_.begin(), holidays_.end(),
+                                [](const THoliday& a, const THoliday& b) { return a.day == b.day; }),
+                    holidays_.end());
+    Reindex();
+}
+
+void TTradingCalendar::Reindex() {
+    ranks_.clear();
+    sessionsBefore_.clear();
+    for (std::size_t j = 0; j < holidays_.size(); ++j) {
+        ranks_.push_back(WeekdayRank(holidays_[j].day));
+        sessionsBefore_.push_back(ranks_.back() - static_cast<int64_t>(j));
+    }
+}
+
+bool TTradingCalendar::IsSession(TSerialDay day) const {
+    return IsWeekday(day) && !std::binary_search(ranks_.begin(), ranks_.end(), WeekdayRank(day));
+}
+
+std::optional<std::string_view> TTradingCalendar::HolidayName(TSerialDay day) const {
+    const auto it = std::lower_bound(holidays_.begin(), holidays_.end(), day,
+                                     [](const THoliday& h, TSerialDay d) { return h.day < d; });
+    if (it == holidays_.end() || it->day != day) return std::nullopt;
+    return std::string_view(it->name);
+}
+
+int64_t TTradingCalendar::SessionRank(TSerialDay day) const {
+    const int64_t rank = WeekdayRank(day);
+    return rank - (std::upper_bound(ranks_.begin(), ranks_.end(), rank) - ranks_.begin());
+}
+
+TSerialDay TTradingCalendar::NthSession(TSerialDay day, int64_t n) const {
+    if (n == 0) return day;
+    if (static_cast<double>(n > 0 ? n : -n) > kMaxSessions) throw EInvalidOp();
+    // The wanted session's rank among all sessions; the holidays before it
+    // are those whose count of sessions before them is below that rank.
+    const int64_t target = n > 0 ? SessionRank(day) + n : SessionRank(day) - (IsSession(day) ? 1 : 0) + n + 1;
+    const int64_t holidaysBefore =
+        std::upper_bound(sessionsBefore_.begin(), sessionsBefore_.end(), target) - sessionsBefore_.begin();
+    return WeekdayAtRank(target + holidaysBefore);
+}
+
+int64_t TTradingCalendar::SessionsBetween(TSerialDay from, TSerialDay to) const {
+    return SessionRank(to) - SessionRank(from);
+}
+
+std::vector<THoliday> TTradingCalendar::HolidaysBetween(TSerialDay from, TSerialDay to) const {
+    const auto less = [](const THoliday& h, TSerialDay d) { return h.day < d; };
+    const auto begin = std::lower_bound(holidays_.begin(), holidays_.end(), from, less);
+    const auto end = std::lower_bound(holidays_.begin(), holidays_.end(), to + 1, less);
+    return begin < end ? std::vector<THoliday>(begin, end) : std::vector<THoliday>{};
+}
+
+std::vector<TSerialDay> TTradingCalendar::SessionsIn(TSerialDay from, TSerialDay to) const {
+    std::vector<TSerialDay> sessions;
+    for (TSerialDay day = from; day <= to; ++day) {
+        if (IsSession(day)) sessions.push_back(day);
+    }
+    return sessions;
+}
+
+std::string TTradingCalendar::CoverageWarning(TSerialDay from, TSerialDay to) const {
+    if (!firstYear_) return {};
+    const TSerialDay low = std::min(from, to), high = std::max(from, to);
+    const TSerialDay first = YearStart(*firstYear_), last = YearStart(*lastYear_ + 1) - 1;
+    std::string outside;
+    if (low < first) outside = "before " + DateTimeToText(static_cast<double>(first));
+    if (high > last) {
+        if (!outside.empty()) outside += " and ";
+        outside += "after " + DateTimeToText(static_cast<double>(last));
+    }
+    if (outside.empty()) return {};
+    return code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " + std::to_string(*lastYear_) +
+           "; " + outside + " only weekends are closed.";
+}
+
+const std::vector<std::string_view>& CalendarCodes() {
+    static const std::vector<std::string_view> codes{"XNYS", "XLON", "XETR", "XTSE", "weekdays"};
+    return codes;
+}
+
+TTradingCalendar CalendarByCode(std::string_view code) {
+    static const std::map<std::string, TTradingCalendar, std::less<>> calendars = [] {
+        std::map<std::string, TTradingCalendar, std::less<>> all;
+        for (std::string_view c : CalendarCodes()) {
+            TTradingCalendar calendar = ReadCalendarRules(BuiltInCalendarText(c), std::string(c) + ".txt");
+            all.emplace(std::string(c), std::move(calendar));
+        }
+        return all;
+    }();
+    const auto it = calendars.find(code);
+    if (it == calendars.end()) {
+        std::string known;
+        for (std::string_view c : CalendarCodes()) known += (known.empty() ? "" : ", ") + std::string(c);
+        throw EConvertError("Unknown calendar \"" + std::string(code) + "\"; known calendars: " + known);
+    }
+    return it->second;
+}
+
+TSerialDay DayOf(TSerialDateTime value) { return static_cast<TSerialDay>(std::trunc(value)); }
+
+TSerialDateTime SessionDateTime(TSerialDay day, TSerialDateTime timeOf) {
+    const double t = std::fabs(timeOf - std::trunc(timeOf));
+    const double d = static_cast<double>(day);
+    return day >= 0 ? d + t : d - t;
+}
+
+namespace {
+void RequireSession(const TTradingCalendar& calendar, TSerialDay day) {
+    if (!calendar.IsSession(day)) {
+        throw EConvertError(DateTimeToText(static_cast<double>(day)) + " is not a session of " + calendar.Code());
+    }
+}
+}  // namespace
+
+TSerialDateTime ShiftSessions(const TTradingCalendar& calendar, TSerialDateTime start, int64_t n, TFirstDay first) {
+    if (!std::isfinite(start)) throw EInvalidOp();
+    const TSerialDay day = DayOf(start);
+    if (first == TFirstDay::One) {
+        RequireSession(calendar, day);
+        if (n > 0) --n;
+        if (n < 0) ++n;
+    }
+    return SessionDateTime(calendar.NthSession(day, n), start);
+}
+
+int64_t SessionsFromOffset(double offsetDays) {
+    if (std::isnan(offsetDays) || std::fabs(offsetDays) > kMaxSessions) throw EInvalidOp();
+    return static_cast<int64_t>(std::round(offsetDays));
+}
+
+int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first) {
+    if (!std::isfinite(start) || !std::isfinite(end)) throw EInvalidOp();
+    const TSerialDay from = DayOf(start), to = DayOf(end);
+    const int64_t between = calendar.SessionsBetween(from, to);
+    if (first == TFirstDay::Zero) return between;
+    // [start, end]: the start's own session counts too (the end's, backward).
+    return to >= from ? between + (calendar.IsSession(from) ? 1 : 0) : between - (calendar.IsSession(to) ? 1 : 0);
+}
+
+std::string CountingConventionText(const TTradingCalendar& calendar, TFirstDay first) {
+    return calendar.Code() + " sessions, day " + (first == TFirstDay::Zero ? "0" : "1");
+}
+
+}  // namespace horavant
