@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation fonts-dejavu-core python3-icalendar locales)
 PACKAGES+=(libqcustomplot-dev)  # the chart window draws with QCustomPlot (its Qt 6 build)
 PACKAGES+=(qt6-svg-dev)  # the chart exported as SVG
+PACKAGES+=(nlohmann-json3-dev)  # studies are JSON documents
 PACKAGES+=(libcsv-dev)  # the price reader's CSV quoting rules
 
 source tools/install_missing.sh

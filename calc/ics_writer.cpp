@@ -57,11 +57,15 @@ bool AppendStart(std::string& out, TSerialDateTime value) {
     return true;
 }
 
-std::string UidPrefix(std::string_view runKey) {
+}  // namespace
+
+std::string IcsUidPrefix(std::string_view runKey) {
     char prefix[17];
     std::snprintf(prefix, sizeof prefix, "%016llx", static_cast<unsigned long long>(StableHash(runKey)));
     return prefix;
 }
+
+namespace {
 
 // The event of one line; empty for a value outside the calendar range. The
 // UID is the run's prefix and the line's place in the projection.
@@ -79,13 +83,14 @@ std::string EventOf(const TCycleLine& line, std::size_t index, const std::string
     return event;
 }
 
-// The calendar's start and properties. RFC 5545 has no comment lines, and
-// the calendar's properties come before its components, so the count of the
-// lines left out is a property of its own.
-std::string CalendarProperties(std::size_t omitted) {
+}  // namespace
+
+// RFC 5545 has no comment lines, and the calendar's properties come before
+// its components, so the count of the lines left out is a property of its own.
+std::string IcsCalendarStart(std::string_view product, std::size_t omitted) {
     std::string out = "BEGIN:VCALENDAR\r\n";
     out += IcsContentLine("VERSION:2.0");
-    out += IcsContentLine("PRODID:-//Horavant//Horavant cycle projection//EN");
+    out += IcsContentLine("PRODID:-//Horavant//Horavant " + std::string(product) + "//EN");
     out += IcsContentLine("CALSCALE:GREGORIAN");
     if (omitted > 0)
         out += IcsContentLine("X-HORAVANT-COMMENT:" + std::to_string(omitted) +
@@ -94,9 +99,21 @@ std::string CalendarProperties(std::size_t omitted) {
     return out;
 }
 
-constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
-
-}  // namespace
+std::string IcsAllDayEvent(std::string_view uid, std::string_view stamp, TSerialDateTime day,
+                           std::string_view summary, std::string_view description) {
+    TDecodedDateTime p;
+    if (!SplitCalendarValue(day, p)) return {};
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
+    std::string event = "BEGIN:VEVENT\r\n";
+    event += IcsContentLine("UID:" + std::string(uid));
+    event += IcsContentLine("DTSTAMP:" + std::string(stamp));
+    event += IcsContentLine(std::string("DTSTART;VALUE=DATE:") + date);
+    event += IcsContentLine("SUMMARY:" + IcsEscapeText(summary));
+    event += IcsContentLine("DESCRIPTION:" + IcsEscapeText(description));
+    event += "END:VEVENT\r\n";
+    return event;
+}
 
 bool IcsHasDate(TSerialDateTime value) {
     TDecodedDateTime parts;
@@ -182,14 +199,14 @@ std::string IcsContentLine(std::string_view line) {
 
 TIcsCalendarStream::TIcsCalendarStream(TOutputBuffer& out, const TCycleOptions& options, std::string_view runKey,
                                        std::string stampUtc, std::size_t omitted)
-    : out_(out), mode_(ProjectionModeName(options)), uidPrefix_(UidPrefix(runKey)), stamp_(std::move(stampUtc)),
+    : out_(out), mode_(ProjectionModeName(options)), uidPrefix_(IcsUidPrefix(runKey)), stamp_(std::move(stampUtc)),
       omitted_(omitted) {}
 
 void TIcsCalendarStream::Clear() {
     index_ = 0;
     if (started_) return;
     started_ = true;
-    out_.Append(CalendarProperties(omitted_));
+    out_.Append(IcsCalendarStart("cycle projection", omitted_));
 }
 
 void TIcsCalendarStream::Append(const TCycleLine& line) {
@@ -199,7 +216,7 @@ void TIcsCalendarStream::Append(const TCycleLine& line) {
 
 void TIcsCalendarStream::Finish() {
     if (!started_) Clear();
-    out_.Append(kCalendarEnd);
+    out_.Append(kIcsCalendarEnd);
 }
 
 std::string IcsUtcStampNow() {

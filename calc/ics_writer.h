@@ -35,6 +35,19 @@ std::string IcsEscapeText(std::string_view text);
 // CRLF line ends.
 std::string IcsContentLine(std::string_view line);
 
+// The opening of a calendar and its properties: PRODID names the product
+// ("cycle projection"), and a count of lines left out, when not 0, stands in
+// X-HORAVANT-COMMENT. Events follow, then kIcsCalendarEnd.
+std::string IcsCalendarStart(std::string_view product, std::size_t omitted);
+inline constexpr std::string_view kIcsCalendarEnd = "END:VCALENDAR\r\n";
+
+// The UID prefix of a key: a stable hash, as 16 hexadecimal digits.
+std::string IcsUidPrefix(std::string_view key);
+
+// An all-day event on the date of day; empty outside the years 1 to 9999.
+std::string IcsAllDayEvent(std::string_view uid, std::string_view stamp, TSerialDateTime day,
+                           std::string_view summary, std::string_view description);
+
 // Counts the lines that a calendar leaves out, so that the count can stand in
 // the calendar's properties, ahead of the events.
 class TIcsOmittedCounter : public TCycleList {

@@ -21,11 +21,12 @@ TOutputFormat OutputFormatOf(std::string_view name, TCommand command) {
     if (name == "text") return TOutputFormat::Text;
     if (name == "csv") return TOutputFormat::Csv;
     if (name == "json") return TOutputFormat::Json;
-    if (command == TCommand::Project) {
+    if (command == TCommand::Project || command == TCommand::Clusters) {
         if (name == "ics") return TOutputFormat::Ics;
         throw TUsageError("unknown output format '" + std::string(name) + "' (text, csv, json or ics)", command);
     }
-    if (name == "ics") throw TUsageError("output format 'ics' is for project only (text, csv or json)", command);
+    if (name == "ics")
+        throw TUsageError("output format 'ics' is for project and clusters only (text, csv or json)", command);
     throw TUsageError("unknown output format '" + std::string(name) + "' (text, csv or json)", command);
 }
 
@@ -56,6 +57,7 @@ const TOption kSquareRoots{"--square-roots", false, [](TCommandLine& c, std::str
 const TOption kTangent{"--tangent", false, [](TCommandLine& c, std::string_view) { c.Tangent = true; }};
 const TOption kDown{"--down", false, [](TCommandLine& c, std::string_view) { c.Down = true; }};
 const TOption kSub{"--sub", false, [](TCommandLine& c, std::string_view) { c.Sub = true; }};
+const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
 struct TCommandSpec {
@@ -76,6 +78,8 @@ const TCommandSpec kCommands[] = {
     {"format", TCommand::Format, true, {&kPattern, &kHelp}},
     {"number", TCommand::Number, true, {&kHelp}},
     {"count", TCommand::Count, true, {&kHelp}},
+    {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
+    {"study", TCommand::Study, false, {&kStudy, &kHelp}},
 };
 
 // Reads exactly `width` digits at text[pos].
@@ -205,6 +209,8 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (line.Help) return line;
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
+    if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study) && !line.StudyFile)
+        throw TUsageError("missing --study FILE", definition->command);
     if (definition->command == TCommand::Format) {
         line.Serial = ParseSerialText(*line.Text);
         if (!line.Serial)

@@ -13,7 +13,7 @@
 
 namespace horavant::cli {
 
-enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count };
+enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Clusters, Study };
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
@@ -23,6 +23,7 @@ struct TCommandLine {
 
     // Texts given; an absent one takes the window's initial text.
     std::optional<std::string> Start, End, Count, Other, Base, Amount, Pattern;
+    std::optional<std::string> StudyFile;  // clusters, study: --study
     std::optional<TIncrementUnit> Unit;
     bool Backward = false;
     bool NaturalSquares = false;

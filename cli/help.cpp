@@ -6,7 +6,7 @@ std::string_view UsageText(TCommand command) {
     switch (command) {
     case TCommand::None:
         return "usage: horavant-cli [--now YYYY-MM-DD[THH:MM[:SS[.mmm]]]] COMMAND [OPTIONS]\n"
-               "commands: project diff step shift parse format number count "
+               "commands: project diff step shift parse format number count clusters study "
                "(horavant-cli --help, horavant-cli COMMAND --help)\n";
     case TCommand::Project:
         return "usage: horavant-cli project [--start TEXT] [--count TEXT] [--unit UNIT] [--other TEXT]\n"
@@ -23,6 +23,8 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
     case TCommand::Count: return "usage: horavant-cli count TEXT\n";
+    case TCommand::Clusters: return "usage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n";
+    case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
     }
     return {};
 }
@@ -43,6 +45,8 @@ std::string_view HelpText(TCommand command) {
                "  format    a serial value written under a pattern\n"
                "  number    a number text read and written back\n"
                "  count     a count text read, in decimal\n"
+               "  clusters  the time clusters of a study: where the cycles of several pivots meet\n"
+               "  study     a study read and written back with every default filled in\n"
                "\n"
                "--now fixes the clock: the current date-time of the default texts, and the year of\n"
                "two-digit years and of dates without a year. Without it, the local clock.\n"
@@ -151,6 +155,35 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "The count text (decimal, or hexadecimal with $, x or 0x) read as a 32-bit\n"
                "signed count, in decimal.\n";
+    case TCommand::Clusters:
+        return "usage: horavant-cli clusters --study FILE [--output FORMAT]\n"
+               "\n"
+               "The study FILE (JSON; see the README) names pivots and the cycle sets projected\n"
+               "from each. Every line of a cycle set except the start is a hit on its date (with\n"
+               "a calendar, on its session: the first on or after it), kept when it lies in\n"
+               "[from, to]. A day's score is the number of hits within tolerance days (sessions)\n"
+               "of it; a cluster is a maximal run of days scoring minHits or more, reported by\n"
+               "its peak (the highest score, the earliest on a tie), the score, the pivots among\n"
+               "the hits within tolerance of the peak, its first and last day, and those hits.\n"
+               "Clusters are listed by score, then by date. Dates are YYYY-MM-DD.\n"
+               "\n"
+               "  --study FILE     the study; its file paths are relative to its folder\n"
+               "  --output FORMAT  text, csv, json or ics\n"
+               "\n"
+               "text: a summary line, then per cluster a line \"<peak>\\tscore N\\tP pivots\\t<first> to\n"
+               "<last>\" and one line per hit \"  <date>\\t<pivot>\\t<cycle set>\\t<label>\". csv (CRLF)\n"
+               "and json: one record per hit with cluster (its rank), peak, score, pivots, first,\n"
+               "last, pivot, cycleSet, cycle, label, date, value (the line's date-time,\n"
+               "YYYY-MM-DDTHH:MM:SS.mmm) and counting (\"calendar days\" or \"XNYS sessions, day\n"
+               "0\"). ics: one all-day event per cluster peak, SUMMARY \"Time cluster: N hits from\n"
+               "P pivots\", the hits in DESCRIPTION. When the average day scores half of minHits\n"
+               "or more, a warning line goes to standard error (the exit status stays 0).\n";
+    case TCommand::Study:
+        return "usage: horavant-cli study --study FILE\n"
+               "\n"
+               "The study read and written back as JSON with every default filled in (from and\n"
+               "to as the range of the hits when the study leaves them open; the names of\n"
+               "pivots and cycle sets), so that you see what the program understood.\n";
     }
     return {};
 }

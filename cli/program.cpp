@@ -5,6 +5,8 @@
 
 #include "arguments.h"
 #include "clock.h"
+#include "cluster_export.h"
+#include "clusters.h"
 #include "date_text.h"
 #include "errors.h"
 #include "extended.h"
@@ -138,7 +140,17 @@ void AppendLine(TOutputBuffer& out, std::string_view text) {
     out.Append('\n');
 }
 
-void RunCommand(const TCommandLine& line, TOutputBuffer& out) {
+void WriteText(TByteWriter& writer, std::string_view text);
+
+// The study's clusters; its warnings (calendar coverage, crowding) go to
+// standard error ahead of the output.
+void RunClusters(const TCommandLine& line, TOutputBuffer& out, TByteWriter& err) {
+    const TStudyResult result = RunStudy(ReadStudyFile(*line.StudyFile));
+    for (const std::string& warning : result.warnings) WriteText(err, warning + "\n");
+    WriteClusters(out, line.Output, result, line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow());
+}
+
+void RunCommand(const TCommandLine& line, TOutputBuffer& out, TByteWriter& err) {
     switch (line.Command) {
     case TCommand::None: return;
     case TCommand::Project: RunProject(line, out); return;
@@ -150,6 +162,8 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out) {
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
+    case TCommand::Clusters: RunClusters(line, out, err); return;
+    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).study)); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));
@@ -200,7 +214,7 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
         InitFloatingPointEnvironment();
         if (line.Now) SetClockSource([now = *line.Now] { return now; });
         ReadRegionalFormats();
-        RunCommand(line, out);
+        RunCommand(line, out, errWriter);
         out.Flush();
         return 0;
     } catch (const Exception& e) {

@@ -1,0 +1,502 @@
+// The study document: read from JSON with every field checked, and written
+// back normalised.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "clusters.h"
+#include "errors.h"
+#include "export_records.h"
+#include "extended.h"
+#include "ics_writer.h"
+
+namespace horavant {
+namespace {
+
+using nlohmann::json;
+
+// A JSON pointer's segment: "~" and "/" escaped.
+std::string PointerSegment(std::string_view key) {
+    std::string out;
+    for (const char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+// Finds the first key that an object repeats (a JSON reader would keep one
+// of the two silently), and turns a syntax error into the file's line and
+// column.
+class TDocumentCheck : public nlohmann::json_sax<json> {
+public:
+    TDocumentCheck(std::string_view text, std::string_view fileName) : text_(text), fileName_(fileName) {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        Value();
+        frames_.push_back({true, {}, {}, 0});
+        return true;
+    }
+    bool key(string_t& key) override {
+        TFrame& frame = frames_.back();
+        if (!frame.keys.insert(key).second)
+            throw EConvertError(std::string(fileName_) + ": " + Pointer() + "/" + PointerSegment(key) +
+                                ": the field appears twice");
+        frame.key = key;
+        return true;
+    }
+    bool end_object() override {
+        frames_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        Value();
+        frames_.push_back({false, {}, {}, 0});
+        return true;
+    }
+    bool end_array() override {
+        frames_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+        // The reader's own message after its position; the position again
+        // as a line and a column of the file.
+        std::string what = e.what();
+        const std::size_t column = what.find("column ");
+        const std::size_t colon = column == std::string::npos ? column : what.find(": ", column);
+        what = colon == std::string::npos ? "not a JSON document" : what.substr(colon + 2);
+        const std::size_t end = std::min(position == 0 ? 0 : position - 1, text_.size());
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < end; ++i)
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        throw EConvertError(std::string(fileName_) + ": line " + std::to_string(line) + ", column " +
+                            std::to_string(end - lineStart + 1) + ": " + what);
+    }
+
+private:
+    struct TFrame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t next;
+    };
+
+    bool Value() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().next;
+        return true;
+    }
+    // The pointer of the innermost frame, the object that holds the key:
+    // each outer frame adds the key or index of the child being read.
+    std::string Pointer() const {
+        std::string pointer;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            const TFrame& f = frames_[i];
+            pointer += "/" + (f.object ? PointerSegment(f.key) : std::to_string(f.next - 1));
+        }
+        return pointer;
+    }
+
+    std::string_view text_;
+    std::string_view fileName_;
+    std::vector<TFrame> frames_;
+};
+
+// YYYY-MM-DD[THH:MM[:SS]], every field in range; a time only when allowed.
+std::optional<TSerialDateTime> ParseStudyDate(std::string_view text, bool allowTime) {
+    const auto digits = [&](std::size_t pos, std::size_t width, unsigned& value) {
+        if (text.size() < pos + width) return false;
+        value = 0;
+        for (std::size_t i = pos; i < pos + width; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        }
+        return true;
+    };
+    const auto at = [&](std::size_t pos, char c) { return pos < text.size() && text[pos] == c; };
+    unsigned year, month, day, hour = 0, minute = 0, second = 0;
+    if (!digits(0, 4, year) || !at(4, '-') || !digits(5, 2, month) || !at(7, '-') || !digits(8, 2, day))
+        return std::nullopt;
+    std::size_t end = 10;
+    if (allowTime && at(10, 'T')) {
+        if (!digits(11, 2, hour) || !at(13, ':') || !digits(14, 2, minute)) return std::nullopt;
+        end = 16;
+        if (at(16, ':')) {
+            if (!digits(17, 2, second)) return std::nullopt;
+            end = 19;
+        }
+    }
+    if (end != text.size()) return std::nullopt;
+    const auto date = SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
+                                             static_cast<uint16_t>(day));
+    const auto time = SerialFromClockTime(static_cast<uint16_t>(hour), static_cast<uint16_t>(minute),
+                                          static_cast<uint16_t>(second), 0);
+    if (!date || !time) return std::nullopt;
+    const Extended d = *date, t = *time;
+    return StoreDouble(*date >= 0 ? Add(d, t) : Sub(d, t));
+}
+
+struct TUnitName {
+    std::string_view name;
+    TStudyUnit unit;
+};
+constexpr TUnitName kUnitNames[] = {
+    {"minutes", TStudyUnit::Minutes}, {"hours", TStudyUnit::Hours}, {"days", TStudyUnit::Days},
+    {"weeks", TStudyUnit::Weeks},     {"months", TStudyUnit::Months}, {"other", TStudyUnit::Other},
+    {"sessions", TStudyUnit::Sessions}};
+
+std::string_view UnitName(TStudyUnit unit) {
+    for (const TUnitName& u : kUnitNames)
+        if (u.unit == unit) return u.name;
+    return "days";
+}
+
+std::string_view KindName(TStudyPivotKind kind) {
+    switch (kind) {
+        case TStudyPivotKind::High: return "high";
+        case TStudyPivotKind::Low: return "low";
+        case TStudyPivotKind::Both: return "both";
+        case TStudyPivotKind::Unstated: break;
+    }
+    return "";
+}
+
+// A number as its shortest text; whole numbers without a decimal point.
+std::string NumberText(double value) { return SerialText(value); }
+
+// The name a cycle set gets from its choices, e.g. "25 days, square roots,
+// base 100" or "offsets in sessions, backward".
+std::string CycleSetName(const TStudyCycleSet& set) {
+    std::string unit(UnitName(set.unit));
+    if (set.unit == TStudyUnit::Other) unit += " (" + NumberText(set.other) + " days)";
+    std::string name;
+    if (!set.offsets.empty()) {
+        name = "offsets in " + unit;
+    } else {
+        name = std::to_string(set.count) + " " + unit + ", " + ProjectionModeName(set.options);
+        if (set.options.SquareRoots || set.options.SquareOfNine || set.options.Tangent)
+            name += ", base " + NumberText(set.base);
+    }
+    if (set.backward) name += ", backward";
+    return name;
+}
+
+// Reads the fields of one document, naming each by its pointer.
+class TStudyReader {
+public:
+    explicit TStudyReader(std::string_view fileName) : fileName_(fileName) {}
+
+    TStudy Read(const json& document) {
+        if (!document.is_object()) Fail("", "a study must be a JSON object");
+        CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
+                                   "prices", "pivots"});
+        TStudy study;
+        study.calendar = OptionalPath(document, "", "calendar");
+        if (study.calendar.empty() && document.contains("calendar") && !document["calendar"].is_null())
+            Fail("/calendar", "must not be empty");
+        study.holidays = OptionalPath(document, "", "holidays");
+        if (!study.holidays.empty() && study.calendar.empty()) study.calendar = "weekdays";
+        if (const json* v = Find(document, "firstDay")) study.firstDay = WholeNumber(*v, "/firstDay", 0, 1);
+        if (const json* v = Find(document, "tolerance"))
+            study.tolerance = WholeNumber(*v, "/tolerance", 0, kMaxStudyTolerance);
+        if (const json* v = Find(document, "minHits"))
+            study.minHits = WholeNumber(*v, "/minHits", 1, kMaxStudyMinHits);
+        // null, as the normalised study writes an open end, is the same as absent.
+        if (const json* v = Find(document, "from"); v && !v->is_null()) study.from = Date(*v, "/from", false);
+        if (const json* v = Find(document, "to"); v && !v->is_null()) study.to = Date(*v, "/to", false);
+        if (study.from && study.to && *study.to < *study.from) Fail("/to", "comes before \"from\"");
+        study.prices = OptionalPath(document, "", "prices");
+
+        const json* pivots = Find(document, "pivots");
+        if (!pivots) Fail("/pivots", "missing: a study needs its pivots");
+        if (!pivots->is_array() || pivots->empty()) Fail("/pivots", "must be an array of at least one pivot");
+        for (std::size_t i = 0; i < pivots->size(); ++i)
+            study.pivots.push_back(Pivot((*pivots)[i], "/pivots/" + std::to_string(i), study));
+        return study;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& pointer, const std::string& what) const {
+        throw EConvertError(fileName_ + ": " + (pointer.empty() ? "" : pointer + ": ") + what);
+    }
+
+    static const json* Find(const json& object, const char* name) {
+        const auto it = object.find(name);
+        return it == object.end() ? nullptr : &*it;
+    }
+
+    void CheckFields(const json& object, const std::string& pointer, std::initializer_list<std::string_view> known) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            bool found = false;
+            for (const std::string_view k : known) found = found || k == it.key();
+            if (found) continue;
+            std::string list;
+            for (const std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+            Fail(pointer + "/" + PointerSegment(it.key()), "unknown field (known here: " + list + ")");
+        }
+    }
+
+    int32_t WholeNumber(const json& v, const std::string& pointer, int64_t low, int64_t high) {
+        const std::string what = "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        int64_t n = 0;
+        if (v.is_number_integer() && !v.is_number_unsigned()) {
+            n = v.get<int64_t>();
+        } else if (v.is_number_unsigned()) {
+            const uint64_t u = v.get<uint64_t>();
+            if (u > static_cast<uint64_t>(high)) Fail(pointer, what);
+            n = static_cast<int64_t>(u);
+        } else if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (!(d >= static_cast<double>(low) && d <= static_cast<double>(high)) || d != std::trunc(d))
+                Fail(pointer, what);
+            n = static_cast<int64_t>(d);
+        } else {
+            Fail(pointer, what);
+        }
+        if (n < low || n > high) Fail(pointer, what);
+        return static_cast<int32_t>(n);
+    }
+
+    double Number(const json& v, const std::string& pointer) {
+        if (!v.is_number()) Fail(pointer, "must be a number");
+        return v.get<double>();
+    }
+
+    bool Flag(const json& v, const std::string& pointer) {
+        if (!v.is_boolean()) Fail(pointer, "must be true or false");
+        return v.get<bool>();
+    }
+
+    std::string Text(const json& v, const std::string& pointer) {
+        if (!v.is_string()) Fail(pointer, "must be a string");
+        std::string text = v.get<std::string>();
+        if (text.empty()) Fail(pointer, "must not be empty");
+        return text;
+    }
+
+    // A string field that may be absent or null: "" then.
+    std::string OptionalPath(const json& object, const std::string& pointer, const char* name) {
+        const json* v = Find(object, name);
+        if (!v || v->is_null()) return {};
+        return Text(*v, pointer + "/" + name);
+    }
+
+    TSerialDateTime Date(const json& v, const std::string& pointer, bool allowTime) {
+        const char* form = allowTime ? "must be a date YYYY-MM-DD[THH:MM[:SS]]" : "must be a date YYYY-MM-DD";
+        if (!v.is_string()) Fail(pointer, form);
+        const std::string text = v.get<std::string>();
+        const auto value = ParseStudyDate(text, allowTime);
+        if (!value) Fail(pointer, "\"" + text + "\" " + form + (allowTime ? "" : " (no time of day)"));
+        return *value;
+    }
+
+    TStudyPivotKind Kind(const json& v, const std::string& pointer, bool allowBoth) {
+        const std::string what = allowBoth ? "must be \"high\", \"low\" or \"both\"" : "must be \"high\" or \"low\"";
+        if (!v.is_string()) Fail(pointer, what);
+        const std::string name = v.get<std::string>();
+        if (name == "high") return TStudyPivotKind::High;
+        if (name == "low") return TStudyPivotKind::Low;
+        if (name == "both" && allowBoth) return TStudyPivotKind::Both;
+        Fail(pointer, what);
+    }
+
+    TStudyPivot Pivot(const json& v, const std::string& pointer, const TStudy& study) {
+        if (!v.is_object()) Fail(pointer, "a pivot must be a JSON object");
+        CheckFields(v, pointer, {"name", "date", "kind", "pivot", "strength", "cycles"});
+        TStudyPivot pivot;
+        const json* date = Find(v, "date");
+        const json* pricePivot = Find(v, "pivot");
+        if (date && pricePivot) Fail(pointer + "/pivot", "not with \"date\": a pivot is a date or a price file's pivot");
+        if (!date && !pricePivot) Fail(pointer, "needs a \"date\" or a price file's \"pivot\"");
+        if (date) {
+            pivot.date = Date(*date, pointer + "/date", true);
+            if (Find(v, "strength")) Fail(pointer + "/strength", "only for a price file's \"pivot\"");
+            if (const json* k = Find(v, "kind")) pivot.kind = Kind(*k, pointer + "/kind", false);
+        } else {
+            pivot.pricePivot = WholeNumber(*pricePivot, pointer + "/pivot", 1, kMaxStudyCount);
+            if (study.prices.empty()) Fail(pointer + "/pivot", "needs the study's \"prices\" file");
+            pivot.kind = TStudyPivotKind::Both;
+            if (const json* k = Find(v, "kind")) pivot.kind = Kind(*k, pointer + "/kind", true);
+            if (const json* s = Find(v, "strength")) pivot.strength = WholeNumber(*s, pointer + "/strength", 1, 100);
+        }
+        if (const json* n = Find(v, "name")) pivot.name = Text(*n, pointer + "/name");
+        else pivot.name = date ? StudyDateText(*pivot.date) : "pivot " + std::to_string(pivot.pricePivot);
+
+        const json* cycles = Find(v, "cycles");
+        if (!cycles) Fail(pointer + "/cycles", "missing: a pivot needs its cycle sets");
+        if (!cycles->is_array() || cycles->empty())
+            Fail(pointer + "/cycles", "must be an array of at least one cycle set");
+        for (std::size_t i = 0; i < cycles->size(); ++i)
+            pivot.cycles.push_back(CycleSet((*cycles)[i], pointer + "/cycles/" + std::to_string(i), study));
+        return pivot;
+    }
+
+    TStudyCycleSet CycleSet(const json& v, const std::string& pointer, const TStudy& study) {
+        if (!v.is_object()) Fail(pointer, "a cycle set must be a JSON object");
+        CheckFields(v, pointer, {"name", "count", "offsets", "unit", "other", "backward", "base", "naturalSquares",
+                                 "squareOfNine", "squareRoots", "tangent"});
+        TStudyCycleSet set;
+        if (const json* u = Find(v, "unit")) {
+            const std::string what = "must be one of minutes, hours, days, weeks, months, other, sessions";
+            if (!u->is_string()) Fail(pointer + "/unit", what);
+            const std::string name = u->get<std::string>();
+            bool found = false;
+            for (const TUnitName& n : kUnitNames)
+                if (n.name == name) {
+                    set.unit = n.unit;
+                    found = true;
+                }
+            if (!found) Fail(pointer + "/unit", "\"" + name + "\" " + what);
+            if (set.unit == TStudyUnit::Sessions && study.calendar.empty())
+                Fail(pointer + "/unit", "\"sessions\" needs the study's \"calendar\"");
+        }
+        if (const json* o = Find(v, "other")) {
+            if (set.unit != TStudyUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
+            set.other = Number(*o, pointer + "/other");
+        }
+        if (const json* b = Find(v, "backward")) set.backward = Flag(*b, pointer + "/backward");
+
+        if (const json* offsets = Find(v, "offsets")) {
+            for (const char* projectionOnly :
+                 {"count", "base", "naturalSquares", "squareOfNine", "squareRoots", "tangent"})
+                if (Find(v, projectionOnly))
+                    Fail(pointer + "/" + projectionOnly, "not with \"offsets\"");
+            if (!offsets->is_array() || offsets->empty())
+                Fail(pointer + "/offsets", "must be an array of at least one cycle number");
+            std::set<int32_t> seen;
+            for (std::size_t i = 0; i < offsets->size(); ++i) {
+                const std::string at = pointer + "/offsets/" + std::to_string(i);
+                const int32_t n = WholeNumber((*offsets)[i], at, 1, kMaxStudyCount);
+                if (!seen.insert(n).second) Fail(at, std::to_string(n) + " is listed twice");
+                set.offsets.push_back(n);
+            }
+        } else {
+            if (const json* c = Find(v, "count")) set.count = WholeNumber(*c, pointer + "/count", 1, kMaxStudyCount);
+            if (const json* b = Find(v, "base")) set.base = Number(*b, pointer + "/base");
+            if (const json* f = Find(v, "naturalSquares")) set.options.NaturalSquares = Flag(*f, pointer + "/naturalSquares");
+            if (const json* f = Find(v, "squareOfNine")) set.options.SquareOfNine = Flag(*f, pointer + "/squareOfNine");
+            if (const json* f = Find(v, "squareRoots")) set.options.SquareRoots = Flag(*f, pointer + "/squareRoots");
+            if (const json* f = Find(v, "tangent")) set.options.Tangent = Flag(*f, pointer + "/tangent");
+        }
+        if (const json* n = Find(v, "name")) set.name = Text(*n, pointer + "/name");
+        else set.name = CycleSetName(set);
+        return set;
+    }
+
+    std::string fileName_;
+};
+
+// A whole double as a JSON integer, others as JSON's shortest double.
+json NumberValue(double value) {
+    if (value == std::trunc(value) && std::fabs(value) < 0x1p53) return static_cast<int64_t>(value);
+    return value;
+}
+
+}  // namespace
+
+TStudy ReadStudyText(std::string_view text, std::string_view fileName, const std::filesystem::path& directory) {
+    TDocumentCheck check(text, fileName);
+    json::sax_parse(text.begin(), text.end(), &check);
+    const json document = json::parse(text.begin(), text.end());
+    TStudy study = TStudyReader(fileName).Read(document);
+    study.fileName = std::string(fileName);
+    study.directory = directory;
+    return study;
+}
+
+TStudy ReadStudyFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw EConvertError(file.string() + ": cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw EConvertError(file.string() + ": cannot be read");
+    return ReadStudyText(text.str(), file.string(), file.parent_path());
+}
+
+std::filesystem::path StudyPath(const TStudy& study, const std::string& path) {
+    const std::filesystem::path p(path);
+    return p.is_absolute() ? p : study.directory / p;
+}
+
+std::string StudyDateText(TSerialDateTime value) {
+    const TDecodedDateTime p = SplitSerialDateTime(value);
+    char text[64];
+    if (p.hour == 0 && p.minute == 0 && p.second == 0)
+        std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
+    else
+        std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned{p.year}, unsigned{p.month},
+                      unsigned{p.day}, unsigned{p.hour}, unsigned{p.minute}, unsigned{p.second});
+    return text;
+}
+
+std::string StudyToJson(const TStudy& study) {
+    using ordered = nlohmann::ordered_json;
+    ordered document;
+    document["calendar"] = study.calendar.empty() ? ordered(nullptr) : ordered(study.calendar);
+    document["holidays"] = study.holidays.empty() ? ordered(nullptr) : ordered(study.holidays);
+    document["firstDay"] = study.firstDay;
+    document["tolerance"] = study.tolerance;
+    document["minHits"] = study.minHits;
+    document["from"] = study.from ? ordered(StudyDateText(*study.from)) : ordered(nullptr);
+    document["to"] = study.to ? ordered(StudyDateText(*study.to)) : ordered(nullptr);
+    document["prices"] = study.prices.empty() ? ordered(nullptr) : ordered(study.prices);
+    ordered pivots = ordered::array();
+    for (const TStudyPivot& p : study.pivots) {
+        ordered pivot;
+        pivot["name"] = p.name;
+        if (p.date) {
+            pivot["date"] = StudyDateText(*p.date);
+        } else {
+            pivot["pivot"] = p.pricePivot;
+            pivot["strength"] = p.strength;
+        }
+        if (p.kind != TStudyPivotKind::Unstated) pivot["kind"] = KindName(p.kind);
+        ordered cycles = ordered::array();
+        for (const TStudyCycleSet& s : p.cycles) {
+            ordered set;
+            set["name"] = s.name;
+            if (!s.offsets.empty()) set["offsets"] = s.offsets;
+            else set["count"] = s.count;
+            set["unit"] = UnitName(s.unit);
+            if (s.unit == TStudyUnit::Other) set["other"] = NumberValue(s.other);
+            set["backward"] = s.backward;
+            if (s.offsets.empty()) {
+                set["base"] = NumberValue(s.base);
+                set["naturalSquares"] = s.options.NaturalSquares;
+                set["squareOfNine"] = s.options.SquareOfNine;
+                set["squareRoots"] = s.options.SquareRoots;
+                set["tangent"] = s.options.Tangent;
+            }
+            cycles.push_back(std::move(set));
+        }
+        pivot["cycles"] = std::move(cycles);
+        pivots.push_back(std::move(pivot));
+    }
+    document["pivots"] = std::move(pivots);
+    return document.dump(2) + "\n";
+}
+
+std::string CrowdingWarning(double averageScore, int32_t minHits) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.2f", averageScore);
+    return std::string("Warning: the average day scores ") + figure + ", half of minHits " +
+           std::to_string(minHits) + " or more: clusters this dense can come from chance alone.";
+}
+
+}  // namespace horavant
