@@ -6,6 +6,7 @@
 // and the picture made from the command line draw through this one class.
 #include <QColor>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 
 #include <memory>

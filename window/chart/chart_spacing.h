@@ -5,6 +5,7 @@
 // so closed days take no room.
 #include <memory>
 
+#include "calendars.h"
 #include "serial_date.h"
 
 namespace horavant::chart {
@@ -24,6 +25,23 @@ class TTimeSpacing : public TChartSpacing {
 public:
     double X(TSerialDateTime value) const override { return value; }
     TSerialDateTime DateAt(double x) const override { return x; }
+};
+
+// Sessions of a trading calendar, session n of the axis being the n-th after
+// an origin session. A closed day lies half way between the sessions around
+// it; the time of day takes no room.
+class TSessionSpacing : public TChartSpacing {
+public:
+    explicit TSessionSpacing(TTradingCalendar calendar, TSerialDay near = 45000);
+    double X(TSerialDateTime value) const override;
+    TSerialDateTime DateAt(double x) const override;
+    bool CountsSessions() const override { return true; }
+    const TTradingCalendar& Calendar() const { return calendar_; }
+
+private:
+    TTradingCalendar calendar_;
+    TSerialDay origin_;
+    int64_t originRank_;
 };
 
 }  // namespace horavant::chart

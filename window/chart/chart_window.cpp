@@ -1,6 +1,13 @@
 #include "chart_window.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QSpinBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -16,7 +23,12 @@
 #include <cmath>
 
 #include "button.h"
+#include "calendars.h"
 #include "chart_render.h"
+#include "cluster_export.h"
+#include "ics_writer.h"
+#include "pivots.h"
+#include "study_panel.h"
 #include "clock.h"
 #include "cycle_list_model.h"
 #include "date_text.h"
@@ -39,9 +51,70 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
 
 QString PriceText(double price) { return QString::number(price, 'g', 10); }
 
+TAskUnsavedStudy& AskUnsaved() {
+    static TAskUnsavedStudy ask;
+    return ask;
+}
+
+QMessageBox::StandardButton AskUnsavedStudy(QWidget* parent) {
+    if (AskUnsaved()) return AskUnsaved()(parent);
+    return QMessageBox::question(parent, QStringLiteral("Horavant Chart"),
+                                 QStringLiteral("The study has changes that are not saved. Save them?"),
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A study file starts with "{" (after blanks); anything else is read as prices.
+bool LooksLikeStudy(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(4096).trimmed();
+    return head.startsWith('{');
+}
+
+// One layer a cycle set, in the study's order, each with the hits in range.
+std::vector<TLayer> LayersOfStudy(const TStudyResult& result) {
+    std::vector<TLayer> layers;
+    std::vector<std::vector<int>> index(result.study.pivots.size());
+    for (std::size_t p = 0; p < result.study.pivots.size(); ++p)
+        index[p].assign(result.study.pivots[p].cycles.size(), -1);
+    for (const TStudyHit& hit : result.hits) {
+        int& at = index.at(static_cast<std::size_t>(hit.pivot)).at(static_cast<std::size_t>(hit.cycleSet));
+        if (at < 0) {
+            const TStudyPivot& pivot = result.study.pivots[static_cast<std::size_t>(hit.pivot)];
+            at = static_cast<int>(layers.size());
+            TLayer layer;
+            layer.pivot = QString::fromStdString(pivot.name);
+            layer.cycleSet = QString::fromStdString(pivot.cycles[static_cast<std::size_t>(hit.cycleSet)].name);
+            layers.push_back(std::move(layer));
+        }
+        TLayer& layer = layers[static_cast<std::size_t>(at)];
+        ++layer.totalLines;
+        if (layer.lines.size() < kMaxLayerLines)
+            layer.lines.push_back({hit.cycle, QString::fromStdString(hit.label), hit.value});
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i) layers[i].colour = static_cast<int>(i) + 1;
+    return layers;
+}
+
+TClusterStrip StripOfStudy(const TStudyResult& result) {
+    TClusterStrip strip;
+    strip.days = result.days;
+    strip.scores.assign(result.scores.begin(), result.scores.end());
+    strip.minHits = result.study.minHits;
+    for (const TCluster& cluster : result.clusters)
+        strip.clusters.push_back({result.days.at(static_cast<std::size_t>(cluster.first)),
+                                  result.days.at(static_cast<std::size_t>(cluster.last)),
+                                  result.days.at(static_cast<std::size_t>(cluster.peak)), cluster.score,
+                                  cluster.pivots});
+    return strip;
+}
+
 }  // namespace
 
 void SetAskOpenFileName(TAskOpenFileName ask) { AskOpen() = std::move(ask); }
+void SetAskUnsavedStudy(TAskUnsavedStudy ask) { AskUnsaved() = std::move(ask); }
 
 TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(parent), calculator_(calculator) {
     setObjectName(QStringLiteral("ChartWindow"));
@@ -59,6 +132,15 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     readout_->setObjectName(QStringLiteral("Readout"));
     readout_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(readout_, 1);
+
+    panel_ = new TStudyPanel(this);
+    panelDock_ = new QDockWidget(QStringLiteral("Study"), this);
+    panelDock_->setObjectName(QStringLiteral("StudyDock"));
+    panelDock_->setWidget(panel_);
+    panelDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    addDockWidget(Qt::RightDockWidgetArea, panelDock_);
+    panelDock_->hide();
+    connect(panel_, &TStudyPanel::RecomputeAsked, this, [this] { Dispatch([this] { RecomputeStudy(); }); });
 
     CreateActions();
 
@@ -92,8 +174,28 @@ void TChartWindow::CreateActions() {
         return action;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* openPrices = add(file, "OpenPrices", QStringLiteral("Open &Prices..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        const QString path = AskOpenFileName(this, QStringLiteral("Open Prices"),
+                                             QStringLiteral("Price files (*.csv *.txt *.tsv);;All files (*)"));
+        if (!path.isEmpty()) OpenPrices(path);
+    });
+    QAction* openStudy = add(file, "OpenStudy", QStringLiteral("Open &Study..."),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] {
+        const QString path = AskOpenFileName(this, QStringLiteral("Open Study"),
+                                             QStringLiteral("Studies (*.json);;All files (*)"));
+        if (!path.isEmpty()) OpenStudy(path);
+    });
+    QAction* saveStudy = add(file, "SaveStudy", QStringLiteral("Sa&ve Study"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                             [this] { SaveStudy(); });
+    add(file, "SaveStudyAs", QStringLiteral("Save Study &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        [this] { SaveStudyAs(); });
+    file->addSeparator();
     QAction* exportPicture = add(file, "ExportPicture", QStringLiteral("&Export Picture..."),
                                  QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportPicture(); });
+    add(file, "ExportClustersCsv", QStringLiteral("Export Clusters as &CSV..."), QKeySequence(),
+        [this] { ExportClusters(TOutputFormat::Csv); });
+    add(file, "ExportClustersIcs", QStringLiteral("Export Clusters as &iCalendar..."), QKeySequence(),
+        [this] { ExportClusters(TOutputFormat::Ics); });
     file->addSeparator();
     add(file, "Close", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 
@@ -104,6 +206,29 @@ void TChartWindow::CreateActions() {
         add(view, "ZoomOut", QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_Minus), [this] { ZoomOut(); });
     zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)});
     QAction* showAll = add(view, "ShowAll", QStringLiteral("Show &All"), QKeySequence(Qt::Key_0), [this] { ShowAll(); });
+
+    view->addSeparator();
+    QMenu* calendars = view->addMenu(QStringLiteral("&Spacing"));
+    calendars->setObjectName(QStringLiteral("Spacing"));
+    calendarGroup_ = new QActionGroup(this);
+    std::vector<std::string> codes = {""};
+    for (std::string_view code : CalendarCodes()) codes.emplace_back(code);
+    for (const std::string& code : codes) {
+        QAction* action = calendars->addAction(
+            code.empty() ? QStringLiteral("Calendar days (time)")
+                         : QStringLiteral("Sessions of %1").arg(QString::fromStdString(code)));
+        action->setObjectName(QStringLiteral("Spacing_%1").arg(code.empty() ? QStringLiteral("time")
+                                                                            : QString::fromStdString(code)));
+        action->setCheckable(true);
+        action->setChecked(code.empty());
+        action->setData(QString::fromStdString(code));
+        calendarGroup_->addAction(action);
+        connect(action, &QAction::triggered, this, [this, code] { Dispatch([this, code] { SetCalendar(code); }); });
+    }
+    QAction* panelToggle = panelDock_->toggleViewAction();
+    panelToggle->setText(QStringLiteral("Study &Panel"));
+    panelToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    view->addAction(panelToggle);
 
     QMenu* layers = menuBar()->addMenu(QStringLiteral("&Layers"));
     pinAction_ = add(layers, "PinLayer", QStringLiteral("&Pin Layer"), QKeySequence(Qt::CTRL | Qt::Key_L),
@@ -133,6 +258,9 @@ void TChartWindow::CreateActions() {
     tools->setObjectName(QStringLiteral("ChartToolBar"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(openPrices);
+    tools->addAction(openStudy);
+    tools->addAction(saveStudy);
     tools->addAction(exportPicture);
     tools->addSeparator();
     tools->addAction(zoomIn);
@@ -141,6 +269,16 @@ void TChartWindow::CreateActions() {
     tools->addSeparator();
     tools->addAction(pinAction_);
     tools->addAction(useAsStartAction_);
+    tools->addAction(panelToggle);
+    tools->addSeparator();
+    tools->addWidget(new QLabel(QStringLiteral(" Pivot strength "), tools));
+    strengthBox_ = new QSpinBox(tools);
+    strengthBox_->setObjectName(QStringLiteral("PivotStrength"));
+    strengthBox_->setRange(kMinPivotStrength, kMaxPivotStrength);
+    strengthBox_->setValue(pivotStrength_);
+    connect(strengthBox_, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int value) { Dispatch([this, value] { SetPivotStrength(value); }); });
+    tools->addWidget(strengthBox_);
 }
 
 int TChartWindow::NextColour() const {
@@ -149,6 +287,7 @@ int TChartWindow::NextColour() const {
     for (int colour = 1;; ++colour) {
         bool taken = false;
         for (const TLayer& layer : pinned_) taken = taken || layer.colour == colour;
+        for (const TLayer& layer : studyLayers_) taken = taken || layer.colour == colour;
         if (!taken) return colour;
     }
 }
@@ -157,8 +296,203 @@ void TChartWindow::Redraw() {
     std::vector<TLayer> layers;
     if (LiveLayerShown()) layers.push_back(live_);
     layers.insert(layers.end(), pinned_.begin(), pinned_.end());
+    layers.insert(layers.end(), studyLayers_.begin(), studyLayers_.end());
     scene_->SetLayers(std::move(layers));
     plot_->replot();
+}
+
+void TChartWindow::OpenFile(const QString& path) {
+    if (LooksLikeStudy(path)) {
+        OpenStudy(path);
+    } else {
+        OpenPrices(path);
+    }
+}
+
+void TChartWindow::OpenPrices(const QString& path) {
+    TPriceFile file = ReadPriceFile(LocalPath(path), CurrentRegionalFormats());
+    prices_ = std::move(file);
+    pricesName_ = QFileInfo(path).fileName();
+    scene_->SetChosenBar(std::nullopt);
+    ShowPrices();
+    scene_->ShowAll();
+    plot_->replot();
+    UpdateActions();
+}
+
+void TChartWindow::ShowPrices() {
+    TBars bars;
+    if (prices_) {
+        bars.name = pricesName_;
+        bars.closeOnly = prices_->series.closeOnly;
+        bars.bars.reserve(prices_->series.bars.size());
+        for (const TPriceBar& bar : prices_->series.bars)
+            bars.bars.push_back({bar.time, bar.open, bar.high, bar.low, bar.close});
+        for (const TPivot& pivot : FindPivots(prices_->series, pivotStrength_))
+            bars.pivots.push_back({pivot.time, pivot.kind == TPivotKind::High, pivot.price});
+    }
+    scene_->SetBars(std::move(bars));
+}
+
+void TChartWindow::SetPivotStrength(int strength) {
+    pivotStrength_ = strength;
+    if (strengthBox_ && strengthBox_->value() != strength) strengthBox_->setValue(strength);
+    ShowPrices();
+    plot_->replot();
+}
+
+void TChartWindow::SetCalendar(const std::string& code) {
+    std::shared_ptr<const TChartSpacing> spacing;
+    if (code.empty()) {
+        spacing = std::make_shared<TTimeSpacing>();
+    } else {
+        TTradingCalendar calendar = CalendarByCode(code);
+        if (study_ && study_->calendar == code && !study_->holidays.empty())
+            calendar.AddHolidays(ReadHolidayFile(horavant::StudyPath(*study_, study_->holidays).string()));
+        const TSerialDay near = prices_ && !prices_->series.bars.empty()
+                                    ? DayOf(prices_->series.bars.front().time)
+                                    : DayOf(CurrentDateTime());
+        spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near);
+    }
+    // The shown dates stay in view across the change of spacing.
+    const TSerialDateTime from = scene_->Spacing().DateAt(plot_->xAxis->range().lower);
+    const TSerialDateTime to = scene_->Spacing().DateAt(plot_->xAxis->range().upper);
+    calendar_ = code;
+    scene_->SetSpacing(std::move(spacing));
+    plot_->xAxis->setRange(scene_->Spacing().X(from), scene_->Spacing().X(to));
+    for (QAction* action : calendarGroup_->actions())
+        action->setChecked(action->data().toString().toStdString() == code);
+    plot_->replot();
+}
+
+void TChartWindow::OpenStudy(const QString& path) {
+    // Everything is read before anything shown changes.
+    TStudy study = ReadStudyFile(std::filesystem::path(LocalPath(path)));
+    TStudyResult result = RunStudy(study);
+    std::optional<TPriceFile> prices;
+    if (!study.prices.empty())
+        prices = ReadPriceFile(horavant::StudyPath(study, study.prices).string(), CurrentRegionalFormats());
+    if (prices) {
+        prices_ = std::move(prices);
+        pricesName_ = QString::fromStdString(std::filesystem::path(study.prices).filename().string());
+    }
+    studyPath_ = path;
+    savedStudy_ = StudyToJson(study);
+    study_ = std::move(study);
+    panel_->ShowStudy(*study_);
+    ShowPrices();
+    ShowStudyResult(std::move(result));
+    scene_->ShowAll();
+    plot_->replot();
+    UpdateTitle();
+}
+
+void TChartWindow::RecomputeStudy() {
+    const QFileInfo file(studyPath_);
+    const std::string fileName = studyPath_.isEmpty() ? "Study" : file.fileName().toStdString();
+    const std::filesystem::path directory =
+        LocalPath(studyPath_.isEmpty() ? QDir::currentPath() : file.absolutePath());
+    TStudy study = panel_->StudyOfFields(fileName, directory);
+    TStudyResult result = RunStudy(study);
+    std::optional<TPriceFile> prices;
+    if (!study.prices.empty() && (!study_ || study_->prices != study.prices || !prices_))
+        prices = ReadPriceFile(horavant::StudyPath(study, study.prices).string(), CurrentRegionalFormats());
+    if (prices) {
+        prices_ = std::move(prices);
+        pricesName_ = QString::fromStdString(std::filesystem::path(study.prices).filename().string());
+        ShowPrices();
+    }
+    study_ = std::move(study);
+    ShowStudyResult(std::move(result));
+    plot_->replot();
+    UpdateTitle();
+}
+
+void TChartWindow::ShowStudyResult(TStudyResult result) {
+    result_ = std::move(result);
+    studyLayers_ = LayersOfStudy(*result_);
+    // Pinned layers keep colours apart from the study's.
+    for (TLayer& layer : pinned_) layer.colour = -1;
+    for (TLayer& layer : pinned_) layer.colour = NextColour();
+    QString summary = QString::fromStdString(ClustersSummaryLine(*result_));
+    for (const std::string& warning : result_->warnings) summary += QLatin1Char('\n') + QString::fromStdString(warning);
+    panel_->ShowSummary(summary);
+    if (result_->study.calendar != calendar_) SetCalendar(result_->study.calendar);
+    scene_->SetClusters(StripOfStudy(*result_));
+    Redraw();
+}
+
+bool TChartWindow::StudyModified() const { return study_ && StudyToJson(*study_) != savedStudy_; }
+
+void TChartWindow::UpdateTitle() {
+    QString title = QStringLiteral("Horavant Chart");
+    if (study_) {
+        title += QStringLiteral(" - ") +
+                 (studyPath_.isEmpty() ? QStringLiteral("new study") : QFileInfo(studyPath_).fileName());
+    }
+    setWindowTitle(title);
+    setWindowModified(StudyModified());
+}
+
+bool TChartWindow::SaveStudy() {
+    if (!study_) throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
+    if (studyPath_.isEmpty()) return SaveStudyAs();
+    SaveStudyTo(studyPath_);
+    return true;
+}
+
+bool TChartWindow::SaveStudyAs() {
+    if (!study_) throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
+    const QString path = AskFileNameForSaving(this, QStringLiteral("Save Study"),
+                                              QStringLiteral("Studies (*.json);;All files (*)"),
+                                              studyPath_.isEmpty() ? QStringLiteral("study.json") : studyPath_);
+    if (path.isEmpty()) return false;
+    SaveStudyTo(path);
+    return true;
+}
+
+void TChartWindow::SaveStudyTo(const QString& path) {
+    if (!study_) throw std::runtime_error("There is no study to save");
+    const std::string json = StudyToJson(*study_);
+    SaveFileWhole(path, [&](TOutputBuffer& out) { out.Append(json); });
+    studyPath_ = path;
+    savedStudy_ = json;
+    UpdateTitle();
+}
+
+void TChartWindow::ExportClusters(TOutputFormat format) {
+    if (!result_) throw std::runtime_error("There are no clusters to export: open a study first");
+    const bool ics = format == TOutputFormat::Ics;
+    const QString path = AskFileNameForSaving(
+        this, ics ? QStringLiteral("Export Clusters as iCalendar") : QStringLiteral("Export Clusters as CSV"),
+        ics ? QStringLiteral("iCalendar files (*.ics);;All files (*)") : QStringLiteral("CSV files (*.csv);;All files (*)"),
+        ics ? QStringLiteral("clusters.ics") : QStringLiteral("clusters.csv"));
+    if (path.isEmpty()) return;
+    const std::string stamp = IcsUtcStampNow();
+    SaveFileWhole(path, [&](TOutputBuffer& out) { WriteClusters(out, format, *result_, stamp); });
+}
+
+void TChartWindow::closeEvent(QCloseEvent* event) {
+    if (StudyModified()) {
+        bool close = false;
+        Dispatch([&] {
+            switch (AskUnsavedStudy(this)) {
+                case QMessageBox::Save:
+                    close = SaveStudy();
+                    break;
+                case QMessageBox::Discard:
+                    close = true;
+                    break;
+                default:
+                    break;
+            }
+        });
+        if (!close) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TChartWindow::UpdateActions() {

@@ -2,6 +2,7 @@
 // "Horavant Chart": the window beside the calculator that draws its Runs,
 // pinned layers, a price file and a study's clusters.
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -11,10 +12,16 @@
 #include <vector>
 
 #include "chart_scene.h"
+#include "clusters.h"
+#include "export_records.h"
+#include "prices.h"
 
+class QActionGroup;
 class QCustomPlot;
+class QDockWidget;
 class QLabel;
 class QMenu;
+class QSpinBox;
 
 namespace horavant {
 class TForm1;
@@ -26,6 +33,13 @@ namespace horavant::chart {
 // give a fixed name; an empty function brings the dialog back.
 using TAskOpenFileName = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
 void SetAskOpenFileName(TAskOpenFileName ask);
+
+// Asks what to do with a study changed since it was saved: Save, Discard or
+// Cancel. Tests give the answer; an empty function brings the box back.
+using TAskUnsavedStudy = std::function<QMessageBox::StandardButton(QWidget* parent)>;
+void SetAskUnsavedStudy(TAskUnsavedStudy ask);
+
+class TStudyPanel;
 
 class TChartWindow : public QMainWindow {
     Q_OBJECT
@@ -43,6 +57,30 @@ public:
     // the one just pinned), then the pinned ones, oldest first.
     const std::vector<TLayer>& PinnedLayers() const { return pinned_; }
     bool LiveLayerShown() const { return liveShown_ && !live_.lines.empty(); }
+
+    // Opens a study (a JSON document) or a price file, told apart by their
+    // content. A file that cannot be read changes nothing.
+    void OpenFile(const QString& path);
+    void OpenPrices(const QString& path);
+    void OpenStudy(const QString& path);
+    // Saves the study to its file (asking for one when it has none), or to
+    // the file asked for; false when the user cancelled.
+    bool SaveStudy();
+    bool SaveStudyAs();
+    void SaveStudyTo(const QString& path);
+    // The study's clusters through the command line's writers.
+    void ExportClusters(TOutputFormat format);
+    // Reads the study panel, runs the study and draws it again.
+    void RecomputeStudy();
+    // The calendar whose sessions space the axis; "" for time spacing.
+    void SetCalendar(const std::string& code);
+    void SetPivotStrength(int strength);
+
+    const std::optional<TPriceFile>& Prices() const { return prices_; }
+    const std::optional<TStudyResult>& StudyResult() const { return result_; }
+    const QString& StudyPath() const { return studyPath_; }
+    bool StudyModified() const;
+    TStudyPanel& Panel() const { return *panel_; }
 
     // The actions of the menus, by what they do.
     void PinLayer();
@@ -62,10 +100,14 @@ public:
     QString CrosshairText(QPointF pixel) const;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
+    void ShowPrices();
+    void ShowStudyResult(TStudyResult result);
+    void UpdateTitle();
     void Redraw();
     void UpdateActions();
     int NextColour() const;
@@ -82,6 +124,20 @@ private:
     QAction* useAsStartAction_ = nullptr;
     QMenu* unpinMenu_ = nullptr;
     QPoint pressedAt_;
+
+    std::optional<TPriceFile> prices_;
+    QString pricesName_;
+    int pivotStrength_ = 5;
+    std::string calendar_;
+    std::optional<TStudy> study_;  // as read or edited, defaults not filled in
+    std::optional<TStudyResult> result_;
+    std::vector<TLayer> studyLayers_;
+    QString studyPath_;
+    std::string savedStudy_;  // the study as last opened or saved
+    TStudyPanel* panel_ = nullptr;
+    QDockWidget* panelDock_ = nullptr;
+    QActionGroup* calendarGroup_ = nullptr;
+    QSpinBox* strengthBox_ = nullptr;
 };
 
 }  // namespace horavant::chart
