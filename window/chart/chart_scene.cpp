@@ -495,7 +495,17 @@ void TChartScene::BeforeReplot() {
     const int width = std::max(100, plot_.width() - 90);
     priceTicker_->setTickCount(std::max(2, width / 110));
     if (stripTicker_) stripTicker_->setTickCount(std::max(2, width / 110));
-    plot_.legend->setWrap(std::clamp(plot_.width() / 420, 1, 4));
+    plot_.legend->setWrap(std::clamp(plot_.width() / 310, 1, 4));
+    if (stripRect_) {
+        stripRect_->axis(QCPAxis::atLeft)->ticker()->setTickCount(std::clamp(stripRect_->height() / 22, 1, 6));
+    }
+    const int markSize = plot_.width() < 900 ? 6 : 8;
+    for (QCPGraph* marks : {highMarks_, lowMarks_}) {
+        if (!marks) continue;
+        QCPScatterStyle style = marks->scatterStyle();
+        style.setSize(markSize);
+        marks->setScatterStyle(style);
+    }
     plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
     FitPricesToShownRange();
 }

@@ -156,6 +156,7 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
         live_ = LayerFromRun(*lines);
     }
     resize(1100, 700);
+    UpdateTitle();
     Redraw();
     scene_->ShowAll();
     UpdateActions();
@@ -425,7 +426,7 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
 bool TChartWindow::StudyModified() const { return study_ && StudyToJson(*study_) != savedStudy_; }
 
 void TChartWindow::UpdateTitle() {
-    QString title = QStringLiteral("Horavant Chart");
+    QString title = QStringLiteral("Horavant Chart[*]");
     if (study_) {
         title += QStringLiteral(" - ") +
                  (studyPath_.isEmpty() ? QStringLiteral("new study") : QFileInfo(studyPath_).fileName());
@@ -453,10 +454,27 @@ bool TChartWindow::SaveStudyAs() {
 
 void TChartWindow::SaveStudyTo(const QString& path) {
     if (!study_) throw std::runtime_error("There is no study to save");
-    const std::string json = StudyToJson(*study_);
+    // The study's paths are relative to its folder: saved into another one,
+    // they are written again so that they name the same files.
+    TStudy study = *study_;
+    const std::filesystem::path from = std::filesystem::absolute(study.directory);
+    const std::filesystem::path to = std::filesystem::absolute(LocalPath(QFileInfo(path).absolutePath()));
+    for (std::string* name : {&study.prices, &study.holidays}) {
+        if (name->empty() || std::filesystem::path(*name).is_absolute()) continue;
+        const std::filesystem::path file = (from / *name).lexically_normal();
+        const std::filesystem::path relative = file.lexically_relative(to);
+        *name = relative.empty() ? file.string() : relative.generic_string();
+    }
+    study.directory = to;
+    study.fileName = QFileInfo(path).fileName().toStdString();
+    const std::string json = StudyToJson(study);
     SaveFileWhole(path, [&](TOutputBuffer& out) { out.Append(json); });
+    study_ = std::move(study);
     studyPath_ = path;
     savedStudy_ = json;
+    // The panel names the same files from the new folder.
+    panel_->Prices->setText(QString::fromStdString(study_->prices));
+    panel_->Holidays->setText(QString::fromStdString(study_->holidays));
     UpdateTitle();
 }
 

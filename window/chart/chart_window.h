@@ -77,6 +77,9 @@ public:
     void SetPivotStrength(int strength);
 
     const std::optional<TPriceFile>& Prices() const { return prices_; }
+    // The study as read, edited or saved (defaults not filled in), and what
+    // it computed.
+    const std::optional<TStudy>& Study() const { return study_; }
     const std::optional<TStudyResult>& StudyResult() const { return result_; }
     const QString& StudyPath() const { return studyPath_; }
     bool StudyModified() const;

@@ -1,0 +1,402 @@
+// The chart window on the offscreen platform: the price fixture and the study
+// fixture opened, the layers' lines read back from the plot's items, the
+// calculator's Run as the live layer, pinning, Use as Start, saving and
+// reopening a study, the question before closing unsaved changes, and the
+// error box for broken files. File dialogs are replaced by fixed names.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcustomplot.h>
+
+#include <memory>
+
+#include "button.h"
+#include "chart_launch.h"
+#include "chart_window.h"
+#include "clock.h"
+#include "cycle_list_model.h"
+#include "date_text.h"
+#include "error_dispatch.h"
+#include "form1.h"
+#include "results_export.h"
+#include "serial_date.h"
+#include "study_panel.h"
+#include "window_test_support.h"
+
+using namespace horavant;
+using namespace horavant::chart;
+using horavant::test::CatchErrorBoxes;
+
+namespace {
+constexpr TLocalTime kNow{2024, 6, 3, 9, 0, 0, 0};
+const QString kFixtures = QStringLiteral(HORAVANT_CHART_FIXTURES);
+
+double Day(int year, int month, int day) {
+    return *SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
+                                   static_cast<uint16_t>(day));
+}
+
+std::vector<double> LineXs(const TChartScene& scene, std::size_t layer) {
+    std::vector<double> xs;
+    for (const QCPItemStraightLine* line : scene.LayerLines(layer)) {
+        // A vertical line: both points at the same date.
+        if (line->point1->coords().x() != line->point2->coords().x()) return {};
+        xs.push_back(line->point1->coords().x());
+    }
+    return xs;
+}
+
+QStringList LabelTexts(const TChartScene& scene, std::size_t layer) {
+    QStringList texts;
+    for (const QCPItemText* label : scene.LayerLabels(layer)) texts << label->text();
+    return texts;
+}
+
+// The index of the layer whose legend starts with the text.
+int LayerNamed(const TChartScene& scene, const QString& start) {
+    for (std::size_t i = 0; i < scene.Layers().size(); ++i)
+        if (LegendText(scene.Layers()[i]).startsWith(start)) return static_cast<int>(i);
+    return -1;
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+}  // namespace
+
+class ChartWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TChartWindow> chart;
+    QString openAnswer, saveAnswer;
+
+    void Run(const char* start, const char* count) {
+        form->Edit1->setText(start);
+        form->Edit2->setText(count);
+        form->Button1->click();
+        chart->RefreshLiveLayer();
+    }
+
+private slots:
+    void initTestCase() { SetApplicationTitle(QStringLiteral("Horavant")); }
+
+    void init() {
+        SetClockSource([] { return kNow; });
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        SetAskOpenFileName([this](QWidget*, const QString&, const QString&) { return openAnswer; });
+        SetAskSaveFileName([this](QWidget*, const QString&, const QString&, const QString&) { return saveAnswer; });
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        chart = std::make_unique<TChartWindow>(form.get());
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+    }
+
+    void cleanup() {
+        SetAskUnsavedStudy([](QWidget*) { return QMessageBox::Discard; });
+        chart.reset();
+        form.reset();
+        SetAskUnsavedStudy({});
+        SetAskOpenFileName({});
+        SetAskSaveFileName({});
+        SetClockSource({});
+        dir.reset();
+    }
+
+    void pricesFixtureGivesItsBarsAndPivots() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        const TBars& bars = chart->Scene().Bars();
+        QCOMPARE(bars.bars.size(), std::size_t{502});
+        QCOMPARE(bars.bars.front().time, Day(2023, 1, 3));
+        QCOMPARE(bars.bars.front().high, 4031.64);
+        QCOMPARE(bars.bars.back().time, Day(2024, 12, 31));
+        QVERIFY(!bars.closeOnly);
+        // The swing low of 2023-09-20 stands out at every strength up to 15.
+        chart->SetPivotStrength(15);
+        bool found = false;
+        for (const TPivotMark& pivot : chart->Scene().Bars().pivots)
+            found = found || (pivot.time == Day(2023, 9, 20) && !pivot.high && pivot.price == 4164.51);
+        QVERIFY(found);
+        // The candles are what is drawn.
+        auto* candles = qobject_cast<QCPFinancial*>(chart->Plot().plottable(0));
+        QVERIFY(candles);
+        QCOMPARE(candles->data()->size(), 502);
+    }
+
+    void studyLayersStandOnTheProjectedDates() {
+        chart->OpenStudy(kFixtures + "/study.json");
+        QVERIFY(chart->StudyResult().has_value());
+        const TChartScene& scene = chart->Scene();
+        QCOMPARE(scene.Layers().size(), std::size_t{3});
+        // In calendar-day spacing a line stands at its date's serial value.
+        chart->SetCalendar("");
+        const int offsets = LayerNamed(scene, "Sep 2023 low \u00b7 offsets in days");
+        QVERIFY(offsets >= 0);
+        // 120, 144, 180, 270 and 360 days after 2023-09-20 fall in 2024.
+        const std::vector<double> expected = {Day(2024, 1, 18), Day(2024, 2, 11), Day(2024, 3, 18),
+                                              Day(2024, 6, 16), Day(2024, 9, 14)};
+        QCOMPARE(LineXs(scene, offsets), expected);
+        QCOMPARE(LabelTexts(scene, offsets), QStringList({"120", "144", "180", "270", "360"}));
+        // Weeks 25 to 30 after 2023-07-14 fall in the range.
+        const int weeks = LayerNamed(scene, "Jul 2023 high");
+        QVERIFY(weeks >= 0);
+        std::vector<double> weekly;
+        for (int k = 25; k <= 30; ++k) weekly.push_back(Day(2023, 7, 14) + 7 * k);
+        QCOMPARE(LineXs(scene, weeks), weekly);
+
+        // On XNYS sessions a line stands at its session: 2024-01-12 (Friday)
+        // to 2024-01-18 is three sessions (Monday the 15th is closed), and
+        // Sunday 2024-02-11 lies half way between its Friday and Monday.
+        chart->SetCalendar("XNYS");
+        QVERIFY(scene.Spacing().CountsSessions());
+        const std::vector<double> xs = LineXs(scene, offsets);
+        QCOMPARE(xs.size(), std::size_t{5});
+        QCOMPARE(xs[0] - scene.Spacing().X(Day(2024, 1, 12)), 3.0);
+        QCOMPARE(xs[1] - scene.Spacing().X(Day(2024, 2, 9)), 0.5);
+        QCOMPARE(scene.Spacing().X(Day(2024, 2, 12)) - xs[1], 0.5);
+        QCOMPARE(scene.Spacing().DateAt(xs[0]), Day(2024, 1, 18));
+        // The strip holds the study's clusters.
+        QCOMPARE(scene.Clusters().clusters.size(), chart->StudyResult()->clusters.size());
+        QVERIFY(!scene.Clusters().clusters.empty());
+        QVERIFY(scene.StripRect());
+    }
+
+    void calculatorRunIsTheLiveLayer() {
+        Run("1/1/2024", "5");
+        const TChartScene& scene = chart->Scene();
+        QVERIFY(chart->LiveLayerShown());
+        QCOMPARE(scene.Layers().size(), std::size_t{1});
+        // 1/1/2024 is serial day 45292; the lines are the five days after it.
+        QCOMPARE(LineXs(scene, 0), std::vector<double>({45293, 45294, 45295, 45296, 45297}));
+        QCOMPARE(LabelTexts(scene, 0), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(scene.Layers()[0].pivot, QStringLiteral("1/1/2024"));
+        // Without the test's call: the window reads the Run by itself.
+        form->Edit2->setText("3");
+        form->Button1->click();
+        QTRY_COMPARE(LineXs(chart->Scene(), 0).size(), std::size_t{3});
+        // A failing Run leaves the lines made before it, and so does the layer.
+        form->Edit2->setText("x");
+        CatchErrorBoxes([&] { form->Button1->click(); });
+        chart->RefreshLiveLayer();
+        QCOMPARE(chart->LiveLayerShown(), false);
+    }
+
+    void pinAndUnpinLayers() {
+        Run("1/1/2024", "4");
+        chart->PinLayer();
+        QCOMPARE(chart->PinnedLayers().size(), std::size_t{1});
+        QVERIFY(!chart->LiveLayerShown());
+        QCOMPARE(chart->Scene().Layers().size(), std::size_t{1});
+        QVERIFY(chart->PinnedLayers()[0].colour != 0);
+        Run("2/1/2024", "2");
+        // The live layer first, then the pinned one, each in its colour.
+        QCOMPARE(chart->Scene().Layers().size(), std::size_t{2});
+        QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({45324, 45325}));
+        QCOMPARE(LineXs(chart->Scene(), 1), std::vector<double>({45293, 45294, 45295, 45296}));
+        QVERIFY(chart->Scene().Layers()[0].colour != chart->Scene().Layers()[1].colour);
+        chart->PinLayer();
+        QCOMPARE(chart->PinnedLayers().size(), std::size_t{2});
+        chart->UnpinLayer(0);
+        QCOMPARE(chart->PinnedLayers().size(), std::size_t{1});
+        QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({45324, 45325}));
+        chart->UnpinAll();
+        QCOMPARE(chart->Scene().Layers().size(), std::size_t{0});
+    }
+
+    void useAsStartWritesEdit1AndRuns() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        chart->ShowAll();
+        // A click on the bar of 2023-09-20 chooses it.
+        const TChartScene& scene = chart->Scene();
+        std::size_t index = 0;
+        while (scene.Bars().bars[index].time != Day(2023, 9, 20)) ++index;
+        chart->Scene().Plot().xAxis->setRange(scene.Spacing().X(Day(2023, 9, 1)), scene.Spacing().X(Day(2023, 10, 15)));
+        chart->Plot().replot();
+        const QPoint at(static_cast<int>(std::lround(chart->Plot().xAxis->coordToPixel(Day(2023, 9, 20)))),
+                        chart->Scene().PriceRect()->center().y());
+        QTest::mouseClick(&chart->Plot(), Qt::LeftButton, {}, at);
+        QCOMPARE(scene.ChosenBar(), std::optional<std::size_t>(index));
+        auto* useAsStart = chart->findChild<QAction*>("UseAsStart");
+        QVERIFY(useAsStart && useAsStart->isEnabled());
+        form->Edit2->setText("2");
+        useAsStart->trigger();
+        QCOMPARE(form->Edit1->text(), QString::fromStdString(DateTimeToText(Day(2023, 9, 20))));
+        QCOMPARE(form->ListBox1Lines()->LineCount(), std::size_t{3});
+        QCOMPARE(form->ListBox1Lines()->Line(0), std::string_view("Starting Date:  9/20/2023"));
+        chart->RefreshLiveLayer();
+        QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({Day(2023, 9, 21), Day(2023, 9, 22)}));
+    }
+
+    void studySavedAndReopenedIsTheSame() {
+        chart->OpenStudy(kFixtures + "/study.json");
+        QVERIFY(!chart->StudyModified());
+        chart->Panel().Tolerance->setValue(1);
+        chart->RecomputeStudy();
+        QVERIFY(chart->StudyModified());
+        QCOMPARE(chart->StudyResult()->study.tolerance, 1);
+        // Saved into another folder: the price file is still found.
+        QVERIFY(QDir(dir->path()).mkdir("elsewhere"));
+        const QString saved = dir->filePath("elsewhere/saved.json");
+        chart->SaveStudyTo(saved);
+        QVERIFY(!chart->StudyModified());
+        TChartWindow reopened;
+        reopened.OpenStudy(saved);
+        QCOMPARE(StudyToJson(*reopened.Study()), StudyToJson(*chart->Study()));
+        QCOMPARE(QString::fromStdString(reopened.Study()->prices),
+                 QDir(dir->filePath("elsewhere")).relativeFilePath(kFixtures + "/daily.csv"));
+        QCOMPARE(reopened.StudyResult()->clusters.size(), chart->StudyResult()->clusters.size());
+        QCOMPARE(reopened.Scene().Bars().bars.size(), std::size_t{502});
+        QCOMPARE(reopened.Panel().DocumentText().size() > 0, true);
+    }
+
+    void closingAsksAboutUnsavedChanges() {
+        chart->OpenStudy(kFixtures + "/study.json");
+        chart->Panel().MinHits->setValue(2);
+        chart->RecomputeStudy();
+        int asked = 0;
+        QMessageBox::StandardButton answer = QMessageBox::Cancel;
+        SetAskUnsavedStudy([&](QWidget*) {
+            ++asked;
+            return answer;
+        });
+        QVERIFY(!chart->close());
+        QCOMPARE(asked, 1);
+        QVERIFY(chart->isVisible());
+        // Save asks for a name (the study has one), writes it and closes.
+        saveAnswer = dir->filePath("closing.json");
+        answer = QMessageBox::Save;
+        chart->SaveStudyAs();
+        chart->Panel().MinHits->setValue(4);
+        chart->RecomputeStudy();
+        QVERIFY(chart->close());
+        QCOMPARE(asked, 2);
+        TChartWindow reopened;
+        reopened.OpenStudy(saveAnswer);
+        QCOMPARE(reopened.StudyResult()->study.minHits, 4);
+        // Nothing changed: no question.
+        chart->show();
+        QVERIFY(chart->close());
+        QCOMPARE(asked, 2);
+    }
+
+    void brokenFilesShowTheErrorBoxAndChangeNothing() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        const QString bad = dir->filePath("bad.csv");
+        WriteFile(bad, "Date,Open,High,Low,Close\n2024-01-02,1,2,0.5,1.5\n2024-01-03,1,abc,0.5,1.5\n");
+        openAnswer = bad;
+        const auto boxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("OpenPrices")->trigger(); });
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY2(boxes[0].text.contains("bad.csv") && boxes[0].text.contains("line 3"), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].title, QStringLiteral("Horavant"));
+        QCOMPARE(chart->Scene().Bars().bars.size(), std::size_t{502});
+
+        const QString badStudy = dir->filePath("bad.json");
+        WriteFile(badStudy, "{\"pivots\": [{\"date\": \"2024-01-02\", \"cycles\": [{\"count\": \"x\"}]}]}");
+        openAnswer = badStudy;
+        const auto studyBoxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("OpenStudy")->trigger(); });
+        QCOMPARE(studyBoxes.size(), std::size_t{1});
+        QVERIFY2(studyBoxes[0].text.contains("bad.json") && studyBoxes[0].text.contains("/pivots/0/cycles/0/count"),
+                 qPrintable(studyBoxes[0].text));
+        QVERIFY(!chart->StudyResult().has_value());
+        // The panel's pivots, mistyped: the reader's message, nothing applied.
+        chart->OpenStudy(kFixtures + "/study.json");
+        const std::size_t clusters = chart->StudyResult()->clusters.size();
+        chart->Panel().Pivots->setPlainText("[{\"date\": \"2024-13-01\", \"cycles\": []}]");
+        const auto panelBoxes = CatchErrorBoxes([&] { chart->Panel().Recompute->click(); });
+        QCOMPARE(panelBoxes.size(), std::size_t{1});
+        QVERIFY2(panelBoxes[0].text.contains("/pivots/0/date"), qPrintable(panelBoxes[0].text));
+        QCOMPARE(chart->StudyResult()->clusters.size(), clusters);
+        QVERIFY(!chart->StudyModified());
+        // The window goes on working.
+        chart->ZoomIn();
+        QVERIFY(chart->isVisible());
+    }
+
+    void exportPictureAndClusters() {
+        chart->OpenStudy(kFixtures + "/study.json");
+        saveAnswer = dir->filePath("picture.png");
+        auto boxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("ExportPicture")->trigger(); });
+        QVERIFY(boxes.empty());
+        const QImage image(saveAnswer);
+        QCOMPARE(image.size(), chart->Plot().size());
+        saveAnswer = dir->filePath("clusters.csv");
+        boxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("ExportClustersCsv")->trigger(); });
+        QVERIFY(boxes.empty());
+        QFile csv(saveAnswer);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray text = csv.readAll();
+        QVERIFY(text.contains("Sep 2023 low"));
+        saveAnswer = dir->filePath("picture.gif");
+        boxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("ExportPicture")->trigger(); });
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(boxes[0].text.contains("picture.gif"));
+        QVERIFY(!QFile::exists(saveAnswer));
+    }
+
+    void showOnChartFromTheCalculator() {
+        chart.reset();
+        TChartLauncher launcher(*form);
+        // The menu of ListBox1 gains the item; the window's layout does not change.
+        const QRect listRect = form->ListBox1->geometry();
+        std::unique_ptr<QMenu> menu(CreateResultsMenu(*form, form->ListBox1, form.get()));
+        QAction* show = menu->findChild<QAction*>("ShowOnChart");
+        QVERIFY(show);
+        QCOMPARE(show->text(), QStringLiteral("Show on Chart"));
+        show->trigger();
+        QVERIFY(launcher.Window() && launcher.Window()->isVisible());
+        QCOMPARE(launcher.Window()->windowTitle().remove("[*]"), QStringLiteral("Horavant Chart"));
+        launcher.Window()->close();
+        // Ctrl+G in the calculator shows it again.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(launcher.Window()->isVisible());
+        QCOMPARE(form->ListBox1->geometry(), listRect);
+    }
+
+    void commandLineArguments() {
+        auto parse = [](std::vector<const char*> args) {
+            args.insert(args.begin(), "horavant");
+            return ChartArgumentsOf(static_cast<int>(args.size()), const_cast<char**>(args.data()));
+        };
+        TChartArguments a = parse({"--chart", "s.json"});
+        QVERIFY(a.chart && !a.render);
+        QCOMPARE(a.file, QStringLiteral("s.json"));
+        a = parse({"--chart"});
+        QVERIFY(a.chart && a.file.isEmpty());
+        a = parse({"--render", "s.json", "--output", "p.svg", "--size", "640x400"});
+        QVERIFY(a.render);
+        QCOMPARE(a.size, QSize(640, 400));
+        for (const std::vector<const char*>& bad :
+             std::vector<std::vector<const char*>>{{"--render", "s.json"},
+                                                   {"--render", "s.json", "--output", "p.png", "--size", "0x10"},
+                                                   {"--render", "s.json", "--output", "p.png", "--size", "big"},
+                                                   {"--chart", "--render", "s.json", "--output", "p.png"},
+                                                   {"--output", "p.png"},
+                                                   {"--render"}}) {
+            bool refused = false;
+            try {
+                parse(bad);
+            } catch (const std::invalid_argument&) {
+                refused = true;
+            }
+            QVERIFY2(refused, bad.front());
+        }
+    }
+};
+
+QTEST_MAIN(ChartWindowTest)
+#include "chart_window_test.moc"
