@@ -65,12 +65,19 @@ TChartLauncher::~TChartLauncher() { SetShowOnChart({}); }
 TChartWindow& TChartLauncher::Show() {
     if (!window_) {
         window_ = std::make_unique<TChartWindow>(&calculator_);
-        // Beside the calculator where the screen has room, else over it.
+        // Beside the calculator, narrowed to the room the screen has there
+        // (down to 640 pixels); with less room, over it.
         const QRect frame = calculator_.frameGeometry();
         const QRect screen = calculator_.screen() ? calculator_.screen()->availableGeometry() : QRect();
         QPoint at(frame.right() + 8, frame.top());
-        if (!screen.isEmpty() && at.x() + window_->width() > screen.right())
-            at.setX(std::max(screen.left(), screen.right() - window_->width()));
+        if (!screen.isEmpty()) {
+            const int room = screen.right() - at.x();
+            if (room >= 640) {
+                window_->resize(std::min(window_->width(), room), std::min(window_->height(), screen.height()));
+            } else {
+                at.setX(std::max(screen.left(), screen.right() - window_->width()));
+            }
+        }
         window_->move(at);
     }
     window_->show();

@@ -27,7 +27,8 @@ QByteArray RenderPicture(QCustomPlot& plot, QSize size, TPictureFormat format) {
     const QSize shown = plot.size();
     const bool resize = shown != size && !plot.isVisible();
     if (resize) plot.resize(size);
-    plot.replot(QCustomPlot::rpImmediateRefresh);
+    // A shown plot at its own size is drawn as it was last replotted.
+    if (resize || !plot.isVisible() || shown != size) plot.replot(QCustomPlot::rpImmediateRefresh);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

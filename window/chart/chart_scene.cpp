@@ -190,6 +190,7 @@ void TChartScene::SetBars(TBars bars) {
                                       static_cast<QCPAbstractPlottable*>(lowMarks_)})
         if (old) plot_.removePlottable(old);
     candles_ = nullptr;
+    candleSets_.clear();
     closes_ = nullptr;
     highMarks_ = lowMarks_ = nullptr;
     chosen_.reset();
@@ -209,25 +210,27 @@ void TChartScene::SetBars(TBars bars) {
             closes_->setPen(QPen(kInk, 1.2));
             closes_->setName(bars_.name);
         } else {
-            QVector<double> open(n), high(n), low(n), close(n);
-            for (int i = 0; i < n; ++i) {
-                open[i] = bars_.bars[i].open;
-                high[i] = bars_.bars[i].high;
-                low[i] = bars_.bars[i].low;
-                close[i] = bars_.bars[i].close;
-            }
             candles_ = new QCPFinancial(plot_.xAxis, plot_.yAxis);
-            candles_->setData(keys, open, high, low, close, true);
+            auto all = QSharedPointer<QCPFinancialDataContainer>::create();
+            QVector<QCPFinancialData> data(n);
+            for (int i = 0; i < n; ++i) {
+                const TBar& bar = bars_.bars[static_cast<std::size_t>(i)];
+                data[i] = QCPFinancialData(barX_[static_cast<std::size_t>(i)], bar.open, bar.high, bar.low, bar.close);
+            }
+            all->set(data, true);
+            candleSets_ = {all};
+            barsPerCandle_ = 1;
+            candles_->setData(all);
             candles_->setChartStyle(QCPFinancial::csCandlestick);
             // Most of a bar's room, the room being the usual gap between bars.
             std::vector<double> gaps;
             for (int i = 1; i < n && gaps.size() < 512; ++i) gaps.push_back(barX_[i] - barX_[i - 1]);
-            double room = 1;
+            barRoom_ = 1;
             if (!gaps.empty()) {
                 std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-                room = gaps[gaps.size() / 2] > 0 ? gaps[gaps.size() / 2] : 1;
+                barRoom_ = gaps[gaps.size() / 2] > 0 ? gaps[gaps.size() / 2] : 1;
             }
-            candles_->setWidth(room * 0.7);
+            candles_->setWidth(barRoom_ * 0.7);
             candles_->setTwoColored(true);
             candles_->setBrushPositive(Qt::white);
             candles_->setBrushNegative(QColor(70, 70, 70));
@@ -507,7 +510,49 @@ void TChartScene::BeforeReplot() {
         marks->setScatterStyle(style);
     }
     plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    ChooseCandleSize();
     FitPricesToShownRange();
+}
+
+void TChartScene::ChooseCandleSize() {
+    if (!candles_ || barX_.empty()) return;
+    const QCPRange shown = plot_.xAxis->range();
+    const auto first = std::lower_bound(barX_.begin(), barX_.end(), shown.lower);
+    const auto last = std::upper_bound(barX_.begin(), barX_.end(), shown.upper);
+    const double inView = static_cast<double>(last - first);
+    const double pixels = std::max(50, plot_.width() - 90);
+    // At least a pixel and a half a candle.
+    int size = 1;
+    std::size_t level = 0;
+    if (inView > pixels)
+        while (inView / size > pixels / 1.5 && size < (1 << 24)) size *= 2, ++level;
+    if (size == barsPerCandle_) return;
+    while (candleSets_.size() <= level) {
+        // Each level from the one below it: pairs of candles.
+        const QCPFinancialDataContainer& below = *candleSets_.back();
+        auto above = QSharedPointer<QCPFinancialDataContainer>::create();
+        QVector<QCPFinancialData> data;
+        data.reserve(below.size() / 2 + 1);
+        const int count = below.size();
+        for (int i = 0; i < count; i += 2) {
+            QCPFinancialData candle = *(below.constBegin() + i);
+            if (i + 1 < count) {
+                // An odd last candle stands alone.
+                const QCPFinancialData& next = *(below.constBegin() + i + 1);
+                candle.key = (candle.key + next.key) / 2;
+                candle.high = std::max(candle.high, next.high);
+                candle.low = std::min(candle.low, next.low);
+                candle.close = next.close;
+            }
+            data.push_back(candle);
+        }
+        above->set(data, true);
+        candleSets_.push_back(above);
+    }
+    barsPerCandle_ = size;
+    candles_->setData(candleSets_[level]);
+    candles_->setWidth(barRoom_ * size * 0.7);
+    candles_->setName(size == 1 ? bars_.name : QStringLiteral("%1 (%2 bars a candle)").arg(bars_.name).arg(size));
 }
 
 void TChartScene::AfterLayout() {

@@ -21,6 +21,10 @@ class QCustomPlot;
 class QCPAxisRect;
 class QCPBars;
 class QCPFinancial;
+class QCPFinancialData;
+template <class DataType>
+class QCPDataContainer;
+using QCPFinancialDataContainer = QCPDataContainer<QCPFinancialData>;
 class QCPGraph;
 class QCPItemRect;
 class QCPItemStraightLine;
@@ -118,6 +122,7 @@ private:
     void FitPricesToShownRange();
     int LabelRowHeight() const;
     std::optional<std::size_t> BarIndexAtX(double x) const;
+    void ChooseCandleSize();
 
     QCustomPlot& plot_;
     std::shared_ptr<const TChartSpacing> spacing_;
@@ -142,6 +147,12 @@ private:
     };
     TBars bars_;
     std::vector<double> barX_;  // the axis place of each bar
+    // Candles of 1, 2, 4... bars each, made when first needed: with more bars
+    // in view than pixels, one candle stands for several bars (its open the
+    // first's, its close the last's, its high and low the extremes).
+    std::vector<QSharedPointer<QCPFinancialDataContainer>> candleSets_;
+    double barRoom_ = 1;  // the usual gap between two bars
+    int barsPerCandle_ = 1;
     std::vector<TLayer> layers_;
     std::vector<TLayerItems> layerItems_;
     TClusterStrip strip_;

@@ -1,0 +1,186 @@
+// Not a test: measures the chart with 50,000 daily bars and ten pinned layers
+// (the window shown from the calculator's menu item, a zoom and a pan redrawn,
+// a PNG rendered) and prints the figures. With --shots DIR it also saves
+// pictures of the chart window with the fixture study, at 1280x800 and at a
+// small size, for a person to look at.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "button.h"
+#include "chart_launch.h"
+#include "chart_render.h"
+#include "chart_window.h"
+#include "error_dispatch.h"
+#include "form1.h"
+#include "results_export.h"
+
+using namespace horavant;
+using namespace horavant::chart;
+
+namespace {
+
+// Waits until the widget has painted once after now.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString WriteDailyBars(const QString& fileName, int count) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    QByteArray text = "Date,Open,High,Low,Close,Volume\n";
+    QDate date(1830, 1, 1);
+    double price = 100;
+    unsigned seed = 14;
+    for (int written = 0; written < count; date = date.addDays(1)) {
+        if (date.dayOfWeek() > 5) continue;
+        seed = seed * 1103515245u + 12345u;
+        const double change = (static_cast<double>((seed >> 8) % 2001) - 1000) / 25000.0;
+        const double open = price, close = price * (1 + change);
+        const double high = std::max(open, close) * 1.004, low = std::min(open, close) * 0.996;
+        text += date.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(open, 'f', 2) + ',' +
+                QByteArray::number(high, 'f', 2) + ',' + QByteArray::number(low, 'f', 2) + ',' +
+                QByteArray::number(close, 'f', 2) + ",1000\n";
+        price = close;
+        ++written;
+    }
+    file.write(text);
+    return fileName;
+}
+
+void Measure(TForm1& form) {
+    QTemporaryDir dir;
+    const QString prices = WriteDailyBars(dir.filePath("daily50k.csv"), 50000);
+    TChartLauncher launcher(form);
+    std::unique_ptr<QMenu> menu(CreateResultsMenu(form, form.ListBox1, &form));
+    QAction* show = menu->findChild<QAction*>("ShowOnChart");
+
+    QElapsedTimer timer;
+    timer.start();
+    show->trigger();
+    TChartWindow& chart = *launcher.Window();
+    {
+        TPaintWatch watch(&chart.Plot());
+        while (!watch.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::printf("first show from the menu item (empty chart): %.1f ms\n", timer.nsecsElapsed() / 1e6);
+
+    timer.restart();
+    chart.OpenPrices(prices);
+    std::printf("50,000 daily bars opened and drawn: %.1f ms\n", timer.nsecsElapsed() / 1e6);
+    // Ten layers: ten Runs of 25 cycles, each pinned.
+    for (int i = 0; i < 10; ++i) {
+        form.Edit1->setText(QStringLiteral("1/%1/2000").arg(i + 2));
+        form.Edit2->setText("25");
+        form.Button1->click();
+        chart.RefreshLiveLayer();
+        chart.PinLayer();
+    }
+    chart.ShowAll();
+    chart.Plot().replot(QCustomPlot::rpImmediateRefresh);
+
+    std::vector<double> shows;
+    for (int i = 0; i < 5; ++i) {
+        chart.hide();
+        QApplication::processEvents();
+        TPaintWatch watch(&chart.Plot());
+        timer.restart();
+        show->trigger();
+        while (!watch.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        shows.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("shown from the menu item, 50,000 bars and ten layers: median %.1f ms of 5\n", Median(shows));
+
+    auto redraws = [&](const char* what, auto change) {
+        std::vector<double> times;
+        for (int i = 0; i < 20; ++i) {
+            change(i);
+            timer.restart();
+            chart.Plot().replot(QCustomPlot::rpImmediateRefresh);
+            QApplication::processEvents();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%s: median %.1f ms, slowest %.1f ms of 20\n", what, Median(times),
+                    *std::max_element(times.begin(), times.end()));
+    };
+    chart.ShowAll();
+    redraws("zoom redraw, all 50,000 bars in view and back", [&](int i) {
+        chart.Scene().Zoom(i % 2 ? 1.25 : 0.8);
+    });
+    chart.Plot().xAxis->setRange(40000, 40400);
+    redraws("pan redraw, 400 days in view", [&](int i) { chart.Plot().xAxis->moveRange(i % 2 ? -30 : 30); });
+    chart.ShowAll();
+    redraws("pan redraw, all bars in view", [&](int i) { chart.Plot().xAxis->moveRange(i % 2 ? -300 : 300); });
+
+    std::vector<double> renders;
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        const QByteArray png = RenderPicture(chart.Plot(), chart.Plot().size(), TPictureFormat::Png);
+        renders.push_back(timer.nsecsElapsed() / 1e6);
+        if (png.isEmpty()) std::printf("empty PNG\n");
+    }
+    std::printf("PNG render at %dx%d: median %.1f ms of 5\n", chart.Plot().width(), chart.Plot().height(),
+                Median(renders));
+    chart.hide();
+}
+
+void Shots(TForm1& form, const QString& folder) {
+    TChartWindow chart(&form);
+    chart.OpenStudy(QStringLiteral(HORAVANT_CHART_FIXTURES "/study.json"));
+    chart.show();
+    for (const QSize size : {QSize(1280, 800), QSize(760, 480)}) {
+        chart.resize(size);
+        chart.Scene().ShowAll();
+        chart.Plot().replot();
+        QApplication::processEvents();
+        chart.grab().save(QDir(folder).filePath(QStringLiteral("chart-%1x%2.png").arg(size.width()).arg(size.height())));
+        // The cluster of January 2024 up close, with the panel.
+        chart.Plot().xAxis->setRange(chart.Scene().Spacing().X(45280), chart.Scene().Spacing().X(45340));
+        chart.Plot().replot();
+        QApplication::processEvents();
+        chart.grab().save(
+            QDir(folder).filePath(QStringLiteral("chart-%1x%2-zoomed.png").arg(size.width()).arg(size.height())));
+    }
+    chart.findChild<QDockWidget*>("StudyDock")->show();
+    chart.resize(1280, 800);
+    QApplication::processEvents();
+    chart.grab().save(QDir(folder).filePath("chart-panel.png"));
+    chart.hide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    SetApplicationTitle(QStringLiteral("Horavant"));
+    TForm1 form;
+    form.show();
+    const QStringList arguments = QApplication::arguments();
+    const qsizetype shots = arguments.indexOf("--shots");
+    if (shots >= 0 && shots + 1 < arguments.size()) {
+        Shots(form, arguments[shots + 1]);
+    } else {
+        Measure(form);
+    }
+    return 0;
+}
