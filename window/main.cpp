@@ -13,10 +13,11 @@
 #include "error_dispatch.h"
 #include "extended.h"
 #include "form1.h"
+#include "regional.h"
 
 int main(int argc, char** argv) {
     horavant::InitFloatingPointEnvironment();
-    horavant::ReadRegionalFormatsOfUser();
+    horavant::ReadRegionalFormats();
 
     horavant::chart::TChartArguments chart;
     try {
