@@ -4,13 +4,18 @@
 #include <QStyleFactory>
 
 #include <clocale>
+#include <cstdio>
+#include <optional>
 
 #include "application.h"
+#include "command_line.h"
 #include "error_dispatch.h"
 #include "extended.h"
 #include "form1.h"
 
 int main(int argc, char** argv) {
+    // --help and --version need no display.
+    if (const std::optional<int> status = horavant::AnswerTextArguments(argc, argv, stdout)) return *status;
     horavant::InitFloatingPointEnvironment();
     horavant::ReadRegionalFormatsOfUser();
 
