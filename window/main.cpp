@@ -13,12 +13,13 @@
 #include "extended.h"
 #include "form1.h"
 #include "horavant_version.h"
+#include "regional.h"
 
 int main(int argc, char** argv) {
     // --help and --version need no display.
     if (const std::optional<int> status = horavant::AnswerTextArguments(argc, argv, stdout)) return *status;
     horavant::InitFloatingPointEnvironment();
-    horavant::ReadRegionalFormatsOfUser();
+    horavant::ReadRegionalFormats();
 
     QApplication application(argc, argv);
     // Qt has made the user's locale the process's one; the C library's number
