@@ -37,9 +37,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 tags=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian reports errors on $deb"
 [ -z "$tags" ] || echo "$tags"
 
-remove() { apt-get remove -y -qq -o DPkg::Lock::Timeout=300 horavant >/dev/null 2>&1 || true; }
+remove() { apt remove -y -o DPkg::Lock::Timeout=300 horavant >/dev/null 2>&1 || true; }
 trap remove EXIT
-DEBIAN_FRONTEND=noninteractive quiet apt-get install -y -o DPkg::Lock::Timeout=300 "./$deb"
+DEBIAN_FRONTEND=noninteractive quiet apt install -y -o DPkg::Lock::Timeout=300 "./$deb"
 
 out=$(/usr/bin/horavant-cli --version) || fail "/usr/bin/horavant-cli --version failed"
 [ "$out" = "horavant-cli $version" ] || fail "/usr/bin/horavant-cli --version printed '$out'"
