@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "horavant_version.h"
 
 namespace horavant {
@@ -32,7 +35,9 @@ std::optional<int> AnswerTextArguments(int argc, const char* const* argv, std::F
         } else {
             continue;
         }
-        return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+        if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+        std::fprintf(stderr, "horavant: Write error: %s\n", std::strerror(errno));
+        return 1;
     }
     return std::nullopt;
 }

@@ -22,18 +22,18 @@ if [ "$expected" != "$installed" ]; then
     diff <(echo "$expected") <(echo "$installed") >&2
 fi
 
-for file in "$prefix"/*/applications/*.desktop; do
+while IFS= read -r file; do
     out=$(desktop-file-validate "$file" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate $file: $out"
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$file")
     [ -x "$prefix/bin/$exec_name" ] || [ -n "$(find "$prefix" -path "*/bin/$exec_name")" ] ||
         fail "$file: Exec=$exec_name is not an installed program"
     icon=$(sed -n 's/^Icon=//p' "$file")
     [ -n "$(find "$prefix" -path "*/icons/hicolor/scalable/apps/$icon.svg")" ] || fail "$file: no scalable icon $icon"
-done
-for file in "$prefix"/*/metainfo/*.metainfo.xml; do
+done < <(find "$prefix" -path '*/applications/*.desktop')
+while IFS= read -r file; do
     out=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli validate $file: $out"
     grep -q "<release version=\"$version\"" "$file" || fail "$file: no release $version"
-done
+done < <(find "$prefix" -path '*/metainfo/*.metainfo.xml')
 
 # An icon of NxN/apps has N by N pixels (the PNG header's width and height).
 while IFS= read -r png; do
@@ -63,6 +63,10 @@ fi
 for program in "$prefix"/bin/*; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1)
     [ "$out" = "$(basename "$program") $version" ] || fail "$program --version printed '$out'"
+    # A write that fails is reported, with status 1.
+    err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1 >/dev/full) status=$?
+    [ "$status" -eq 1 ] && [[ $err == *"No space left on device"* ]] ||
+        fail "$program --version >/dev/full: status $status, message '$err'"
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
