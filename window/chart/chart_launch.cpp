@@ -16,11 +16,6 @@
 
 namespace horavant::chart {
 
-const char* ChartUsage() {
-    return "usage: horavant [--chart [STUDY.json|PRICES.csv]]\n"
-           "       horavant --render STUDY.json --output FILE.png|FILE.svg [--size WxH]\n";
-}
-
 TChartArguments ChartArgumentsOf(int argc, char** argv) {
     TChartArguments arguments;
     bool sizeGiven = false;

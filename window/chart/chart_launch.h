@@ -29,9 +29,6 @@ struct TChartArguments {
 // left to Qt. A usage error raises std::invalid_argument with its message.
 TChartArguments ChartArgumentsOf(int argc, char** argv);
 
-// The usage text of the chart's options.
-const char* ChartUsage();
-
 // Owns the chart window of one calculator, made the first time it is shown.
 class TChartLauncher {
 public:

@@ -34,6 +34,7 @@
 #include "date_text.h"
 #include "error_dispatch.h"
 #include "form1.h"
+#include "horavant_version.h"
 #include "results_export.h"
 
 namespace horavant::chart {
@@ -251,8 +252,9 @@ void TChartWindow::CreateActions() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "About", QStringLiteral("&About Horavant Chart"), QKeySequence(), [this] {
         QMessageBox::about(this, QStringLiteral("About Horavant Chart"),
-                           QStringLiteral("Horavant Chart\n\nThe calculator's projections, pinned layers, prices "
-                                          "and time clusters in one picture."));
+                           QStringLiteral("Horavant Chart %1\n\nThe calculator's projections, pinned layers, "
+                                          "prices and time clusters in one picture.")
+                               .arg(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size()))));
     });
 
     QToolBar* tools = addToolBar(QStringLiteral("Chart"));
