@@ -365,6 +365,43 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_G, Qt::ControlModifier);
         QVERIFY(launcher.Window()->isVisible());
         QCOMPARE(form->ListBox1->geometry(), listRect);
+        // Closing the calculator closes the chart as well.
+        form->close();
+        QTRY_VERIFY(!launcher.Window()->isVisible());
+    }
+
+    void crosshairTodayAndKeys() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        chart->SetPivotStrength(15);
+        // Today (2024-06-03, the test's clock) as a line.
+        QVERIFY(chart->Scene().TodayLine()->visible());
+        QCOMPARE(chart->Scene().TodayLine()->point1->coords().x(), Day(2024, 6, 3) + 0.375);
+        chart->Plot().xAxis->setRange(Day(2023, 9, 1), Day(2023, 10, 15));
+        chart->Plot().replot();
+        const double y = chart->Scene().PriceRect()->center().y();
+        // On the pivot's own bar: no days from it, and its prices.
+        const QString onPivot = chart->CrosshairText({chart->Plot().xAxis->coordToPixel(Day(2023, 9, 20)), y});
+        QVERIFY2(onPivot.startsWith("9/20/2023   0 days from the low of 9/20/2023") && onPivot.contains("L 4164.51"),
+                 qPrintable(onPivot));
+        // Five calendar days on; on XNYS sessions, three sessions.
+        const QString later = chart->CrosshairText({chart->Plot().xAxis->coordToPixel(Day(2023, 9, 25)), y});
+        QVERIFY2(later.startsWith("9/25/2023   5 days from the low of 9/20/2023"), qPrintable(later));
+        chart->SetCalendar("XNYS");
+        chart->Plot().replot();
+        const QString sessions =
+            chart->CrosshairText({chart->Plot().xAxis->coordToPixel(chart->Scene().Spacing().X(Day(2023, 9, 25))), y});
+        QVERIFY2(sessions.contains("5 days from the low of 9/20/2023, session 3"), qPrintable(sessions));
+        // + and - zoom about the middle, 0 shows everything.
+        chart->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(chart.get()));
+        const double before = chart->Plot().xAxis->range().size();
+        QTest::keyClick(chart.get(), Qt::Key_Plus);
+        QCOMPARE(chart->Plot().xAxis->range().size(), before * 0.8);
+        QTest::keyClick(chart.get(), Qt::Key_Minus);
+        QCOMPARE(chart->Plot().xAxis->range().size(), before);
+        QTest::keyClick(chart.get(), Qt::Key_0);
+        QVERIFY(chart->Plot().xAxis->range().contains(chart->Scene().Spacing().X(Day(2023, 1, 3))));
+        QVERIFY(chart->Plot().xAxis->range().contains(chart->Scene().Spacing().X(Day(2024, 12, 31))));
     }
 
     void commandLineArguments() {

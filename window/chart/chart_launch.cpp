@@ -51,11 +51,34 @@ TChartArguments ChartArgumentsOf(int argc, char** argv) {
     return arguments;
 }
 
-TChartLauncher::TChartLauncher(TForm1& calculator) : calculator_(calculator) {
+namespace {
+// Closes the chart after the calculator has closed, once the close is done.
+class TCloseFollower : public QObject {
+public:
+    explicit TCloseFollower(std::function<QWidget*()> chart) : chart_(std::move(chart)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            if (QWidget* chart = chart_(); chart && chart->isVisible())
+                QMetaObject::invokeMethod(chart, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<QWidget*()> chart_;
+};
+}  // namespace
+
+TChartLauncher::TChartLauncher(TForm1& calculator)
+    : calculator_(calculator),
+      closeFollower_(std::make_unique<TCloseFollower>([this]() -> QWidget* { return window_.get(); })) {
     SetShowOnChart([this](TForm1&) { Show(); });
+    calculator_.installEventFilter(closeFollower_.get());
 }
 
-TChartLauncher::~TChartLauncher() { SetShowOnChart({}); }
+TChartLauncher::~TChartLauncher() {
+    SetShowOnChart({});
+    calculator_.removeEventFilter(closeFollower_.get());
+}
 
 TChartWindow& TChartLauncher::Show() {
     if (!window_) {

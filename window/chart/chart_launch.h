@@ -2,6 +2,7 @@
 // The chart as the program offers it: "Show on Chart" and Ctrl+G in the
 // calculator, `horavant --chart [FILE]`, and `horavant --render FILE --output
 // PICTURE [--size WxH]`, which draws without a display.
+#include <QObject>
 #include <QSize>
 #include <QString>
 
@@ -30,6 +31,8 @@ struct TChartArguments {
 TChartArguments ChartArgumentsOf(int argc, char** argv);
 
 // Owns the chart window of one calculator, made the first time it is shown.
+// Closing the calculator closes the chart too (which asks first when its
+// study has unsaved changes), so that the program ends as it did.
 class TChartLauncher {
 public:
     explicit TChartLauncher(TForm1& calculator);
@@ -42,6 +45,7 @@ public:
 private:
     TForm1& calculator_;
     std::unique_ptr<TChartWindow> window_;
+    std::unique_ptr<QObject> closeFollower_;
 };
 
 // Draws the picture --render asks for; returns the exit status (0, or 1 with
