@@ -139,12 +139,32 @@ void Measure(TForm1& form) {
         renders.push_back(timer.nsecsElapsed() / 1e6);
         if (png.isEmpty()) std::printf("empty PNG\n");
     }
-    std::printf("PNG render at %dx%d: median %.1f ms of 5\n", chart.Plot().width(), chart.Plot().height(),
-                Median(renders));
+    std::printf("PNG render of the shown chart at %dx%d: median %.1f ms of 5\n", chart.Plot().width(),
+                chart.Plot().height(), Median(renders));
     chart.hide();
+    // As --render draws: a chart never shown, laid out at 1280x800 first.
+    renders.clear();
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        const QByteArray png = RenderPicture(chart.Plot(), QSize(1280, 800), TPictureFormat::Png);
+        renders.push_back(timer.nsecsElapsed() / 1e6);
+        if (png.isEmpty()) std::printf("empty PNG\n");
+    }
+    std::printf("PNG render of the hidden chart at 1280x800: median %.1f ms of 5\n", Median(renders));
 }
 
 void Shots(TForm1& form, const QString& folder) {
+    {
+        // The calculator's list menu with the chart's item.
+        TChartLauncher launcher(form);
+        form.Edit2->setText("5");
+        form.Button1->click();
+        std::unique_ptr<QMenu> menu(CreateResultsMenu(form, form.ListBox1, &form));
+        menu->popup(form.ListBox1->mapToGlobal(QPoint(40, 40)));
+        QApplication::processEvents();
+        menu->grab().save(QDir(folder).filePath("calculator-menu.png"));
+        menu->hide();
+    }
     TChartWindow chart(&form);
     chart.OpenStudy(QStringLiteral(HORAVANT_CHART_FIXTURES "/study.json"));
     chart.show();

@@ -194,6 +194,33 @@ private slots:
         QCOMPARE(chart->LiveLayerShown(), false);
     }
 
+    void labelsNeverOverlap() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        Run("1/1/2024", "200");
+        chart->ShowAll();
+        chart->Plot().replot();
+        // Two years in view: a label a day cannot all be shown.
+        auto shown = [&] {
+            std::vector<std::pair<double, double>> spans;
+            for (const QCPItemText* label : chart->Scene().LayerLabels(0))
+                if (label->visible()) {
+                    const QRectF box(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
+                    spans.emplace_back(box.left(), box.right());
+                }
+            std::sort(spans.begin(), spans.end());
+            return spans;
+        };
+        auto spans = shown();
+        QVERIFY(spans.size() > 5 && spans.size() < 200);
+        for (std::size_t i = 1; i < spans.size(); ++i) QVERIFY(spans[i].first > spans[i - 1].second);
+        // Ten days in view: each of their labels is shown.
+        chart->Plot().xAxis->setRange(Day(2024, 1, 10) - 0.5, Day(2024, 1, 19) + 0.5);
+        chart->Plot().replot();
+        spans = shown();
+        QCOMPARE(spans.size(), std::size_t{10});
+        for (std::size_t i = 1; i < spans.size(); ++i) QVERIFY(spans[i].first > spans[i - 1].second);
+    }
+
     void pinAndUnpinLayers() {
         Run("1/1/2024", "4");
         chart->PinLayer();

@@ -462,6 +462,15 @@ void TChartScene::Zoom(double factor) {
     plot_.xAxis->scaleRange(factor, range.center());
 }
 
+int TChartScene::LayersInView() const {
+    const QCPRange shown = plot_.xAxis->range();
+    int count = 0;
+    for (const TLayerItems& items : layerItems_)
+        count += std::any_of(items.labels.begin(), items.labels.end(),
+                             [&](const QCPItemText* label) { return shown.contains(label->position->key()); });
+    return count;
+}
+
 int TChartScene::LabelRowHeight() const { return QFontMetrics(ChartFont(11)).height() + 2; }
 
 void TChartScene::FitPricesToShownRange() {
@@ -489,7 +498,7 @@ void TChartScene::FitPricesToShownRange() {
     if (!(span > 0)) span = std::max(std::abs(high) * 0.01, 1e-9);
     // The rows of cycle labels at the top keep clear of the bars.
     const double height = priceRect_->height() > 50 ? priceRect_->height() : plot_.height() * 0.6;
-    const double reserved = std::min(height * 0.5, static_cast<double>(layers_.size() * LabelRowHeight() + 8));
+    const double reserved = std::min(height * 0.5, static_cast<double>(LayersInView() * LabelRowHeight() + 8));
     const double upper = high + span * (reserved + 10) / std::max(1.0, height - reserved - 10);
     plot_.yAxis->setRange(low - span * 0.05, upper);
 }
@@ -559,10 +568,12 @@ void TChartScene::AfterLayout() {
     const double height = std::max(1, priceRect_->height());
     const int rowHeight = LabelRowHeight();
     const QCPRange shown = plot_.xAxis->range();
-    for (std::size_t row = 0; row < layerItems_.size(); ++row) {
+    // A row of labels for each layer with lines in view, in the layers' order.
+    int row = 0;
+    for (const TLayerItems& items : layerItems_) {
         const double y = (2.0 + row * rowHeight) / height;
         std::vector<TLabelPlace> places;
-        const auto& labels = layerItems_[row].labels;
+        const auto& labels = items.labels;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             QCPItemText* label = labels[i];
             const double x = label->position->key();
@@ -573,6 +584,7 @@ void TChartScene::AfterLayout() {
             }
             places.push_back({label, plot_.xAxis->coordToPixel(x), LabelHalfWidth(label), static_cast<int>(i)});
         }
+        if (!places.empty()) ++row;
         ThinLabels(places, 4);
     }
     if (stripRect_) {

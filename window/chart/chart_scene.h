@@ -121,6 +121,7 @@ private:
     void RebuildStrip();
     void FitPricesToShownRange();
     int LabelRowHeight() const;
+    int LayersInView() const;
     std::optional<std::size_t> BarIndexAtX(double x) const;
     void ChooseCandleSize();
 
