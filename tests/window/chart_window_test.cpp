@@ -426,6 +426,15 @@ private slots:
         QCOMPARE(chart->Plot().xAxis->range().size(), before * 0.8);
         QTest::keyClick(chart.get(), Qt::Key_Minus);
         QCOMPARE(chart->Plot().xAxis->range().size(), before);
+        // Zoomed out as far as it goes: the years 1 to 9999, each point of
+        // which the crosshair can tell (no error).
+        for (int i = 0; i < 80; ++i) QTest::keyClick(chart.get(), Qt::Key_Minus);
+        QVERIFY(chart->Plot().xAxis->range().upper <= chart->Scene().Spacing().X(2958466));
+        QVERIFY(chart->Plot().xAxis->range().lower >= chart->Scene().Spacing().X(-693593));
+        chart->Plot().replot();
+        const QRect area = chart->Scene().PriceRect()->rect();
+        for (int x = area.left(); x <= area.right(); x += 7)
+            QVERIFY(!chart->CrosshairText({double(x), y}).isEmpty());
         QTest::keyClick(chart.get(), Qt::Key_0);
         QVERIFY(chart->Plot().xAxis->range().contains(chart->Scene().Spacing().X(Day(2023, 1, 3))));
         QVERIFY(chart->Plot().xAxis->range().contains(chart->Scene().Spacing().X(Day(2024, 12, 31))));

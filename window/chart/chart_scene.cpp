@@ -165,6 +165,17 @@ TChartScene::TChartScene(QCustomPlot& plot)
     crossV_->setVisible(false);
     crossH_->setVisible(false);
 
+    // Zoom and pan stay within the years a date can be written in, and
+    // zoom in no closer than about a quarter of an hour.
+    connect(plot_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this](const QCPRange& range) {
+        const double first = spacing_->X(-693593), last = spacing_->X(2958466);
+        QCPRange bounded = range;
+        if (bounded.size() > last - first) bounded = QCPRange(first, last);
+        if (bounded.size() < 0.01) bounded = QCPRange(range.center() - 0.005, range.center() + 0.005);
+        if (bounded.lower < first) bounded += first - bounded.lower;
+        if (bounded.upper > last) bounded -= bounded.upper - last;
+        if (bounded.lower != range.lower || bounded.upper != range.upper) plot_.xAxis->setRange(bounded);
+    });
     connect(&plot_, &QCustomPlot::beforeReplot, this, &TChartScene::BeforeReplot);
     connect(&plot_, &QCustomPlot::afterLayout, this, &TChartScene::AfterLayout);
     ShowAll();

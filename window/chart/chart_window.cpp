@@ -595,6 +595,8 @@ QString TChartWindow::CrosshairText(QPointF pixel) const {
     const std::optional<std::size_t> index = scene_->BarAt(pixel.x());
     const double x = plot_->xAxis->pixelToCoord(pixel.x());
     const TSerialDateTime at = index ? bars.bars[*index].time : std::floor(scene_->Spacing().DateAt(x));
+    // Zoomed out past the years a date can be written in: nothing to tell.
+    if (!SplitCalendarDateTime(at)) return {};
     QString text = QString::fromStdString(DateTimeToText(at));
     if (!bars.pivots.empty()) {
         // The nearest pivot in time, and how far the point is from it.
