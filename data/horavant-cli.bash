@@ -13,7 +13,7 @@
 # lines, then the options of its usage lines (the "usage:" line and those up to
 # the next empty line) that the option lines leave out.
 _horavant_cli_options() {
-    local line seen=" " in_usage= re='^  (--[a-z][a-z0-9-]*)( ([A-Z][^ ]*))? +(.*)$'
+    local line seen=" " in_usage= re='^  (--[a-z][a-z0-9-]*)( ([^ -][^ ]*))? +(.*)$'
     local option='^\[*(--[a-z][a-z0-9-]*)\]*$' words i name metavar
     while IFS= read -r line; do
         if [[ $line =~ $re ]]; then
@@ -34,8 +34,7 @@ _horavant_cli_options() {
             fi
             [[ $seen == *" $name "* ]] && continue
             seen+="$name "
-            # A METAVAR such as "text|csv|json" lists the values.
-            printf '%s\t%s\t%s\n' "$name" "$metavar" "${metavar//|/, }"
+            printf '%s\t%s\t\n' "$name" "$metavar"
         done
     done <<<"$1"
 }
@@ -92,6 +91,8 @@ _horavant_cli() {
                 case $metavar in
                     FILE) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
                     DIR) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+                    # A METAVAR such as "text|csv|json" lists the values.
+                    *\|*) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "${metavar//|/,}")" -- "$cur") ;;
                     *) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "$description")" -- "$cur") ;;
                 esac
                 return 0

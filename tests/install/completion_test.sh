@@ -61,6 +61,8 @@ check "--first-day --from" sessions --verbose --f
 check "$files/closures.txt" sessions --holidays "$files/clo"
 check "high low both" pivots --kind ""
 check "" pivots --strength ""
+check "0 1" pivots --side ""
+check "--side --strength" pivots --s
 check "$files/closures.txt" pivots --prices "$files/c"
 [ "$failures" -eq 0 ] || exit 1
 echo "completion checked"

@@ -30,6 +30,7 @@ usage: horavant-cli pivots --prices FILE [OPTIONS]
   --prices FILE    the price file
   --kind KIND      high, low or both (default both)
   --strength N     the pivots' strength, 1 to 100 (default 5)
+  --side 0|1       the side
 TEXT
     ;;
 *) exit 2 ;;
