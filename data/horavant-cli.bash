@@ -89,8 +89,8 @@ _horavant_cli() {
             [[ $name == "${COMP_WORDS[j]}" && -n $metavar ]] || continue
             if ((j + 1 == COMP_CWORD)); then
                 case $metavar in
-                    FILE) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
-                    DIR) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+                    FILE) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+                    DIR) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
                     # A METAVAR such as "text|csv|json" lists the values.
                     *\|*) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "${metavar//|/,}")" -- "$cur") ;;
                     *) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "$description")" -- "$cur") ;;
@@ -103,7 +103,7 @@ _horavant_cli() {
     done
 
     if [[ -z $command && $cur != -* ]]; then
-        local commands=() in_commands= re='^  ([a-z][a-z0-9-]*)  '
+        local line commands=() in_commands= re='^  ([a-z][a-z0-9-]*)  '
         while IFS= read -r line; do
             if [[ $line == commands: ]]; then in_commands=1
             elif [[ -z $line ]]; then in_commands=
