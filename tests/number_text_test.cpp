@@ -10,27 +10,20 @@
 
 #include "errors.h"
 #include "regional.h"
+#include "shared_checks.h"
+#include "test_support.h"
 
 namespace horavant {
 namespace {
 
-// Runs each test under a chosen regional record and puts the previous one back.
-class RegionalRecord : public ::testing::Test {
+// The United States record, whose decimal mark a test may change.
+class RegionalRecord : public testing::UnitedStatesTest {
 protected:
-    void SetUp() override {
-        saved_ = CurrentRegionalFormats();
-        SetCurrentRegionalFormats(UnitedStatesFormats());
-    }
-    void TearDown() override { SetCurrentRegionalFormats(saved_); }
-
     static void UseDecimalMark(char mark) {
         TRegionalFormats formats = UnitedStatesFormats();
         formats.DecimalMark = mark;
         SetCurrentRegionalFormats(formats);
     }
-
-private:
-    TRegionalFormats saved_;
 };
 
 using NumberFromTextTest = RegionalRecord;
@@ -276,7 +269,7 @@ TEST_F(CommaDecimalMarkTest, ReadsAndWritesWithTheMark) {
 // Doubles nearest a decimal with up to three places (the interval figures)
 // print as that decimal, under either decimal mark.
 TEST_F(NumberToTextTest, ThousandthsPrintAsTheirDecimal) {
-    std::mt19937_64 random(20261222);
+    std::mt19937_64 random = testing::RandomCases();
     for (const char mark : {'.', ','}) {
         UseDecimalMark(mark);
         for (int i = 0; i < 20000; ++i) {
@@ -387,7 +380,9 @@ void ExpectWholeTextsAgree(std::initializer_list<int64_t> values) {
     }
 }
 
-TEST(WriteWholeNumberText, AgreesWithTheGeneralWriter) {
+using WriteWholeNumberTextTest = testing::UnitedStatesTest;
+
+TEST_F(WriteWholeNumberTextTest, AgreesWithTheGeneralWriter) {
     TRegionalFormats twentyFourHour = UnitedStatesFormats();
     twentyFourHour.DecimalMark = ',';
     twentyFourHour.AmWord = "";
@@ -399,14 +394,13 @@ TEST(WriteWholeNumberText, AgreesWithTheGeneralWriter) {
                                -999'999'999'999'999, 1'000'000'000'000'000, -1'000'000'000'000'000,
                                1'000'000'000'000'001, 123'456'789'012'345'678, INT64_MAX, INT64_MIN,
                                INT64_MIN + 1});
-        uint64_t state = 0x9E3779B97F4A7C15u;
+        std::mt19937_64 random = testing::RandomCases();
         for (int i = 0; i < 20000; ++i) {
-            state = state * 6364136223846793005u + 1442695040888963407u;
-            const int64_t v = static_cast<int64_t>(state) >> (state % 63);  // every magnitude
+            const uint64_t bits = random();
+            const int64_t v = static_cast<int64_t>(bits) >> (random() % 63);  // every magnitude
             ExpectWholeTextsAgree({v, static_cast<int64_t>(0 - static_cast<uint64_t>(v)), v / 1000});
         }
     }
-    SetCurrentRegionalFormats(UnitedStatesFormats());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
-// Shared fixtures: the United States record, a clock fixed in 2026, and
-// output lists that record what a calculation wrote.
+// Shared fixtures: the United States record, a clock fixed in 2026, the
+// generator of random cases, and output lists that record what a calculation
+// wrote.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ protected:
         SetCurrentRegionalFormats(UnitedStatesFormats());
     }
 };
+
+// The generator every test draws its random cases from, with one fixed seed:
+// each test starts its own from that seed, so a failing case repeats however
+// the tests are run or ordered.
+inline std::mt19937_64 RandomCases() { return std::mt19937_64(20261222); }
 
 // A list that keeps every line; with a capacity it refuses the line past it.
 class RecordingList : public TCycleList, public TIntervalList {
