@@ -236,9 +236,7 @@ TEST_F(NumberToTextTest, ReadsBackWithinHalfAUnitOfTheFifteenthDigit) {
         const std::string text = NumberToText(v);
         SCOPED_TRACE(text);
         const Extended back = NumberFromText(text);
-        const Extended magnitude = std::fabs(static_cast<Extended>(v));
-        const Extended unit = std::pow(10.0L, std::floor(std::log10(magnitude)) - 14);
-        EXPECT_LE(std::fabs(back - v), unit / 2 * (1 + 1e-15L));
+        EXPECT_LE(std::fabs(back - v), testing::NumberRoundTripBound(v));
     }
 }
 
