@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "test_support.h"
+
 namespace horavant {
 namespace {
 
@@ -13,29 +15,6 @@ const std::array<std::string, 12> kEnglishMonths{"January", "February", "March",
                                                  "July",    "August",   "September", "October", "November", "December"};
 const std::array<std::string, 7> kEnglishDays{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                               "Thursday", "Friday", "Saturday"};
-
-void ExpectSameFormats(const TRegionalFormats& a, const TRegionalFormats& b) {
-    EXPECT_EQ(a.DecimalMark, b.DecimalMark);
-    EXPECT_EQ(a.DateDelimiter, b.DateDelimiter);
-    EXPECT_EQ(a.TimeDelimiter, b.TimeDelimiter);
-    EXPECT_EQ(a.ShortDatePattern, b.ShortDatePattern);
-    EXPECT_EQ(a.LongDatePattern, b.LongDatePattern);
-    EXPECT_EQ(a.AmWord, b.AmWord);
-    EXPECT_EQ(a.PmWord, b.PmWord);
-    EXPECT_EQ(a.ShortTimePattern, b.ShortTimePattern);
-    EXPECT_EQ(a.LongTimePattern, b.LongTimePattern);
-    EXPECT_EQ(a.MonthAbbreviations, b.MonthAbbreviations);
-    EXPECT_EQ(a.MonthNames, b.MonthNames);
-    EXPECT_EQ(a.DayAbbreviations, b.DayAbbreviations);
-    EXPECT_EQ(a.DayNames, b.DayNames);
-    EXPECT_EQ(a.DateFieldOrder, b.DateFieldOrder);
-    EXPECT_EQ(a.ShortYearLookback, b.ShortYearLookback);
-    EXPECT_EQ(a.PrimaryLanguage, b.PrimaryLanguage);
-    EXPECT_EQ(a.CalendarType, b.CalendarType);
-    EXPECT_EQ(a.DoubleByteSystem, b.DoubleByteSystem);
-    EXPECT_EQ(a.EraNames, b.EraNames);
-    EXPECT_EQ(a.EraYearOffsets, b.EraYearOffsets);
-}
 
 TEST(UnitedStatesFormats, AreTheExamplesSettings) {
     const TRegionalFormats f = UnitedStatesFormats();
@@ -331,7 +310,7 @@ TEST(LocaleItemsFromPosix, DefaultLocalesGiveTheUnitedStatesSettings) {
         TPosixLocaleItems p = GermanLike();
         p.LocaleName = name;
         SCOPED_TRACE(name);
-        ExpectSameFormats(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), UnitedStatesFormats());
+        EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), UnitedStatesFormats());
     }
 }
 
@@ -466,7 +445,7 @@ TEST_F(ProcessLocale, CLocaleGivesTheUnitedStatesRecord) {
     setenv("LC_ALL", "C", 1);
     SetCurrentRegionalFormats(RegionalFormatsFromItems(TLocaleItems{}));
     ReadRegionalFormats();
-    ExpectSameFormats(CurrentRegionalFormats(), UnitedStatesFormats());
+    EXPECT_EQ(CurrentRegionalFormats(), UnitedStatesFormats());
     EXPECT_EQ(ReadPosixLocaleItems().LocaleName, "C");
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), startLocale_);  // the reading leaves the process locale as it was
 }
@@ -476,7 +455,7 @@ TEST_F(ProcessLocale, LocaleThatIsNotInstalledBehavesAsC) {
     const TPosixLocaleItems posix = ReadPosixLocaleItems();
     EXPECT_EQ(posix.LocaleName, "C");
     ReadRegionalFormats();
-    ExpectSameFormats(CurrentRegionalFormats(), UnitedStatesFormats());
+    EXPECT_EQ(CurrentRegionalFormats(), UnitedStatesFormats());
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), startLocale_);
 }
 

@@ -4,6 +4,7 @@
 // wrote.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,38 @@
 #include "errors.h"
 #include "interval.h"
 #include "regional.h"
+
+namespace horavant {
+
+// How a failed comparison of two records shows them: every field by name.
+inline void PrintTo(const TRegionalFormats& f, std::ostream* os) {
+    const auto list = [os](const auto& texts) {
+        *os << "{";
+        for (const auto& t : texts) *os << (&t == &texts[0] ? "" : ", ") << t;
+        *os << "}";
+    };
+    *os << "{DecimalMark '" << f.DecimalMark << "', DateDelimiter '" << f.DateDelimiter << "', TimeDelimiter '"
+        << f.TimeDelimiter << "', ShortDatePattern \"" << f.ShortDatePattern << "\", LongDatePattern \""
+        << f.LongDatePattern << "\", AmWord \"" << f.AmWord << "\", PmWord \"" << f.PmWord
+        << "\", ShortTimePattern \"" << f.ShortTimePattern << "\", LongTimePattern \"" << f.LongTimePattern
+        << "\", MonthAbbreviations ";
+    list(f.MonthAbbreviations);
+    *os << ", MonthNames ";
+    list(f.MonthNames);
+    *os << ", DayAbbreviations ";
+    list(f.DayAbbreviations);
+    *os << ", DayNames ";
+    list(f.DayNames);
+    *os << ", DateFieldOrder " << static_cast<int>(f.DateFieldOrder) << ", ShortYearLookback "
+        << f.ShortYearLookback << ", PrimaryLanguage " << f.PrimaryLanguage << ", CalendarType " << f.CalendarType
+        << ", DoubleByteSystem " << f.DoubleByteSystem << ", EraNames ";
+    list(f.EraNames);
+    *os << ", EraYearOffsets ";
+    list(f.EraYearOffsets);
+    *os << "}";
+}
+
+}  // namespace horavant
 
 namespace horavant::testing {
 
