@@ -50,12 +50,8 @@ void ExpectReads(const std::vector<ReadCase>& cases) {
 void ExpectReadFails(const std::vector<std::string>& texts) {
     for (const auto& text : texts) {
         const unsigned long long generation = RegionalFormatsGeneration();
-        try {
-            const double v = DateTimeFromText(text);
-            ADD_FAILURE() << "text [" << text << "] read as " << v;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + text + "' is not a valid date and time");
-        }
+        testing::ExpectError<EConvertError>([&] { DateTimeFromText(text); },
+                                            "'" + text + "' is not a valid date and time");
         EXPECT_EQ(RegionalFormatsGeneration(), generation);
     }
 }
@@ -115,12 +111,8 @@ TEST_F(DateTextTest, RejectsTexts) {
 }
 
 TEST_F(DateTextTest, FailureMessageKeepsTheWholeText) {
-    try {
-        DateTimeFromText("  3-24-2000  ");
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'  3-24-2000  ' is not a valid date and time");
-    }
+    testing::ExpectError<EConvertError>([] { DateTimeFromText("  3-24-2000  "); },
+                                        "'  3-24-2000  ' is not a valid date and time");
 }
 
 TEST_F(DateTextTest, CurrentYearDecidesTheTwoDigitWindowAndMissingYears) {

@@ -31,21 +31,14 @@ using NumberToTextTest = RegionalRecord;
 using CommaDecimalMarkTest = RegionalRecord;
 using CountFromTextTest = RegionalRecord;
 
-std::string ConvertErrorMessage(void (*convert)(std::string_view), std::string_view text) {
-    try {
-        convert(text);
-    } catch (const EConvertError& e) {
-        return e.Message();
-    }
-    return "(no error)";
+// Reading the text fails with the reader's own message.
+void ExpectNumberRefused(const std::string& text) {
+    testing::ExpectError<EConvertError>([&] { NumberFromText(text); },
+                                        "'" + text + "' is not a valid floating point value");
 }
 
-std::string NumberError(std::string_view text) {
-    return ConvertErrorMessage([](std::string_view t) { NumberFromText(t); }, text);
-}
-
-std::string CountError(std::string_view text) {
-    return ConvertErrorMessage([](std::string_view t) { CountFromText(t); }, text);
+void ExpectCountRefused(const std::string& text) {
+    testing::ExpectError<EConvertError>([&] { CountFromText(text); }, "'" + text + "' is not a valid integer value");
 }
 
 struct ReadCase {
@@ -111,7 +104,7 @@ TEST_F(NumberFromTextTest, LongMantissaAndFraction) {
     EXPECT_EQ(NumberFromText(tiny), 1e-4001L);
     // Digits past the extended range overflow while they are accumulated.
     const std::string huge(5000, '9');
-    EXPECT_EQ(NumberError(huge), "'" + huge + "' is not a valid floating point value");
+    ExpectNumberRefused(huge);
 }
 
 TEST_F(NumberFromTextTest, RejectsTexts) {
@@ -126,7 +119,7 @@ TEST_F(NumberFromTextTest, RejectsTexts) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(NumberError(text), "'" + std::string(text) + "' is not a valid floating point value");
+        ExpectNumberRefused(text);
     }
 }
 
@@ -246,8 +239,8 @@ TEST_F(CommaDecimalMarkTest, ReadsAndWritesWithTheMark) {
     EXPECT_EQ(NumberFromText(",5"), 0.5L);
     EXPECT_EQ(NumberFromText(" -2,5e1 "), -25.0L);
     EXPECT_EQ(NumberFromText(","), 0);
-    EXPECT_EQ(NumberError("1.5"), "'1.5' is not a valid floating point value");
-    EXPECT_EQ(NumberError("."), "'.' is not a valid floating point value");
+    ExpectNumberRefused("1.5");
+    ExpectNumberRefused(".");
 
     const WriteCase cases[] = {
         {2.5, "2,5"},
@@ -342,14 +335,14 @@ TEST_F(CountFromTextTest, RejectsTexts) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CountError(text), "'" + std::string(text) + "' is not a valid integer value");
+        ExpectCountRefused(text);
     }
 }
 
 TEST_F(CountFromTextTest, IgnoresTheDecimalMark) {
     UseDecimalMark(',');
     EXPECT_EQ(CountFromText("1234"), 1234);
-    EXPECT_EQ(CountError("1,0"), "'1,0' is not a valid integer value");
+    ExpectCountRefused("1,0");
 }
 
 TEST(AsciiUpperCase, ChangesOnlyAsciiSmallLetters) {
