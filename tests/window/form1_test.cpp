@@ -614,6 +614,7 @@ private slots:
         QCoreApplication::sendEvent(form, &change);
         QCOMPARE(CurrentRegionalFormats().DecimalMark, expected.DecimalMark);
         QCOMPARE(CurrentRegionalFormats().ShortDatePattern, expected.ShortDatePattern);
+        QVERIFY(CurrentRegionalFormats() == expected);
         QVERIFY(CurrentRegionalFormats().DecimalMark != '#');
     }
 
