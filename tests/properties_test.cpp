@@ -1,7 +1,7 @@
 // Round trips over the whole range, drawn from the tests' one fixed seed so
-// that a failure repeats: a date-time written and read again comes back to the second, and
-// a number written with 15 significant digits and read again comes back to
-// within half a unit of its 15th digit.
+// that a failure repeats: a date-time written and read again comes back to
+// the second, and a number written with 15 significant digits and read again
+// comes back to within half a unit of its 15th digit.
 #include <gtest/gtest.h>
 
 #include <bit>
