@@ -5,13 +5,6 @@
 
 #include "program.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer build's leak check leaves out one leak of the C library:
-// glibc 2.36's newlocale keeps the search list it makes from LOCPATH whenever
-// it builds a locale other than C.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-#endif
-
 int main(int argc, char** argv) {
     // A reader that goes away ends the program as it ends other tools: by the
     // signal, with no message (141 in a shell), whatever the caller left set.

@@ -1,17 +1,20 @@
 # Bash completion for horavant-cli. The commands, their options and the values
 # an option takes are read from the program's own help, so that what the
 # program learns is offered without changes here:
-#   commands       the lines "  NAME  ..." under "commands:" in horavant-cli --help
-#   options        the lines "  --NAME [METAVAR]  ..." of the help of the command
-#                  (of the program, before the command)
-#   values         an option whose text is a list of words ("text, csv or json")
-#                  offers those words; a FILE option offers file names
+#   commands  the lines "  NAME  ..." under "commands:" in horavant-cli --help
+#   options   the lines "  --NAME [METAVAR]  TEXT" of the help of the command
+#             (of the program, before the command), and the "--NAME [METAVAR]"
+#             of its usage lines; an option with a METAVAR takes a value
+#   values    an option whose TEXT is a list of words ("text, csv or json") or
+#             whose METAVAR is one ("text|csv|json") offers those words; a FILE
+#             option offers file names
 
-# Prints the options of a help text as "NAME<tab>METAVAR<tab>DESCRIPTION": its
-# option lines, then the "[--NAME METAVAR]" of its usage lines not listed there.
+# Prints the options of a help text as "NAME<tab>METAVAR<tab>TEXT": its option
+# lines, then the options of its usage lines (the "usage:" line and those up to
+# the next empty line) that the option lines leave out.
 _horavant_cli_options() {
-    local line seen=" " re='^  (--[a-z][a-z0-9-]*)( ([A-Z][^ ]*))? +(.*)$'
-    local usage='\[(--[a-z][a-z0-9-]*)( ([A-Z][^] ]*))?\](.*)$'
+    local line seen=" " in_usage= re='^  (--[a-z][a-z0-9-]*)( ([^ -][^ ]*))? +(.*)$'
+    local option='^\[*(--[a-z][a-z0-9-]*)\]*$' words i name metavar
     while IFS= read -r line; do
         if [[ $line =~ $re ]]; then
             printf '%s\t%s\t%s\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[4]}"
@@ -19,11 +22,19 @@ _horavant_cli_options() {
         fi
     done <<<"$1"
     while IFS= read -r line; do
-        [[ $line == usage:* ]] || continue
-        while [[ $line =~ $usage ]]; do
-            [[ $seen == *" ${BASH_REMATCH[1]} "* ]] || printf '%s\t%s\t\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[3]}"
-            seen+="${BASH_REMATCH[1]} "
-            line=${BASH_REMATCH[4]}
+        [[ $line == usage:* ]] && in_usage=1
+        [[ -z $line ]] && in_usage=
+        [[ -n $in_usage ]] || continue
+        read -r -a words <<<"$line"
+        for ((i = 0; i < ${#words[@]}; i++)); do
+            [[ ${words[i]} =~ $option ]] || continue
+            name=${BASH_REMATCH[1]} metavar=
+            if [[ ${words[i]} != *] && -n ${words[i + 1]:-} && ${words[i + 1]} != [-[]* ]]; then
+                metavar=${words[i + 1]%%]*}
+            fi
+            [[ $seen == *" $name "* ]] && continue
+            seen+="$name "
+            printf '%s\t%s\t\n' "$name" "$metavar"
         done
     done <<<"$1"
 }
@@ -38,7 +49,7 @@ _horavant_cli_value_words() {
     for item in $text; do
         item=${item#"${item%%[! ]*}"}
         item=${item%"${item##*[! ]}"}
-        [[ $item =~ ^[a-z][a-z0-9-]*$ ]] || return 0
+        [[ $item =~ ^[a-z0-9][a-z0-9-]*$ ]] || return 0
         words+=("$item")
     done
     (( ${#words[@]} >= 2 )) && printf '%s\n' "${words[@]}"
@@ -78,8 +89,10 @@ _horavant_cli() {
             [[ $name == "${COMP_WORDS[j]}" && -n $metavar ]] || continue
             if ((j + 1 == COMP_CWORD)); then
                 case $metavar in
-                    FILE) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
-                    DIR) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+                    FILE) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+                    DIR) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+                    # A METAVAR such as "text|csv|json" lists the values.
+                    *\|*) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "${metavar//|/,}")" -- "$cur") ;;
                     *) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "$description")" -- "$cur") ;;
                 esac
                 return 0
@@ -90,7 +103,7 @@ _horavant_cli() {
     done
 
     if [[ -z $command && $cur != -* ]]; then
-        local commands=() in_commands= re='^  ([a-z][a-z0-9-]*)  '
+        local line commands=() in_commands= re='^  ([a-z][a-z0-9-]*)  '
         while IFS= read -r line; do
             if [[ $line == commands: ]]; then in_commands=1
             elif [[ -z $line ]]; then in_commands=

@@ -33,6 +33,15 @@ deb=build/package/horavant_${version}_$(dpkg --print-architecture).deb
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# The dependencies come from the programs' libraries.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libstdc++6 libqt6widgets6; do
+    [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
+done
+for field in Maintainer Section Description; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
+done
+
 # Errors fail the check; the other findings are shown.
 tags=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian reports errors on $deb"
 [ -z "$tags" ] || echo "$tags"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# completion_test.sh COMPLETION_SCRIPT HORAVANT_CLI
+# completion_test.sh COMPLETION_SCRIPT HORAVANT_CLI HELP_FIXTURE
 # What the bash completion offers on a table of command lines, from the help
-# of the built program.
+# of the built program and from the help of a fixture.
 set -uo pipefail
 source "$1"
-program=$2
+program=$2 fixture=$3
 failures=0
 
 # check EXPECTED WORD...: the words offered for the last WORD are EXPECTED
@@ -46,5 +46,23 @@ check "" project --start --output ""
 check "" --now ""
 # After "--" every argument is text.
 check "" number -- --
+# Options and values that only a usage line shows, and FILE values.
+program=$fixture
+files=$(mktemp -d)
+trap 'rm -rf "$files"' EXIT
+touch "$files/closures.txt"
+check "sessions pivots" ""
+check "--calendar" sessions --c
+check "0 1" sessions --first-day ""
+check "text csv json" sessions --output ""
+check "" sessions --calendar --v
+check "--verbose" sessions --ve
+check "--first-day --from" sessions --verbose --f
+check "$files/closures.txt" sessions --holidays "$files/clo"
+check "high low both" pivots --kind ""
+check "" pivots --strength ""
+check "0 1" pivots --side ""
+check "--side --strength" pivots --s
+check "$files/closures.txt" pivots --prices "$files/c"
 [ "$failures" -eq 0 ] || exit 1
 echo "completion checked"
