@@ -130,7 +130,7 @@ void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view s
 
 std::string ClustersSummaryLine(const TStudyResult& r) {
     const TStudy& s = r.study;
-    const std::string unit = r.countingText.empty() ? " days" : " sessions";
+    const std::string unit = std::string(r.countingText.empty() ? " day" : " session") + (s.tolerance == 1 ? "" : "s");
     std::string line = "Time clusters ";
     line += s.from ? StudyDateText(*s.from) + " to " + StudyDateText(*s.to) : "(no days)";
     line += ", " + CountingText(r) + ": " + std::to_string(r.hits.size()) + " hits, tolerance " +

@@ -1,5 +1,6 @@
 // The study document: read from JSON with every field checked, and written
 // back normalised.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "calendars.h"
 #include "clusters.h"
 #include "errors.h"
 #include "export_records.h"
@@ -208,8 +210,14 @@ public:
                                    "prices", "pivots"});
         TStudy study;
         study.calendar = OptionalPath(document, "", "calendar");
-        if (study.calendar.empty() && document.contains("calendar") && !document["calendar"].is_null())
-            Fail("/calendar", "must not be empty");
+        if (!study.calendar.empty()) {
+            const auto& codes = CalendarCodes();
+            if (std::find(codes.begin(), codes.end(), study.calendar) == codes.end()) {
+                std::string known;
+                for (const std::string_view c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
+                Fail("/calendar", "unknown calendar \"" + study.calendar + "\" (known: " + known + ")");
+            }
+        }
         study.holidays = OptionalPath(document, "", "holidays");
         if (!study.holidays.empty() && study.calendar.empty()) study.calendar = "weekdays";
         if (const json* v = Find(document, "firstDay")) study.firstDay = WholeNumber(*v, "/firstDay", 0, 1);
