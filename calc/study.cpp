@@ -81,6 +81,18 @@ public:
         const std::size_t column = what.find("column ");
         const std::size_t colon = column == std::string::npos ? column : what.find(": ", column);
         what = colon == std::string::npos ? "not a JSON document" : what.substr(colon + 2);
+        // The reader quotes what it read, which need not be text.
+        std::string quoted;
+        for (const char c : what) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F) {
+                quoted += c;
+            } else {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02X", unsigned{byte});
+                quoted += escape;
+            }
+        }
         const std::size_t end = std::min(position == 0 ? 0 : position - 1, text_.size());
         std::size_t line = 1, lineStart = 0;
         for (std::size_t i = 0; i < end; ++i)
@@ -89,7 +101,7 @@ public:
                 lineStart = i + 1;
             }
         throw EConvertError(std::string(fileName_) + ": line " + std::to_string(line) + ", column " +
-                            std::to_string(end - lineStart + 1) + ": " + what);
+                            std::to_string(end - lineStart + 1) + ": " + quoted);
     }
 
 private:
