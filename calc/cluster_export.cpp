@@ -119,7 +119,7 @@ void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view s
         }
         const std::string peak = StudyDateText(DayAt(r, c.peak));
         out.Append(IcsAllDayEvent(prefix + "-" + peak + "@horavant", stampUtc, DayAt(r, c.peak),
-                                  "Time cluster: " + std::to_string(c.score) + " hits from " +
+                                  "Time cluster: " + std::to_string(c.score) + (c.score == 1 ? " hit" : " hits") + " from " +
                                       std::to_string(c.pivots) + (c.pivots == 1 ? " pivot" : " pivots"),
                                   description));
     }
