@@ -5,7 +5,6 @@
 #include "clusters.h"
 #include "errors.h"
 #include "extended.h"
-#include "ics_writer.h"
 #include "calendars.h"
 #include "increments.h"
 #include "pivots.h"
@@ -91,7 +90,9 @@ void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTrading
 // The whole serial day that a value's date text shows (to the millisecond);
 // nothing outside the years 1 to 9999.
 std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
-    if (!IcsHasDate(value)) return std::nullopt;
+    // Outside this range (and for NaN) no day is in the years 1 to 9999, and
+    // the split could fail.
+    if (!(value > -693594.0 && value < 2958466.0)) return std::nullopt;
     const TDecodedDateTime p = SplitSerialDateTime(value);
     return SerialFromCalendarDate(p.year, p.month, p.day);
 }
@@ -240,8 +241,12 @@ TStudyResult RunStudy(const TStudy& study) {
     std::vector<int32_t> dayIndex(raw.size(), -1);
     for (std::size_t k = 0; k < raw.size(); ++k) {
         if (!dated[k] || hitDay[k] < *s.from || hitDay[k] > *s.to) continue;
-        const auto at = std::lower_bound(result.days.begin(), result.days.end(), hitDay[k]);
-        dayIndex[k] = static_cast<int32_t>(at - result.days.begin());
+        if (calendar) {
+            const auto at = std::lower_bound(result.days.begin(), result.days.end(), hitDay[k]);
+            dayIndex[k] = static_cast<int32_t>(at - result.days.begin());
+        } else {
+            dayIndex[k] = static_cast<int32_t>(hitDay[k] - *s.from);
+        }
         ++perDay[static_cast<std::size_t>(dayIndex[k]) + 1];
     }
     for (int32_t d = 0; d < dayCount; ++d) perDay[static_cast<std::size_t>(d) + 1] += perDay[static_cast<std::size_t>(d)];
