@@ -81,9 +81,16 @@ private:
 
     std::string code_;
     std::optional<int> firstYear_, lastYear_;
-    std::vector<THoliday> holidays_;    // sorted by day, weekdays only, unique
-    std::vector<int64_t> ranks_;        // weekday rank of each holiday
+    int64_t HolidaysUpTo(TSerialDay day) const;
+    int64_t HolidaysBeforeSession(int64_t sessionRank) const;
+
+    std::vector<THoliday> holidays_;       // sorted by day, weekdays only, unique
+    std::vector<int64_t> ranks_;           // weekday rank of each holiday
     std::vector<int64_t> sessionsBefore_;  // ranks_[j] - j: the sessions up to holiday j, plus one
+    // Direct answers between the first and the last holiday, so that counting
+    // needs no search: the holidays up to each day, and the holidays before
+    // each session rank. Empty when the span is too long for a table.
+    std::vector<uint16_t> holidaysUpTo_, holidaysBeforeRank_;
 };
 
 // The built-in codes: "XNYS", "XLON", "XETR", "XTSE", "weekdays".

@@ -194,9 +194,7 @@ TEST(CalendarDays, UnknownCodeListsTheKnownOnes) {
 // holidays added, and far from the epoch.
 class CalendarCountsTest : public ::testing::TestWithParam<std::string_view> {};
 
-TEST_P(CalendarCountsTest, NthSessionAndCountsAgreeWithWalkingDays) {
-    TTradingCalendar calendar = CalendarByCode(GetParam());
-    calendar.AddHolidays({{Day("2031-03-04"), "A"}, {Day("1989-06-06"), "B"}, {Day("2031-03-05"), "C"}});
+void ExpectCountsAgreeWithWalkingDays(const TTradingCalendar& calendar) {
     std::mt19937_64 random(7);
     const TSerialDay low = Day("1988-06-01"), high = Day("2032-06-01");
     for (int i = 0; i < 400; ++i) {
@@ -208,7 +206,7 @@ TEST_P(CalendarCountsTest, NthSessionAndCountsAgreeWithWalkingDays) {
             walked += n > 0 ? 1 : -1;
             if (calendar.IsSession(walked)) --left;
         }
-        ASSERT_EQ(calendar.NthSession(from, n), walked) << GetParam() << " from " << from << " n " << n;
+        ASSERT_EQ(calendar.NthSession(from, n), walked) << calendar.Code() << " from " << from << " n " << n;
         int64_t counted = 0;
         for (TSerialDay d = std::min(from, walked) + 1; d <= std::max(from, walked); ++d) counted += calendar.IsSession(d);
         ASSERT_EQ(calendar.SessionsBetween(from, walked), walked >= from ? counted : -counted);
@@ -218,6 +216,16 @@ TEST_P(CalendarCountsTest, NthSessionAndCountsAgreeWithWalkingDays) {
     const TSerialDay monday = 2 + 7 * 400'000;  // serial day 2 is a Monday
     EXPECT_EQ(calendar.NthSession(monday, -5), monday - 7);
     EXPECT_EQ(calendar.NthSession(monday, 5), monday + 7);
+}
+
+TEST_P(CalendarCountsTest, NthSessionAndCountsAgreeWithWalkingDays) {
+    TTradingCalendar calendar = CalendarByCode(GetParam());
+    calendar.AddHolidays({{Day("2031-03-04"), "A"}, {Day("1989-06-06"), "B"}, {Day("2031-03-05"), "C"}});
+    ExpectCountsAgreeWithWalkingDays(calendar);
+    // Holidays centuries apart are searched for, not looked up in a table.
+    calendar.AddHolidays({{Day("1700-01-05"), "Far before"}, {Day("2300-01-05"), "Far after"}});
+    ExpectCountsAgreeWithWalkingDays(calendar);
+    EXPECT_EQ(calendar.NthSession(Day("1700-01-04"), 1), Day("1700-01-06"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCalendars, CalendarCountsTest,
