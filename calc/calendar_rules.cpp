@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
@@ -311,6 +312,13 @@ TSerialDay EasterSunday(int year) {
     const int m = (a + 11 * h + 22 * l) / 451;
     const int monthDay = h + l - 7 * m + 114;
     return DayOfDate(year, monthDay / 31, monthDay % 31 + 1);
+}
+
+std::string IsoDateText(TSerialDay day) {
+    const TDecodedDateTime parts = SplitSerialDateTime(static_cast<double>(day));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", parts.year, parts.month, parts.day);
+    return text;
 }
 
 TTradingCalendar ReadCalendarRules(std::string_view text, const std::string& name) {

@@ -113,6 +113,8 @@ std::vector<THoliday> ParseHolidayText(std::string_view text, const std::string&
 // The day of an ISO date YYYY-MM-DD (the whole text, a valid date); nothing
 // otherwise.
 std::optional<TSerialDay> IsoDateDay(std::string_view text);
+// YYYY-MM-DD of a day in the years 1 to 9999.
+std::string IsoDateText(TSerialDay day);
 
 // Whole day and time of day of a date-time: -1.25 is day -1 with 0.25 of a
 // day; SessionDateTime puts them back together.

@@ -207,6 +207,7 @@ void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
 void TProjectionWriter::Clear() {
     if (format_ == TOutputFormat::Csv) {
         out_.Append("cycle,label,text,iso,serial");
+        if (!convention_.empty()) out_.Append(",calendar");
         out_.Append(kCrLf);
     } else if (format_ == TOutputFormat::Json) {
         out_.Append("[\n");
@@ -230,6 +231,10 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         AppendIsoDateTime(out_, line.value);
         out_.Append(',');
         AppendSerial(out_, line.value);
+        if (!convention_.empty()) {
+            out_.Append(',');
+            AppendCsvField(out_, convention_);
+        }
         out_.Append(kCrLf);
         return;
     case TOutputFormat::Json:
@@ -244,6 +249,10 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         AppendIsoDateTime(out_, line.value);
         out_.Append("\",\"serial\":");
         AppendSerial(out_, line.value);
+        if (!convention_.empty()) {
+            out_.Append(",\"calendar\":");
+            AppendJsonString(out_, convention_);
+        }
         out_.Append('}');
         return;
     }
@@ -299,7 +308,8 @@ void TIntervalWriter::Finish() {
     if (format_ == TOutputFormat::Json) out_.Append(first_ ? "]\n" : "\n]\n");
 }
 
-void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value) {
+void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value,
+                      std::string_view convention) {
     switch (format) {
     case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
     case TOutputFormat::Text:
@@ -307,13 +317,17 @@ void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view
         out.Append('\n');
         return;
     case TOutputFormat::Csv:
-        out.Append("text,iso,serial");
+        out.Append(convention.empty() ? "text,iso,serial" : "text,iso,serial,calendar");
         out.Append(kCrLf);
         AppendCsvField(out, text);
         out.Append(',');
         AppendIsoDateTime(out, value);
         out.Append(',');
         AppendSerial(out, value);
+        if (!convention.empty()) {
+            out.Append(',');
+            AppendCsvField(out, convention);
+        }
         out.Append(kCrLf);
         return;
     case TOutputFormat::Json:
@@ -323,6 +337,10 @@ void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view
         AppendIsoDateTime(out, value);
         out.Append("\",\"serial\":");
         AppendSerial(out, value);
+        if (!convention.empty()) {
+            out.Append(",\"calendar\":");
+            AppendJsonString(out, convention);
+        }
         out.Append("}\n]\n");
         return;
     }

@@ -40,7 +40,10 @@ void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value);
 // it for a whole one.
 class TProjectionWriter : public TCycleList {
 public:
-    TProjectionWriter(TOutputBuffer& out, TOutputFormat format) : out_(out), format_(format) {}
+    // A projection in sessions gives its counting convention ("XNYS
+    // sessions, day 0"): a last column "calendar" of every row.
+    TProjectionWriter(TOutputBuffer& out, TOutputFormat format, std::string convention = {})
+        : out_(out), format_(format), convention_(std::move(convention)) {}
     void Clear() override;
     void Append(const TCycleLine& line) override;
     void Finish();
@@ -48,6 +51,7 @@ public:
 private:
     TOutputBuffer& out_;
     TOutputFormat format_;
+    std::string convention_;
     bool first_ = true;
 };
 
@@ -70,7 +74,9 @@ private:
 // The unit names of the twelve interval lines ("" for the separator).
 std::string_view IntervalUnitName(int lineIndex);
 
-// The one record of a shift: its text, and the value it shows.
-void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value);
+// The one record of a shift: its text, and the value it shows; a shift in
+// sessions adds its counting convention as a last field "calendar".
+void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value,
+                      std::string_view convention = {});
 
 }  // namespace horavant

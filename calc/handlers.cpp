@@ -55,7 +55,12 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
     options.SquareOfNine = inputs.SquareOfNine;
     options.SquareRoots = inputs.SquareRoots;
     options.Tangent = AsciiUpperCase(inputs.KeywordText) == "TAN";
-    ProjectCycles(start, count, increment, direction, baseNumber, options, listBox1);
+    if (inputs.Sessions) {
+        ProjectCycleSessions(start, count, 1, direction, baseNumber, options, *inputs.Sessions, inputs.FirstDay,
+                             listBox1);
+    } else {
+        ProjectCycles(start, count, increment, direction, baseNumber, options, listBox1);
+    }
 }
 
 void RunDiff(const TDiffInputs& inputs, TLineList& listBox2) {

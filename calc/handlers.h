@@ -4,6 +4,7 @@
 // the first bad input reported, and what was already changed, are the same.
 #include <string>
 
+#include "calendars.h"
 #include "cycles.h"
 #include "increments.h"
 #include "line_sink.h"
@@ -33,6 +34,10 @@ struct TRunInputs {
     bool SquareOfNine = false;      // CheckBox4
     bool SquareRoots = false;       // CheckBox5
     std::string KeywordText;        // Edit7: "TAN" in any case asks for the tangent
+    // When set, the offsets count sessions of this calendar (the increment
+    // is then one session); the caller keeps it alive.
+    const TTradingCalendar* Sessions = nullptr;
+    TFirstDay FirstDay = TFirstDay::Zero;
 };
 
 // Run: base, start, increment and direction, then empties the list, then

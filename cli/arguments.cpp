@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -39,12 +40,38 @@ const TOption kBase{"--base", true, [](TCommandLine& c, std::string_view v) { c.
 const TOption kAmount{"--amount", true, [](TCommandLine& c, std::string_view v) { c.Amount = std::string(v); }};
 const TOption kPattern{"--pattern", true, [](TCommandLine& c, std::string_view v) { c.Pattern = std::string(v); }};
 const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
-                        c.Unit = ParseUnitName(v);
-                        if (!c.Unit)
+                        c.SessionsUnit = v == "sessions";
+                        c.Unit = c.SessionsUnit ? std::nullopt : ParseUnitName(v);
+                        if (!c.Unit && !c.SessionsUnit)
                             throw TUsageError("unknown unit '" + std::string(v) +
-                                                  "' (minutes, hours, days, weeks, months or other)",
+                                                  "' (minutes, hours, days, weeks, months, other or sessions)",
                                               c.Command);
                     }};
+const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
+                            const auto& codes = CalendarCodes();
+                            if (std::find(codes.begin(), codes.end(), v) == codes.end()) {
+                                std::string known;
+                                for (std::string_view code : codes) known += (known.empty() ? "" : ", ") + std::string(code);
+                                throw TUsageError("unknown calendar '" + std::string(v) + "' (known calendars: " + known + ")",
+                                                  c.Command);
+                            }
+                            c.Calendar = std::string(v);
+                        }};
+const TOption kHolidays{"--holidays", true,
+                        [](TCommandLine& c, std::string_view v) { c.HolidaysFile = std::string(v); }};
+const TOption kFirstDay{"--first-day", true, [](TCommandLine& c, std::string_view v) {
+                            if (v != "0" && v != "1")
+                                throw TUsageError("--first-day '" + std::string(v) + "' is not 0 or 1", c.Command);
+                            c.FirstDay = v == "0" ? TFirstDay::Zero : TFirstDay::One;
+                        }};
+TSerialDay IsoDayOption(std::string_view name, std::string_view v, TCommand command) {
+    const auto day = IsoDateDay(v);
+    if (!day) throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not a date YYYY-MM-DD", command);
+    return *day;
+}
+const TOption kFrom{"--from", true,
+                    [](TCommandLine& c, std::string_view v) { c.From = IsoDayOption("--from", v, c.Command); }};
+const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = IsoDayOption("--to", v, c.Command); }};
 const TOption kOutput{"--output", true,
                       [](TCommandLine& c, std::string_view v) { c.Output = OutputFormatOf(v, c.Command); }};
 const TOption kBackward{"--backward", false, [](TCommandLine& c, std::string_view) { c.Backward = true; }};
@@ -68,15 +95,35 @@ struct TCommandSpec {
 const TCommandSpec kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
-      &kTangent, &kOutput, &kHelp}},
-    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kHelp}},
+      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
+    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
-    {"shift", TCommand::Shift, false, {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kHelp}},
+    {"shift", TCommand::Shift, false,
+     {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
     {"parse", TCommand::Parse, true, {&kHelp}},
     {"format", TCommand::Format, true, {&kPattern, &kHelp}},
     {"number", TCommand::Number, true, {&kHelp}},
     {"count", TCommand::Count, true, {&kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
+    {"holidays", TCommand::Holidays, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
 };
+
+// The options that only make sense together.
+void CheckSessionOptions(const TCommandLine& line) {
+    const TCommand command = line.Command;
+    if (command == TCommand::Project || command == TCommand::Shift) {
+        if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
+        if (!line.SessionsUnit) {
+            const char* lone = line.Calendar ? "--calendar" : line.HolidaysFile ? "--holidays" : line.FirstDay ? "--first-day" : nullptr;
+            if (lone) throw TUsageError(std::string(lone) + " needs --unit sessions", command);
+        }
+    }
+    if (command == TCommand::Sessions || command == TCommand::Holidays) {
+        if (!line.Calendar) throw TUsageError("missing --calendar CODE", command);
+        if (!line.From || !line.To) throw TUsageError("missing --from DATE or --to DATE", command);
+        if (*line.From > *line.To) throw TUsageError("--from comes after --to", command);
+    }
+}
 
 // Reads exactly `width` digits at text[pos].
 bool ReadDigits(std::string_view text, std::size_t& pos, int width, unsigned& value) {
@@ -203,6 +250,7 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         line.Text = std::string(arg);
     }
     if (line.Help) return line;
+    CheckSessionOptions(line);
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
     if (definition->command == TCommand::Format) {
