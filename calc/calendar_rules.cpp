@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "iso_date.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -316,7 +317,7 @@ TSerialDay EasterSunday(int year) {
 
 std::string IsoDateText(TSerialDay day) {
     const TDecodedDateTime parts = SplitSerialDateTime(static_cast<double>(day));
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u", parts.year, parts.month, parts.day);
     return text;
 }
@@ -326,14 +327,11 @@ TTradingCalendar ReadCalendarRules(std::string_view text, const std::string& nam
 }
 
 std::optional<TSerialDay> IsoDateDay(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    }
-    const auto serial = SerialFromCalendarDate(*IntegerOf(text.substr(0, 4)), *IntegerOf(text.substr(5, 2)),
-                                               *IntegerOf(text.substr(8, 2)));
-    if (!serial) return std::nullopt;
-    return static_cast<TSerialDay>(*serial);
+    // The date alone: a text with a time of day is longer.
+    if (text.size() != 10) return std::nullopt;
+    const auto date = ReadIsoDateTime(text);
+    if (!date) return std::nullopt;
+    return static_cast<TSerialDay>(*SerialFromCalendarDate(date->year, date->month, date->day));
 }
 
 }  // namespace horavant

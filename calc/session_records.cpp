@@ -13,18 +13,14 @@ template <class TItem, class TWriteItem>
 void WriteList(TOutputBuffer& out, TOutputFormat format, std::string_view csvHeader, const std::vector<TItem>& items,
                TWriteItem writeItem) {
     if (format == TOutputFormat::Ics) throw std::logic_error("Lists are not written as iCalendar");
-    if (format == TOutputFormat::Csv) {
-        out.Append(csvHeader);
-        out.Append(kCrLf);
-    }
-    if (format == TOutputFormat::Json) out.Append("[\n");
+    StartRecords(out, format, csvHeader);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (format == TOutputFormat::Json && i > 0) out.Append(",\n");
         writeItem(items[i]);
         if (format == TOutputFormat::Text) out.Append('\n');
         if (format == TOutputFormat::Csv) out.Append(kCrLf);
     }
-    if (format == TOutputFormat::Json) out.Append(items.empty() ? "]\n" : "\n]\n");
+    FinishRecords(out, format, items.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "iso_date.h"
 #include "serial_date.h"
 
 namespace horavant::cli {
@@ -85,14 +86,14 @@ const TOption kDown{"--down", false, [](TCommandLine& c, std::string_view) { c.D
 const TOption kSub{"--sub", false, [](TCommandLine& c, std::string_view) { c.Sub = true; }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
-struct TCommandSpec {
+struct TCommandDefinition {
     std::string_view name;
     TCommand command;
     bool takesText;
     std::initializer_list<const TOption*> options;
 };
 
-const TCommandSpec kCommands[] = {
+const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
       &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
@@ -125,27 +126,6 @@ void CheckSessionOptions(const TCommandLine& line) {
     }
 }
 
-// Reads exactly `width` digits at text[pos].
-bool ReadDigits(std::string_view text, std::size_t& pos, int width, unsigned& value) {
-    if (text.size() < pos + width) return false;
-    value = 0;
-    for (int i = 0; i < width; ++i) {
-        const char c = text[pos + i];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    pos += width;
-    return true;
-}
-
-bool ReadChar(std::string_view text, std::size_t& pos, char c) {
-    if (pos < text.size() && text[pos] == c) {
-        ++pos;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::optional<double> ParseSerialText(std::string_view text) {
@@ -156,27 +136,7 @@ std::optional<double> ParseSerialText(std::string_view text) {
     return value;
 }
 
-std::optional<TLocalTime> ParseNowText(std::string_view text) {
-    unsigned year, month, day, hour = 0, minute = 0, second = 0, millisecond = 0;
-    std::size_t pos = 0;
-    if (!ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, month) ||
-        !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, day))
-        return std::nullopt;
-    if (ReadChar(text, pos, 'T')) {
-        if (!ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, minute))
-            return std::nullopt;
-        if (ReadChar(text, pos, ':')) {
-            if (!ReadDigits(text, pos, 2, second)) return std::nullopt;
-            if (ReadChar(text, pos, '.') && !ReadDigits(text, pos, 3, millisecond)) return std::nullopt;
-        }
-    }
-    if (pos != text.size()) return std::nullopt;
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return std::nullopt;
-    const auto u16 = [](unsigned v) { return static_cast<uint16_t>(v); };
-    return TLocalTime{u16(year), u16(month), u16(day), u16(hour), u16(minute), u16(second), u16(millisecond)};
-}
+std::optional<TLocalTime> ParseNowText(std::string_view text) { return ReadIsoDateTime(text); }
 
 std::optional<TIncrementUnit> ParseUnitName(std::string_view name) {
     if (name == "minutes") return TIncrementUnit::Minutes;
@@ -213,9 +173,9 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (i == args.size()) throw TUsageError("no command given", TCommand::None);
 
-    const TCommandSpec* definition = nullptr;
-    for (const TCommandSpec& s : kCommands)
-        if (s.name == args[i]) definition = &s;
+    const TCommandDefinition* definition = nullptr;
+    for (const TCommandDefinition& d : kCommands)
+        if (d.name == args[i]) definition = &d;
     if (!definition) throw TUsageError("unknown command '" + std::string(args[i]) + "'", TCommand::None);
     line.Command = definition->command;
     ++i;

@@ -90,7 +90,7 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     inputs.NaturalSquares = line.NaturalSquares;
     inputs.SquareOfNine = line.SquareOfNine;
     inputs.SquareRoots = line.SquareRoots;
-    inputs.KeywordText = line.Tangent ? "TAN" : "";
+    inputs.KeywordText = line.Tangent ? kTangentKeyword : "";
     std::optional<TTradingCalendar> sessions;
     std::string convention;
     if (line.SessionsUnit) {
@@ -144,18 +144,8 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
         const TSerialDateTime start = DateTimeFromText(inputs.StartText), end = DateTimeFromText(inputs.EndText);
         const std::string count = std::to_string(CountSessions(calendar, start, end, first));
         const std::string convention = CountingConventionText(calendar, first);
-        if (line.Output == TOutputFormat::Text) {
-            out.Append("Sessions: " + count + "\n");
-            AppendConventionLine(out, calendar, first);
-        } else if (line.Output == TOutputFormat::Csv) {
-            out.Append("sessions," + count + "\r\ncalendar,");
-            AppendCsvField(out, convention);
-            out.Append("\r\n");
-        } else {
-            out.Append(",\n{\"unit\":\"sessions\",\"value\":\"" + count + "\"},\n{\"unit\":\"calendar\",\"value\":");
-            AppendJsonString(out, convention);
-            out.Append('}');
-        }
+        writer.AppendFigure("sessions", count, "Sessions: " + count);
+        writer.AppendFigure("calendar", convention, "Calendar: " + convention);
         warning = calendar.CoverageWarning(DayOf(start), DayOf(end));
     }
     writer.Finish();
@@ -164,13 +154,13 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
 // The spin button's list: the stepped end text is written into the inputs
 // before the Diff empties its list, so it is printed then, ahead of the
 // interval lines.
-class TStepWriter : public TLineList {
+class TStepWriter : public TIntervalList {
 public:
     TStepWriter(TOutputBuffer& out, const TDiffInputs& inputs) : out_(out), inputs_(inputs) {}
     void Clear() override { PrintEndText(); }
-    void Append(std::string_view line) override {
+    void Append(const TIntervalLine& line) override {
         PrintEndText();
-        out_.Append(line);
+        out_.Append(line.line);
         out_.Append('\n');
     }
     void PrintEndText() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "run_program.h"
 
 namespace horavant::cli::testing {
@@ -23,7 +25,8 @@ struct TCase {
 
 std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.name; }
 
-const std::string kDir = ::testing::TempDir() + "horavant_sessions_test";
+// Per process: ctest runs the cases as parallel processes.
+const std::string kDir = ::testing::TempDir() + "horavant_sessions_test_" + std::to_string(getpid());
 
 class SessionsProgram : public ::testing::TestWithParam<TCase> {
 protected:
@@ -35,6 +38,7 @@ protected:
                                                "DTSTART;VALUE=DATE:20241224\r\nDTEND;VALUE=DATE:20241226\r\n"
                                                "SUMMARY:Office closed\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     }
+    static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
 };
 
 std::vector<std::string> WithDir(std::vector<std::string> args) {
