@@ -198,7 +198,11 @@ TTradingCalendar CalendarByCode(std::string_view code) {
     return it->second;
 }
 
-TSerialDay DayOf(TSerialDateTime value) { return static_cast<TSerialDay>(std::trunc(value)); }
+TSerialDay DayOf(TSerialDateTime value) {
+    // Far beyond any date that can be written, and beyond the day count's range.
+    if (!(std::fabs(value) < 1e15)) throw EInvalidOp();
+    return static_cast<TSerialDay>(std::trunc(value));
+}
 
 TSerialDateTime SessionDateTime(TSerialDay day, TSerialDateTime timeOf) {
     const double t = std::fabs(timeOf - std::trunc(timeOf));
@@ -215,7 +219,6 @@ void RequireSession(const TTradingCalendar& calendar, TSerialDay day) {
 }  // namespace
 
 TSerialDateTime ShiftSessions(const TTradingCalendar& calendar, TSerialDateTime start, int64_t n, TFirstDay first) {
-    if (!std::isfinite(start)) throw EInvalidOp();
     const TSerialDay day = DayOf(start);
     if (first == TFirstDay::One) {
         RequireSession(calendar, day);
@@ -231,7 +234,6 @@ int64_t SessionsFromOffset(double offsetDays) {
 }
 
 int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first) {
-    if (!std::isfinite(start) || !std::isfinite(end)) throw EInvalidOp();
     const TSerialDay from = DayOf(start), to = DayOf(end);
     const int64_t between = calendar.SessionsBetween(from, to);
     if (first == TFirstDay::Zero) return between;

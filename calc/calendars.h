@@ -117,7 +117,9 @@ std::optional<TSerialDay> IsoDateDay(std::string_view text);
 std::string IsoDateText(TSerialDay day);
 
 // Whole day and time of day of a date-time: -1.25 is day -1 with 0.25 of a
-// day; SessionDateTime puts them back together.
+// day; SessionDateTime puts them back together. DayOf raises EInvalidOp for
+// a value that is not finite or of 1e15 days or more (ShiftSessions and
+// CountSessions too).
 TSerialDay DayOf(TSerialDateTime value);
 TSerialDateTime SessionDateTime(TSerialDay day, TSerialDateTime timeOf);
 

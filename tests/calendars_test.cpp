@@ -236,6 +236,9 @@ TEST(CalendarCounts, NthSessionFarAwayFailsAsAnInvalidOperation) {
     EXPECT_THROW(calendar.NthSession(0, int64_t{1} << 50), EInvalidOp);
     EXPECT_THROW(SessionsFromOffset(NAN), EInvalidOp);
     EXPECT_THROW(SessionsFromOffset(1e300), EInvalidOp);
+    EXPECT_THROW(ShiftSessions(calendar, 1e300, 1, TFirstDay::Zero), EInvalidOp);
+    EXPECT_THROW(CountSessions(calendar, 0, NAN, TFirstDay::Zero), EInvalidOp);
+    EXPECT_THROW(CountSessions(calendar, -INFINITY, 0, TFirstDay::One), EInvalidOp);
 }
 
 TEST(CalendarCounts, OffsetsRoundHalfAwayFromZero) {
