@@ -106,7 +106,7 @@ void WriteRecords(TOutputBuffer& out, TOutputFormat format, const TStudyResult& 
 
 void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view stampUtc) {
     out.Append(IcsCalendarStart("time clusters", 0));
-    out.Append(IcsContentLine("X-HORAVANT-COUNTING:" + IcsEscapeText(CountingText(r))));
+    out.Append(IcsContentLine("X-HORAVANT-CALENDAR:" + IcsEscapeText(CountingText(r))));
     // The same study gives the same UIDs, so a calendar updates its events.
     const std::string prefix = IcsUidPrefix(StudyToJson(r.study));
     for (const TCluster& c : r.clusters) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cycles.h"
-#include "line_sink.h"
+#include "interval.h"
 #include "export_buffer.h"
 #include "serial_date.h"
 
@@ -16,6 +16,13 @@ namespace horavant {
 // Ics, the iCalendar file of a projection, is written by TIcsCalendarStream
 // (ics_writer.h); the record writers here take the other three.
 enum class TOutputFormat { Text, Csv, Json, Ics };
+
+// The start of a list of records: the CSV header row, or the opening of the
+// JSON array; nothing for text.
+void StartRecords(TOutputBuffer& out, TOutputFormat format, std::string_view csvHeader);
+// The end of a list of records: the close of the JSON array (each record
+// after the first starts with ",\n").
+void FinishRecords(TOutputBuffer& out, TOutputFormat format, bool noRecords);
 
 // A CSV field: quoted, with quotes doubled, when it holds a comma, a quote,
 // CR or LF; otherwise as it stands.
@@ -40,7 +47,10 @@ void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value);
 // it for a whole one.
 class TProjectionWriter : public TCycleList {
 public:
-    TProjectionWriter(TOutputBuffer& out, TOutputFormat format) : out_(out), format_(format) {}
+    // A projection in sessions gives its counting convention ("XNYS
+    // sessions, day 0"): a last column "calendar" of every row.
+    TProjectionWriter(TOutputBuffer& out, TOutputFormat format, std::string convention = {})
+        : out_(out), format_(format), convention_(std::move(convention)) {}
     void Clear() override;
     void Append(const TCycleLine& line) override;
     void Finish();
@@ -48,29 +58,31 @@ public:
 private:
     TOutputBuffer& out_;
     TOutputFormat format_;
+    std::string convention_;
     bool first_ = true;
 };
 
 // Writes the twelve lines of an interval. As CSV or JSON each figure is a
 // record of its unit and its number text; the separator line is no figure.
-class TIntervalWriter : public TLineList {
+class TIntervalWriter : public TIntervalList {
 public:
     TIntervalWriter(TOutputBuffer& out, TOutputFormat format) : out_(out), format_(format) {}
     void Clear() override;
-    void Append(std::string_view line) override;
+    void Append(const TIntervalLine& line) override;
+    // One more figure after the twelve (the sessions between the dates): as
+    // text its line, as CSV or JSON a record of unit and value.
+    void AppendFigure(std::string_view unit, std::string_view value, std::string_view line);
     void Finish();
 
 private:
     TOutputBuffer& out_;
     TOutputFormat format_;
-    int index_ = 0;
     bool first_ = true;
 };
 
-// The unit names of the twelve interval lines ("" for the separator).
-std::string_view IntervalUnitName(int lineIndex);
-
-// The one record of a shift: its text, and the value it shows.
-void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value);
+// The one record of a shift: its text, and the value it shows; a shift in
+// sessions adds its counting convention as a last field "calendar".
+void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value,
+                      std::string_view convention = {});
 
 }  // namespace horavant

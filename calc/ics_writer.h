@@ -17,10 +17,6 @@ namespace horavant {
 // or "equal steps".
 std::string ProjectionModeName(const TCycleOptions& options);
 
-// The cycle options a Run takes from its inputs (the keyword "TAN" in any case
-// asks for the tangent).
-TCycleOptions CycleOptionsOf(const TRunInputs& inputs);
-
 // The key of a run's UIDs: every input that Run reads, as the texts and
 // choices stand (the keyword box only as far as it asks for the tangent).
 std::string IcsRunKey(const TRunInputs& inputs);
@@ -80,9 +76,13 @@ public:
     void Clear() override;
     void Append(const TCycleLine& line) override;
     void Finish();
+    // A projection in sessions states its counting convention ("XNYS
+    // sessions, day 0") in the property X-HORAVANT-CALENDAR; set before Clear.
+    void StateCountingConvention(std::string convention) { convention_ = std::move(convention); }
 
 private:
     TOutputBuffer& out_;
+    std::string convention_;
     std::string mode_;
     std::string uidPrefix_;
     std::string stamp_;

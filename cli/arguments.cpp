@@ -1,9 +1,11 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
 
+#include "iso_date.h"
 #include "serial_date.h"
 
 namespace horavant::cli {
@@ -40,12 +42,38 @@ const TOption kBase{"--base", true, [](TCommandLine& c, std::string_view v) { c.
 const TOption kAmount{"--amount", true, [](TCommandLine& c, std::string_view v) { c.Amount = std::string(v); }};
 const TOption kPattern{"--pattern", true, [](TCommandLine& c, std::string_view v) { c.Pattern = std::string(v); }};
 const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
-                        c.Unit = ParseUnitName(v);
-                        if (!c.Unit)
+                        c.SessionsUnit = v == "sessions";
+                        c.Unit = c.SessionsUnit ? std::nullopt : ParseUnitName(v);
+                        if (!c.Unit && !c.SessionsUnit)
                             throw TUsageError("unknown unit '" + std::string(v) +
-                                                  "' (minutes, hours, days, weeks, months or other)",
+                                                  "' (minutes, hours, days, weeks, months, other or sessions)",
                                               c.Command);
                     }};
+const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
+                            const auto& codes = CalendarCodes();
+                            if (std::find(codes.begin(), codes.end(), v) == codes.end()) {
+                                std::string known;
+                                for (std::string_view code : codes) known += (known.empty() ? "" : ", ") + std::string(code);
+                                throw TUsageError("unknown calendar '" + std::string(v) + "' (known calendars: " + known + ")",
+                                                  c.Command);
+                            }
+                            c.Calendar = std::string(v);
+                        }};
+const TOption kHolidays{"--holidays", true,
+                        [](TCommandLine& c, std::string_view v) { c.HolidaysFile = std::string(v); }};
+const TOption kFirstDay{"--first-day", true, [](TCommandLine& c, std::string_view v) {
+                            if (v != "0" && v != "1")
+                                throw TUsageError("--first-day '" + std::string(v) + "' is not 0 or 1", c.Command);
+                            c.FirstDay = v == "0" ? TFirstDay::Zero : TFirstDay::One;
+                        }};
+TSerialDay IsoDayOption(std::string_view name, std::string_view v, TCommand command) {
+    const auto day = IsoDateDay(v);
+    if (!day) throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not a date YYYY-MM-DD", command);
+    return *day;
+}
+const TOption kFrom{"--from", true,
+                    [](TCommandLine& c, std::string_view v) { c.From = IsoDayOption("--from", v, c.Command); }};
+const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = IsoDayOption("--to", v, c.Command); }};
 const TOption kOutput{"--output", true,
                       [](TCommandLine& c, std::string_view v) { c.Output = OutputFormatOf(v, c.Command); }};
 const TOption kBackward{"--backward", false, [](TCommandLine& c, std::string_view) { c.Backward = true; }};
@@ -60,47 +88,46 @@ const TOption kSub{"--sub", false, [](TCommandLine& c, std::string_view) { c.Sub
 const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
-struct TCommandSpec {
+struct TCommandDefinition {
     std::string_view name;
     TCommand command;
     bool takesText;
     std::initializer_list<const TOption*> options;
 };
 
-const TCommandSpec kCommands[] = {
+const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
-      &kTangent, &kOutput, &kHelp}},
-    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kHelp}},
+      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
+    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
-    {"shift", TCommand::Shift, false, {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kHelp}},
+    {"shift", TCommand::Shift, false,
+     {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
     {"parse", TCommand::Parse, true, {&kHelp}},
     {"format", TCommand::Format, true, {&kPattern, &kHelp}},
     {"number", TCommand::Number, true, {&kHelp}},
     {"count", TCommand::Count, true, {&kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
+    {"holidays", TCommand::Holidays, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
 };
 
-// Reads exactly `width` digits at text[pos].
-bool ReadDigits(std::string_view text, std::size_t& pos, int width, unsigned& value) {
-    if (text.size() < pos + width) return false;
-    value = 0;
-    for (int i = 0; i < width; ++i) {
-        const char c = text[pos + i];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
+// The options that only make sense together.
+void CheckSessionOptions(const TCommandLine& line) {
+    const TCommand command = line.Command;
+    if (command == TCommand::Project || command == TCommand::Shift) {
+        if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
+        if (!line.SessionsUnit) {
+            const char* lone = line.Calendar ? "--calendar" : line.HolidaysFile ? "--holidays" : line.FirstDay ? "--first-day" : nullptr;
+            if (lone) throw TUsageError(std::string(lone) + " needs --unit sessions", command);
+        }
     }
-    pos += width;
-    return true;
-}
-
-bool ReadChar(std::string_view text, std::size_t& pos, char c) {
-    if (pos < text.size() && text[pos] == c) {
-        ++pos;
-        return true;
+    if (command == TCommand::Sessions || command == TCommand::Holidays) {
+        if (!line.Calendar) throw TUsageError("missing --calendar CODE", command);
+        if (!line.From || !line.To) throw TUsageError("missing --from DATE or --to DATE", command);
+        if (*line.From > *line.To) throw TUsageError("--from comes after --to", command);
     }
-    return false;
 }
 
 }  // namespace
@@ -113,27 +140,7 @@ std::optional<double> ParseSerialText(std::string_view text) {
     return value;
 }
 
-std::optional<TLocalTime> ParseNowText(std::string_view text) {
-    unsigned year, month, day, hour = 0, minute = 0, second = 0, millisecond = 0;
-    std::size_t pos = 0;
-    if (!ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, month) ||
-        !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, day))
-        return std::nullopt;
-    if (ReadChar(text, pos, 'T')) {
-        if (!ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, minute))
-            return std::nullopt;
-        if (ReadChar(text, pos, ':')) {
-            if (!ReadDigits(text, pos, 2, second)) return std::nullopt;
-            if (ReadChar(text, pos, '.') && !ReadDigits(text, pos, 3, millisecond)) return std::nullopt;
-        }
-    }
-    if (pos != text.size()) return std::nullopt;
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return std::nullopt;
-    const auto u16 = [](unsigned v) { return static_cast<uint16_t>(v); };
-    return TLocalTime{u16(year), u16(month), u16(day), u16(hour), u16(minute), u16(second), u16(millisecond)};
-}
+std::optional<TLocalTime> ParseNowText(std::string_view text) { return ReadIsoDateTime(text); }
 
 std::optional<TIncrementUnit> ParseUnitName(std::string_view name) {
     if (name == "minutes") return TIncrementUnit::Minutes;
@@ -170,9 +177,9 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (i == args.size()) throw TUsageError("no command given", TCommand::None);
 
-    const TCommandSpec* definition = nullptr;
-    for (const TCommandSpec& s : kCommands)
-        if (s.name == args[i]) definition = &s;
+    const TCommandDefinition* definition = nullptr;
+    for (const TCommandDefinition& d : kCommands)
+        if (d.name == args[i]) definition = &d;
     if (!definition) throw TUsageError("unknown command '" + std::string(args[i]) + "'", TCommand::None);
     line.Command = definition->command;
     ++i;
@@ -207,6 +214,7 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         line.Text = std::string(arg);
     }
     if (line.Help) return line;
+    CheckSessionOptions(line);
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
     if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study) && !line.StudyFile)

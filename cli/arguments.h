@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "calendars.h"
 #include "clock.h"
 #include "increments.h"
 #include "export_records.h"
 
 namespace horavant::cli {
 
-enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Clusters, Study };
+enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Sessions, Holidays, Clusters, Study };
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
@@ -32,6 +33,13 @@ struct TCommandLine {
     bool Tangent = false;
     bool Down = false;
     bool Sub = false;
+
+    // Trading sessions: --unit sessions, --calendar, --holidays, --first-day,
+    // and the ISO days of --from and --to.
+    bool SessionsUnit = false;
+    std::optional<std::string> Calendar, HolidaysFile;
+    std::optional<TFirstDay> FirstDay;
+    std::optional<TSerialDay> From, To;
 
     std::optional<std::string> Text;  // the positional text of parse, format, number, count
     std::optional<double> Serial;     // format: the value of its text

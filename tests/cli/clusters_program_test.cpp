@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Ics",
               {"--now", "2026-06-15T09:30", "clusters", "--study", kHoliday, "--output", "ics"},
               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Horavant//Horavant time clusters//EN\r\n"
-              "CALSCALE:GREGORIAN\r\nX-HORAVANT-COUNTING:weekdays sessions\\, day 0\r\n"
+              "CALSCALE:GREGORIAN\r\nX-HORAVANT-CALENDAR:weekdays sessions\\, day 0\r\n"
               "BEGIN:VEVENT\r\nUID:12c6ea25a4e13d74-2026-11-30@horavant\r\nDTSTAMP:20260615T093000Z\r\n"
               "DTSTART;VALUE=DATE:20261130\r\nSUMMARY:Time cluster: 1 hit from 1 pivot\r\n"
               "DESCRIPTION:2026-11-30 Nov 1: offsets in days\\, cycle 26\r\nEND:VEVENT\r\n"
