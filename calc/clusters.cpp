@@ -90,11 +90,9 @@ void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTrading
 // The whole serial day that a value's date text shows (to the millisecond);
 // nothing outside the years 1 to 9999.
 std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
-    // Outside this range (and for NaN) no day is in the years 1 to 9999, and
-    // the split could fail.
-    if (!(value > -693594.0 && value < 2958466.0)) return std::nullopt;
-    const TDecodedDateTime p = SplitSerialDateTime(value);
-    return SerialFromCalendarDate(p.year, p.month, p.day);
+    const std::optional<TDecodedDateTime> p = SplitCalendarDateTime(value);
+    if (!p) return std::nullopt;
+    return SerialFromCalendarDate(p->year, p->month, p->day);
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ std::string IcsCalendarStart(std::string_view product, std::size_t omitted) {
 
 std::string IcsAllDayEvent(std::string_view uid, std::string_view stamp, TSerialDateTime day,
                            std::string_view summary, std::string_view description) {
-    TDecodedDateTime p;
-    if (!SplitCalendarValue(day, p)) return {};
+    const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(day);
+    if (!parts) return {};
+    const TDecodedDateTime& p = *parts;
     char date[16];
     std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
     std::string event = "BEGIN:VEVENT\r\n";

@@ -17,6 +17,7 @@
 #include "export_records.h"
 #include "extended.h"
 #include "ics_writer.h"
+#include "iso_date.h"
 
 namespace horavant {
 namespace {
@@ -133,37 +134,12 @@ private:
 };
 
 // YYYY-MM-DD[THH:MM[:SS]], every field in range; a time only when allowed.
+// (Milliseconds are not part of a study's dates.)
 std::optional<TSerialDateTime> ParseStudyDate(std::string_view text, bool allowTime) {
-    const auto digits = [&](std::size_t pos, std::size_t width, unsigned& value) {
-        if (text.size() < pos + width) return false;
-        value = 0;
-        for (std::size_t i = pos; i < pos + width; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
-            value = value * 10 + static_cast<unsigned>(text[i] - '0');
-        }
-        return true;
-    };
-    const auto at = [&](std::size_t pos, char c) { return pos < text.size() && text[pos] == c; };
-    unsigned year, month, day, hour = 0, minute = 0, second = 0;
-    if (!digits(0, 4, year) || !at(4, '-') || !digits(5, 2, month) || !at(7, '-') || !digits(8, 2, day))
-        return std::nullopt;
-    std::size_t end = 10;
-    if (allowTime && at(10, 'T')) {
-        if (!digits(11, 2, hour) || !at(13, ':') || !digits(14, 2, minute)) return std::nullopt;
-        end = 16;
-        if (at(16, ':')) {
-            if (!digits(17, 2, second)) return std::nullopt;
-            end = 19;
-        }
-    }
-    if (end != text.size()) return std::nullopt;
-    const auto date = SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
-                                             static_cast<uint16_t>(day));
-    const auto time = SerialFromClockTime(static_cast<uint16_t>(hour), static_cast<uint16_t>(minute),
-                                          static_cast<uint16_t>(second), 0);
-    if (!date || !time) return std::nullopt;
-    const Extended d = *date, t = *time;
-    return StoreDouble(*date >= 0 ? Add(d, t) : Sub(d, t));
+    if (text.size() > (allowTime ? 19u : 10u)) return std::nullopt;
+    const std::optional<TLocalTime> parts = ReadIsoDateTime(text);
+    if (!parts) return std::nullopt;
+    return SerialFromLocalTime(*parts);
 }
 
 struct TUnitName {

@@ -222,7 +222,7 @@ const TCase kCases[] = {
      "--from comes after --to", 2},
     {"SessionsNoIcs",
      {"sessions", "--calendar", "XNYS", "--from", "2024-01-01", "--to", "2024-01-31", "--output", "ics"}, "",
-     "output format 'ics' is for project only", 2},
+     "output format 'ics' is for project and clusters only", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionsProgram, ::testing::ValuesIn(kCases),
