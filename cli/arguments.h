@@ -10,10 +10,11 @@
 #include "clock.h"
 #include "increments.h"
 #include "export_records.h"
+#include "pivots.h"
 
 namespace horavant::cli {
 
-enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count };
+enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots };
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
@@ -31,6 +32,16 @@ struct TCommandLine {
     bool Tangent = false;
     bool Down = false;
     bool Sub = false;
+
+    // Price files: the file, the pivots' strength and kinds, the range of
+    // pivots listed (serial values, the end inclusive), and the pivot that
+    // starts a projection or shift (1 = the latest).
+    std::optional<std::string> Prices;
+    int Strength = kDefaultPivotStrength;
+    TPivotKinds Kinds = TPivotKinds::Both;
+    std::optional<double> From, To;
+    bool ToWholeDay = false;
+    std::optional<int> StartPivot;
 
     std::optional<std::string> Text;  // the positional text of parse, format, number, count
     std::optional<double> Serial;     // format: the value of its text

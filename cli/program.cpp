@@ -11,6 +11,7 @@
 #include "handlers.h"
 #include "ics_writer.h"
 #include "number_text.h"
+#include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
 
@@ -150,6 +151,8 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out) {
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
+    case TCommand::Prices: RunPricesCommand(line, out); return;
+    case TCommand::Pivots: RunPivotsCommand(line, out); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));
@@ -200,6 +203,7 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
         InitFloatingPointEnvironment();
         if (line.Now) SetClockSource([now = *line.Now] { return now; });
         ReadRegionalFormats();
+        if (line.StartPivot) line.Start = StartPivotText(line);
         RunCommand(line, out);
         out.Flush();
         return 0;
