@@ -98,14 +98,14 @@ const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string
                           }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
-struct TCommandSpec {
+struct TCommandDefinition {
     std::string_view name;
     TCommand command;
     bool takesText;
     std::initializer_list<const TOption*> options;
 };
 
-const TCommandSpec kCommands[] = {
+const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
       &kTangent, &kOutput, &kStartPivot, &kPrices, &kStrength, &kKind, &kHelp}},
@@ -209,9 +209,9 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (i == args.size()) throw TUsageError("no command given", TCommand::None);
 
-    const TCommandSpec* definition = nullptr;
-    for (const TCommandSpec& s : kCommands)
-        if (s.name == args[i]) definition = &s;
+    const TCommandDefinition* definition = nullptr;
+    for (const TCommandDefinition& d : kCommands)
+        if (d.name == args[i]) definition = &d;
     if (!definition) throw TUsageError("unknown command '" + std::string(args[i]) + "'", TCommand::None);
     line.Command = definition->command;
     ++i;
