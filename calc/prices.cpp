@@ -362,10 +362,12 @@ void TPriceReader::Start(const char* data, std::size_t size, std::size_t expecte
     started_ = true;
     csv_set_delim(&parser_, static_cast<unsigned char>(file_.report.separator));
     at_.fill(-1);
-    // One bar per line, at about the length of the first lines.
-    std::size_t firstLines = std::min<std::size_t>(size, 4096);
-    std::size_t lines = std::count(data, data + firstLines, newline_);
-    if (lines > 1) file_.series.bars.reserve(expectedSize / (firstLines / lines) + 64);
+    // One bar per line, at about the length of the first lines, taken as 16
+    // characters at least so that a file of blank lines cannot make the
+    // reservation many times the file's size (shorter rows grow the vector).
+    const std::size_t firstLines = std::min<std::size_t>(size, 4096);
+    const std::size_t lines = static_cast<std::size_t>(std::count(data, data + firstLines, newline_));
+    if (lines > 1) file_.series.bars.reserve(expectedSize / std::max<std::size_t>(firstLines / lines, 16) + 64);
 }
 
 void TPriceReader::Feed(const char* data, std::size_t size, std::size_t expectedSize) {
