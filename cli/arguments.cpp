@@ -68,14 +68,12 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 // --from and --to: YYYY-MM-DD[THH:MM[:SS]]. A --to without a time takes in the whole day.
 double RangeDate(TCommandLine& c, std::string_view option, std::string_view text, bool end) {
-    const auto time = ParseNowText(text);
+    const auto time = ReadIsoDateTime(text);
     if (!time)
         throw TUsageError(std::string(option) + " '" + std::string(text) + "' is not YYYY-MM-DD[THH:MM[:SS]]",
                           c.Command);
-    double value = *SerialFromCalendarDate(time->year, time->month, time->day);
     if (end) c.ToWholeDay = text.size() == 10;
-    const auto clock = SerialFromClockTime(time->hour, time->minute, time->second, time->millisecond);
-    return value >= 0 ? value + *clock : value - *clock;
+    return SerialFromLocalTime(*time);
 }
 
 const TOption kPrices{"--prices", true, [](TCommandLine& c, std::string_view v) { c.Prices = std::string(v); }};
