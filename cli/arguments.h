@@ -11,10 +11,12 @@
 #include "clock.h"
 #include "increments.h"
 #include "export_records.h"
+#include "pivots.h"
 
 namespace horavant::cli {
 
-enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Sessions, Holidays, Clusters, Study };
+enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Sessions, Holidays, Prices, Pivots,
+                      Clusters, Study };
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
@@ -34,12 +36,20 @@ struct TCommandLine {
     bool Down = false;
     bool Sub = false;
 
-    // Trading sessions: --unit sessions, --calendar, --holidays, --first-day,
-    // and the ISO days of --from and --to.
+    // Trading sessions: --unit sessions, --calendar, --holidays, --first-day.
     bool SessionsUnit = false;
     std::optional<std::string> Calendar, HolidaysFile;
     std::optional<TFirstDay> FirstDay;
-    std::optional<TSerialDay> From, To;
+    // --from and --to as serial values: whole days for sessions and holidays;
+    // for pivots a date-time, and a --to without a time takes in the whole day.
+    std::optional<double> From, To;
+    bool ToWholeDay = false;
+    // Price files: the file, the pivots' strength and kinds, and the pivot
+    // that starts a projection or shift (1 = the latest).
+    std::optional<std::string> Prices;
+    int Strength = kDefaultPivotStrength;
+    TPivotKinds Kinds = TPivotKinds::Both;
+    std::optional<int> StartPivot;
 
     std::optional<std::string> Text;  // the positional text of parse, format, number, count
     std::optional<double> Serial;     // format: the value of its text

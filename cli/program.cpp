@@ -15,6 +15,7 @@
 #include "handlers.h"
 #include "ics_writer.h"
 #include "number_text.h"
+#include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
 #include "session_records.h"
@@ -252,11 +253,11 @@ void RunClusters(const TCommandLine& line, TOutputBuffer& out, std::string& warn
 void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TTradingCalendar calendar = CalendarOf(line);
     if (line.Command == TCommand::Sessions) {
-        WriteSessionList(out, line.Output, calendar.SessionsIn(*line.From, *line.To));
+        WriteSessionList(out, line.Output, calendar.SessionsIn(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To)));
     } else {
-        WriteHolidayList(out, line.Output, calendar.HolidaysBetween(*line.From, *line.To));
+        WriteHolidayList(out, line.Output, calendar.HolidaysBetween(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To)));
     }
-    warning = calendar.CoverageWarning(*line.From, *line.To);
+    warning = calendar.CoverageWarning(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To));
 }
 
 // Runs the command; a coverage warning for standard error goes to warning.
@@ -276,6 +277,8 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
     case TCommand::Clusters: RunClusters(line, out, warning); return;
     case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).study)); return;
+    case TCommand::Prices: RunPricesCommand(line, out); return;
+    case TCommand::Pivots: RunPivotsCommand(line, out); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));
@@ -326,6 +329,7 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
         InitFloatingPointEnvironment();
         if (line.Now) SetClockSource([now = *line.Now] { return now; });
         ReadRegionalFormats();
+        if (line.StartPivot) line.Start = StartPivotText(line);
         std::string warning;
         RunCommand(line, out, warning);
         out.Flush();
