@@ -152,6 +152,12 @@ private:
             ReadHoliday(value);
         } else if (key == "closed") {
             ReadClosure(value);
+        } else if (key == "partly known") {
+            const std::vector<std::string_view> fields = Split(value, '|');
+            const auto [first, last] = fields.size() == 2 ? ReadYears(fields[0]) : std::pair{1, 0};
+            if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
+                Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
+            calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
         } else {
             Fail("unknown key \"" + std::string(key) + "\"");
         }

@@ -55,6 +55,10 @@ void TTradingCalendar::SetCoverage(int firstYear, int lastYear) {
     lastYear_ = lastYear;
 }
 
+void TTradingCalendar::AddPartlyKnownYears(int firstYear, int lastYear, std::string missing) {
+    partlyKnown_.push_back({firstYear, lastYear, std::move(missing)});
+}
+
 bool TTradingCalendar::Covers(TSerialDay day) const {
     if (!firstYear_) return true;
     return day >= YearStart(*firstYear_) && day < YearStart(*lastYear_ + 1);
@@ -170,9 +174,18 @@ std::string TTradingCalendar::CoverageWarning(TSerialDay from, TSerialDay to) co
         if (!outside.empty()) outside += " and ";
         outside += "after " + DateTimeToText(static_cast<double>(last));
     }
-    if (outside.empty()) return {};
-    return code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " + std::to_string(*lastYear_) +
-           "; " + outside + " only weekends are closed.";
+    std::string warning;
+    if (!outside.empty()) {
+        warning = code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " +
+                  std::to_string(*lastYear_) + "; " + outside + " only weekends are closed.";
+    }
+    for (const TPartlyKnown& p : partlyKnown_) {
+        if (high < YearStart(p.firstYear) || low >= YearStart(p.lastYear + 1)) continue;
+        if (!warning.empty()) warning += ' ';
+        warning += code_ + " holidays for " + std::to_string(p.firstYear) + " to " + std::to_string(p.lastYear) +
+                   " are only partly known: " + p.missing + ".";
+    }
+    return warning;
 }
 
 const std::vector<std::string_view>& CalendarCodes() {

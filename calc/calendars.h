@@ -69,18 +69,29 @@ public:
 
     // The one-line warning when [from, to] (either order) reaches outside the
     // coverage, e.g. "XNYS holidays are known for 1990 to 2030; after
-    // 12/31/2030 only weekends are closed."; "" when it does not. Dates are
-    // written as DateTimeToText writes them.
+    // 12/31/2030 only weekends are closed.", or into partly known years
+    // ("XETR holidays for 2000 to 2021 are only partly known: ..."), both in
+    // one line when both apply; "" otherwise. Dates are written as
+    // DateTimeToText writes them.
     std::string CoverageWarning(TSerialDay from, TSerialDay to) const;
 
     // Used by the calendar data reader.
     void SetCoverage(int firstYear, int lastYear);
+    // Years inside the coverage whose closures are only partly known; the
+    // coverage warning names them and what may be missing.
+    void AddPartlyKnownYears(int firstYear, int lastYear, std::string missing);
 
 private:
     void Reindex();
 
+    struct TPartlyKnown {
+        int firstYear, lastYear;
+        std::string missing;
+    };
+
     std::string code_;
     std::optional<int> firstYear_, lastYear_;
+    std::vector<TPartlyKnown> partlyKnown_;
     int64_t HolidaysUpTo(TSerialDay day) const;
     int64_t HolidaysBeforeSession(int64_t sessionRank) const;
 

@@ -59,7 +59,9 @@ std::string_view UsageText(TCommand command) {
     "--first-day 1: the start's own session is day 1, so the start must be a session.\n"   \
     "The built-in calendars know their holidays for 1990 to 2030; a count that reaches\n"  \
     "outside those years closes only weekends there, and says so in one warning line\n"   \
-    "on standard error (the exit status stays 0).\n"
+    "on standard error (the exit status stays 0). XETR's closures on Whit Monday and\n"  \
+    "the Day of German Unity in 2000 to 2021 are known only in part, and a count\n"      \
+    "there warns so too.\n"
 
 std::string_view HelpText(TCommand command) {
     switch (command) {

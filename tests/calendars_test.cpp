@@ -78,6 +78,14 @@ TEST(CalendarYears, KnownClosuresOfWholeYears) {
          {"2024-01-01", "2024-03-29", "2024-04-01", "2024-05-01", "2024-12-24", "2024-12-25", "2024-12-26",
           "2024-12-31"}},
         {"XETR", 2027, {"2027-01-01", "2027-03-26", "2027-03-29", "2027-12-24", "2027-12-31"}},
+        // As the exchange's calendar for 2017 listed them.
+        {"XETR", 2017,
+         {"2017-04-14", "2017-04-17", "2017-05-01", "2017-06-05", "2017-10-03", "2017-10-31", "2017-12-25",
+          "2017-12-26"}},
+        // Before holiday trading: Ascension, Whit Monday, Corpus Christi, Unity Day, Day of Prayer.
+        {"XETR", 1993,
+         {"1993-01-01", "1993-04-09", "1993-04-12", "1993-05-20", "1993-05-31", "1993-06-10", "1993-11-17",
+          "1993-12-24", "1993-12-31"}},
         {"weekdays", 2024, {}},
     };
     for (const TYearHolidays& c : cases) {
@@ -142,6 +150,10 @@ TEST(CalendarDays, RecurringRuleEdgesAndOneOffClosures) {
         {"XETR", "1993-11-17", "Day of Prayer and Repentance"},
         {"XETR", "1995-11-22", ""},
         {"XETR", "2025-12-31", "New Year's Eve"},
+        {"XETR", "1995-06-05", "Whit Monday"},
+        {"XETR", "2000-06-12", ""},  // holiday trading from 2000
+        {"XETR", "2020-06-01", "Whit Monday"},
+        {"XETR", "2018-10-03", "Day of German Unity"},
         {"XTSE", "2007-02-19", ""},  // Family Day from 2008
         {"XTSE", "2008-02-18", "Family Day"},
         {"XTSE", "2021-05-24", "Victoria Day"},  // 24 May itself a Monday
@@ -327,6 +339,17 @@ TEST_F(SessionConventionTest, CoverageWarningNamesTheSideLeft) {
               "closed.");
     EXPECT_EQ(nyse.CoverageWarning(Day("1990-01-01"), Day("2030-12-31")), "");
     EXPECT_EQ(CalendarByCode("weekdays").CoverageWarning(Day("1800-01-01"), Day("2100-01-01")), "");
+
+    const TTradingCalendar xetra = CalendarByCode("XETR");
+    const std::string partly =
+        "XETR holidays for 2000 to 2021 are only partly known: closures on Whit Monday or the Day of German Unity "
+        "may be missing.";
+    EXPECT_EQ(xetra.CoverageWarning(Day("2021-12-31"), Day("2021-06-01")), partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("1999-12-31"), Day("2022-01-01")), partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("1989-12-01"), Day("2000-01-03")),
+              "XETR holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed. " + partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("2022-01-01"), Day("2030-12-31")), "");
+    EXPECT_EQ(xetra.CoverageWarning(Day("1990-01-01"), Day("1999-12-31")), "");
 }
 
 class SessionProjectionTest : public testing::UnitedStatesTest {
@@ -461,6 +484,8 @@ TEST(CalendarRules, BadRuleLinesAreNamed) {
         {"calendar: X\nclosed: 2001-09-14 to 2001-09-11 | Backwards\n",
          "t.txt line 2: bad closure dates \"2001-09-14 to 2001-09-11\""},
         {"calendar: X\nholiday: A | May 1 | none |\n", "t.txt: holidays without a \"years:\" line"},
+        {"calendar: X\npartly known: 2000-1999 | x\n",
+         "t.txt line 2: partly known years are FIRST-LAST | WHAT MAY BE MISSING"},
     };
     for (const auto& [text, error] : cases) {
         ExpectError<EConvertError>([&] { ReadCalendarRules(text, "t.txt"); }, error);

@@ -203,6 +203,12 @@ const TCase kCases[] = {
      {"holidays", "--calendar", "XNYS", "--from", "2030-12-24", "--to", "2031-01-02", "--output", "csv"},
      "date,name\r\n2030-12-25,Christmas Day\r\n", kWarning2031, 0},
 
+    {"HolidaysInPartlyKnownYearsWarn",
+     {"holidays", "--calendar", "XETR", "--from", "2017-06-01", "--to", "2017-06-30"}, "2017-06-05\tWhit Monday\n",
+     "XETR holidays for 2000 to 2021 are only partly known: closures on Whit Monday or the Day of German Unity may be "
+     "missing.\n",
+     0},
+
     // Usage errors.
     {"SessionsUnitNeedsACalendar", {"project", "--unit", "sessions"}, "", "--unit sessions needs --calendar CODE", 2},
     {"ShiftSessionsNeedsACalendar", {"shift", "--unit", "sessions", "--amount", "2"}, "",
