@@ -2,7 +2,6 @@
 // counted by hand, and the score against a plain count.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -237,7 +236,7 @@ TEST_F(StudyRun, TheResultCarriesTheFilledInStudy) {
 // The score against a plain count of the hits within tolerance of each day,
 // over random hits, including hits at the first and last day.
 TEST(ScoreDays, AgreesWithAPlainCount) {
-    std::mt19937 random(7);
+    auto random = RandomCases();
     for (int round = 0; round < 200; ++round) {
         const int32_t days = 1 + static_cast<int32_t>(random() % 40);
         const int32_t tolerance = static_cast<int32_t>(random() % 6);

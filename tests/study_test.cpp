@@ -208,7 +208,7 @@ TEST_F(GoodStudy, NormalisedWithEveryDefault) {
 // Documents that read, each written normalised, read again and written
 // again to the same text.
 TEST_F(GoodStudy, NormalisedReadsBackToItself) {
-    for (const std::string document : {
+    for (const std::string& document : {
              std::string(R"({"calendar": "XNYS", "holidays": "closures.txt", "firstDay": 1, "tolerance": 0,
                 "minHits": 1, "from": "2026-01-01", "to": "2026-01-01", "prices": "p.csv", "pivots": [
                 {"name": "a \"quoted\" low/high ~", "pivot": 2, "kind": "low", "strength": 1,
