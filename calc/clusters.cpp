@@ -170,6 +170,11 @@ TStudyResult RunStudy(const TStudy& study) {
 
     // Every line of every cycle set.
     std::vector<TRawHit> raw;
+    std::size_t cycles = 0;
+    for (const TStudyPivot& pivot : s.pivots)
+        for (const TStudyCycleSet& set : pivot.cycles)
+            cycles += set.offsets.empty() ? static_cast<std::size_t>(set.count) : set.offsets.size();
+    raw.reserve(cycles);
     for (std::size_t i = 0; i < s.pivots.size(); ++i) {
         const TStudyPivot& pivot = s.pivots[i];
         for (std::size_t j = 0; j < pivot.cycles.size(); ++j) {
