@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calendars.h"
 #include "cycles.h"
 #include "interval.h"
 #include "regional.h"
@@ -79,9 +80,46 @@ void BM_DescribeIntervalArray(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A projection in XNYS sessions, day 0: the offsets 1 to count days become
+// sessions reaching far past the calendar's known years.
+void BM_ProjectCyclesSessions(benchmark::State& state) {
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    const TTradingCalendar calendar = CalendarByCode("XNYS");
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    KeepingSink sink;
+    for (auto _ : state) {
+        sink.Reset();
+        ProjectCycleSessions(36609, count, state.range(1) / 1000.0, 1, 100, {}, calendar, TFirstDay::Zero, sink);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Sessions between pairs of dates inside the known years of XNYS.
+void BM_CountSessions(benchmark::State& state) {
+    const TTradingCalendar calendar = CalendarByCode("XNYS");
+    std::vector<std::pair<double, double>> pairs;
+    uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return 32874.0 + static_cast<double>((seed >> 33) % 14975) + 0.5;  // 1990 to 2030
+    };
+    for (int i = 0; i < 4096; ++i) pairs.emplace_back(next(), next());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [start, end] = pairs[i++ & 4095];
+        benchmark::DoNotOptimize(CountSessions(calendar, start, end, TFirstDay::Zero));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_ProjectCyclesDays)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCyclesTangent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCyclesSquareRoots)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectCyclesSessions)
+    ->Args({1'000'000, 1000})    // increment 1 day
+    ->Args({1'000'000, 14})      // increment 0.014 days: inside the known years
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountSessions);
 BENCHMARK(BM_DescribeInterval);
 BENCHMARK(BM_DescribeIntervalArray);
 

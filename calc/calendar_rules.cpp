@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
 #include <vector>
 
 #include "errors.h"
+#include "iso_date.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -150,6 +152,12 @@ private:
             ReadHoliday(value);
         } else if (key == "closed") {
             ReadClosure(value);
+        } else if (key == "partly known") {
+            const std::vector<std::string_view> fields = Split(value, '|');
+            const auto [first, last] = fields.size() == 2 ? ReadYears(fields[0]) : std::pair{1, 0};
+            if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
+                Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
+            calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
         } else {
             Fail("unknown key \"" + std::string(key) + "\"");
         }
@@ -313,19 +321,23 @@ TSerialDay EasterSunday(int year) {
     return DayOfDate(year, monthDay / 31, monthDay % 31 + 1);
 }
 
+std::string IsoDateText(TSerialDay day) {
+    const TDecodedDateTime parts = SplitSerialDateTime(static_cast<double>(day));
+    char text[24];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", parts.year, parts.month, parts.day);
+    return text;
+}
+
 TTradingCalendar ReadCalendarRules(std::string_view text, const std::string& name) {
     return TRulesReader(text, name).Read();
 }
 
 std::optional<TSerialDay> IsoDateDay(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    }
-    const auto serial = SerialFromCalendarDate(*IntegerOf(text.substr(0, 4)), *IntegerOf(text.substr(5, 2)),
-                                               *IntegerOf(text.substr(8, 2)));
-    if (!serial) return std::nullopt;
-    return static_cast<TSerialDay>(*serial);
+    // The date alone: a text with a time of day is longer.
+    if (text.size() != 10) return std::nullopt;
+    const auto date = ReadIsoDateTime(text);
+    if (!date) return std::nullopt;
+    return static_cast<TSerialDay>(*SerialFromCalendarDate(date->year, date->month, date->day));
 }
 
 }  // namespace horavant

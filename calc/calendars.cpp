@@ -16,6 +16,9 @@ constexpr TSerialDay kFirstMonday = 2;
 // Beyond this many sessions no date can be written (DateTimeToText fails
 // from about 1.07e11 days).
 constexpr double kMaxSessions = 1e11;
+// The longest span of days between the first and the last holiday answered
+// from tables (about 270 years).
+constexpr int64_t kMaxTableSpan = 100'000;
 
 int64_t FloorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -52,6 +55,10 @@ void TTradingCalendar::SetCoverage(int firstYear, int lastYear) {
     lastYear_ = lastYear;
 }
 
+void TTradingCalendar::AddPartlyKnownYears(int firstYear, int lastYear, std::string missing) {
+    partlyKnown_.push_back({firstYear, lastYear, std::move(missing)});
+}
+
 bool TTradingCalendar::Covers(TSerialDay day) const {
     if (!firstYear_) return true;
     return day >= YearStart(*firstYear_) && day < YearStart(*lastYear_ + 1);
@@ -75,14 +82,49 @@ void TTradingCalendar::AddHolidays(const std::vector<THoliday>& holidays) {
 void TTradingCalendar::Reindex() {
     ranks_.clear();
     sessionsBefore_.clear();
+    holidaysUpTo_.clear();
+    holidaysBeforeRank_.clear();
     for (std::size_t j = 0; j < holidays_.size(); ++j) {
         ranks_.push_back(WeekdayRank(holidays_[j].day));
         sessionsBefore_.push_back(ranks_.back() - static_cast<int64_t>(j));
     }
+    if (holidays_.empty() || holidays_.size() > UINT16_MAX ||
+        holidays_.back().day - holidays_.front().day >= kMaxTableSpan) {
+        return;
+    }
+    // Entry i: the holidays up to day front + i; the holidays whose session
+    // count sits at or below rank sessionsBefore_.front() + i.
+    std::size_t j = 0;
+    for (TSerialDay day = holidays_.front().day; day <= holidays_.back().day; ++day) {
+        while (j < holidays_.size() && holidays_[j].day <= day) ++j;
+        holidaysUpTo_.push_back(static_cast<uint16_t>(j));
+    }
+    j = 0;
+    for (int64_t rank = sessionsBefore_.front(); rank <= sessionsBefore_.back(); ++rank) {
+        while (j < sessionsBefore_.size() && sessionsBefore_[j] <= rank) ++j;
+        holidaysBeforeRank_.push_back(static_cast<uint16_t>(j));
+    }
+}
+
+int64_t TTradingCalendar::HolidaysUpTo(TSerialDay day) const {
+    if (holidays_.empty() || day < holidays_.front().day) return 0;
+    if (day >= holidays_.back().day) return static_cast<int64_t>(holidays_.size());
+    if (!holidaysUpTo_.empty()) return holidaysUpTo_[static_cast<std::size_t>(day - holidays_.front().day)];
+    const int64_t rank = WeekdayRank(day);
+    return std::upper_bound(ranks_.begin(), ranks_.end(), rank) - ranks_.begin();
+}
+
+int64_t TTradingCalendar::HolidaysBeforeSession(int64_t sessionRank) const {
+    if (sessionsBefore_.empty() || sessionRank < sessionsBefore_.front()) return 0;
+    if (sessionRank >= sessionsBefore_.back()) return static_cast<int64_t>(sessionsBefore_.size());
+    if (!holidaysBeforeRank_.empty()) {
+        return holidaysBeforeRank_[static_cast<std::size_t>(sessionRank - sessionsBefore_.front())];
+    }
+    return std::upper_bound(sessionsBefore_.begin(), sessionsBefore_.end(), sessionRank) - sessionsBefore_.begin();
 }
 
 bool TTradingCalendar::IsSession(TSerialDay day) const {
-    return IsWeekday(day) && !std::binary_search(ranks_.begin(), ranks_.end(), WeekdayRank(day));
+    return IsWeekday(day) && HolidaysUpTo(day) == HolidaysUpTo(day - 1);
 }
 
 std::optional<std::string_view> TTradingCalendar::HolidayName(TSerialDay day) const {
@@ -92,10 +134,7 @@ std::optional<std::string_view> TTradingCalendar::HolidayName(TSerialDay day) co
     return std::string_view(it->name);
 }
 
-int64_t TTradingCalendar::SessionRank(TSerialDay day) const {
-    const int64_t rank = WeekdayRank(day);
-    return rank - (std::upper_bound(ranks_.begin(), ranks_.end(), rank) - ranks_.begin());
-}
+int64_t TTradingCalendar::SessionRank(TSerialDay day) const { return WeekdayRank(day) - HolidaysUpTo(day); }
 
 TSerialDay TTradingCalendar::NthSession(TSerialDay day, int64_t n) const {
     if (n == 0) return day;
@@ -103,9 +142,7 @@ TSerialDay TTradingCalendar::NthSession(TSerialDay day, int64_t n) const {
     // The wanted session's rank among all sessions; the holidays before it
     // are those whose count of sessions before them is below that rank.
     const int64_t target = n > 0 ? SessionRank(day) + n : SessionRank(day) - (IsSession(day) ? 1 : 0) + n + 1;
-    const int64_t holidaysBefore =
-        std::upper_bound(sessionsBefore_.begin(), sessionsBefore_.end(), target) - sessionsBefore_.begin();
-    return WeekdayAtRank(target + holidaysBefore);
+    return WeekdayAtRank(target + HolidaysBeforeSession(target));
 }
 
 int64_t TTradingCalendar::SessionsBetween(TSerialDay from, TSerialDay to) const {
@@ -137,9 +174,18 @@ std::string TTradingCalendar::CoverageWarning(TSerialDay from, TSerialDay to) co
         if (!outside.empty()) outside += " and ";
         outside += "after " + DateTimeToText(static_cast<double>(last));
     }
-    if (outside.empty()) return {};
-    return code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " + std::to_string(*lastYear_) +
-           "; " + outside + " only weekends are closed.";
+    std::string warning;
+    if (!outside.empty()) {
+        warning = code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " +
+                  std::to_string(*lastYear_) + "; " + outside + " only weekends are closed.";
+    }
+    for (const TPartlyKnown& p : partlyKnown_) {
+        if (high < YearStart(p.firstYear) || low >= YearStart(p.lastYear + 1)) continue;
+        if (!warning.empty()) warning += ' ';
+        warning += code_ + " holidays for " + std::to_string(p.firstYear) + " to " + std::to_string(p.lastYear) +
+                   " are only partly known: " + p.missing + ".";
+    }
+    return warning;
 }
 
 const std::vector<std::string_view>& CalendarCodes() {
@@ -165,7 +211,11 @@ TTradingCalendar CalendarByCode(std::string_view code) {
     return it->second;
 }
 
-TSerialDay DayOf(TSerialDateTime value) { return static_cast<TSerialDay>(std::trunc(value)); }
+TSerialDay DayOf(TSerialDateTime value) {
+    // Far beyond any date that can be written, and beyond the day count's range.
+    if (!(std::fabs(value) < 1e15)) throw EInvalidOp();
+    return static_cast<TSerialDay>(std::trunc(value));
+}
 
 TSerialDateTime SessionDateTime(TSerialDay day, TSerialDateTime timeOf) {
     const double t = std::fabs(timeOf - std::trunc(timeOf));
@@ -182,7 +232,6 @@ void RequireSession(const TTradingCalendar& calendar, TSerialDay day) {
 }  // namespace
 
 TSerialDateTime ShiftSessions(const TTradingCalendar& calendar, TSerialDateTime start, int64_t n, TFirstDay first) {
-    if (!std::isfinite(start)) throw EInvalidOp();
     const TSerialDay day = DayOf(start);
     if (first == TFirstDay::One) {
         RequireSession(calendar, day);
@@ -198,7 +247,6 @@ int64_t SessionsFromOffset(double offsetDays) {
 }
 
 int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first) {
-    if (!std::isfinite(start) || !std::isfinite(end)) throw EInvalidOp();
     const TSerialDay from = DayOf(start), to = DayOf(end);
     const int64_t between = calendar.SessionsBetween(from, to);
     if (first == TFirstDay::Zero) return between;

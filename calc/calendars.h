@@ -69,21 +69,39 @@ public:
 
     // The one-line warning when [from, to] (either order) reaches outside the
     // coverage, e.g. "XNYS holidays are known for 1990 to 2030; after
-    // 12/31/2030 only weekends are closed."; "" when it does not. Dates are
-    // written as DateTimeToText writes them.
+    // 12/31/2030 only weekends are closed.", or into partly known years
+    // ("XETR holidays for 2000 to 2021 are only partly known: ..."), both in
+    // one line when both apply; "" otherwise. Dates are written as
+    // DateTimeToText writes them.
     std::string CoverageWarning(TSerialDay from, TSerialDay to) const;
 
     // Used by the calendar data reader.
     void SetCoverage(int firstYear, int lastYear);
+    // Years inside the coverage whose closures are only partly known; the
+    // coverage warning names them and what may be missing.
+    void AddPartlyKnownYears(int firstYear, int lastYear, std::string missing);
 
 private:
     void Reindex();
 
+    struct TPartlyKnown {
+        int firstYear, lastYear;
+        std::string missing;
+    };
+
     std::string code_;
     std::optional<int> firstYear_, lastYear_;
-    std::vector<THoliday> holidays_;    // sorted by day, weekdays only, unique
-    std::vector<int64_t> ranks_;        // weekday rank of each holiday
+    std::vector<TPartlyKnown> partlyKnown_;
+    int64_t HolidaysUpTo(TSerialDay day) const;
+    int64_t HolidaysBeforeSession(int64_t sessionRank) const;
+
+    std::vector<THoliday> holidays_;       // sorted by day, weekdays only, unique
+    std::vector<int64_t> ranks_;           // weekday rank of each holiday
     std::vector<int64_t> sessionsBefore_;  // ranks_[j] - j: the sessions up to holiday j, plus one
+    // Direct answers between the first and the last holiday, so that counting
+    // needs no search: the holidays up to each day, and the holidays before
+    // each session rank. Empty when the span is too long for a table.
+    std::vector<uint16_t> holidaysUpTo_, holidaysBeforeRank_;
 };
 
 // The built-in codes: "XNYS", "XLON", "XETR", "XTSE", "weekdays".
@@ -106,9 +124,13 @@ std::vector<THoliday> ParseHolidayText(std::string_view text, const std::string&
 // The day of an ISO date YYYY-MM-DD (the whole text, a valid date); nothing
 // otherwise.
 std::optional<TSerialDay> IsoDateDay(std::string_view text);
+// YYYY-MM-DD of a day in the years 1 to 9999.
+std::string IsoDateText(TSerialDay day);
 
 // Whole day and time of day of a date-time: -1.25 is day -1 with 0.25 of a
-// day; SessionDateTime puts them back together.
+// day; SessionDateTime puts them back together. DayOf raises EInvalidOp for
+// a value that is not finite or of 1e15 days or more (ShiftSessions and
+// CountSessions too).
 TSerialDay DayOf(TSerialDateTime value);
 TSerialDateTime SessionDateTime(TSerialDay day, TSerialDateTime timeOf);
 

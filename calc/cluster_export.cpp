@@ -106,7 +106,7 @@ void WriteRecords(TOutputBuffer& out, TOutputFormat format, const TStudyResult& 
 
 void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view stampUtc) {
     out.Append(IcsCalendarStart("time clusters", 0));
-    out.Append(IcsContentLine("X-HORAVANT-COUNTING:" + IcsEscapeText(CountingText(r))));
+    out.Append(IcsContentLine("X-HORAVANT-CALENDAR:" + IcsEscapeText(CountingText(r))));
     // The same study gives the same UIDs, so a calendar updates its events.
     const std::string prefix = IcsUidPrefix(StudyToJson(r.study));
     for (const TCluster& c : r.clusters) {
@@ -119,7 +119,7 @@ void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view s
         }
         const std::string peak = StudyDateText(DayAt(r, c.peak));
         out.Append(IcsAllDayEvent(prefix + "-" + peak + "@horavant", stampUtc, DayAt(r, c.peak),
-                                  "Time cluster: " + std::to_string(c.score) + " hits from " +
+                                  "Time cluster: " + std::to_string(c.score) + (c.score == 1 ? " hit" : " hits") + " from " +
                                       std::to_string(c.pivots) + (c.pivots == 1 ? " pivot" : " pivots"),
                                   description));
     }
@@ -130,7 +130,7 @@ void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view s
 
 std::string ClustersSummaryLine(const TStudyResult& r) {
     const TStudy& s = r.study;
-    const std::string unit = r.countingText.empty() ? " days" : " sessions";
+    const std::string unit = std::string(r.countingText.empty() ? " day" : " session") + (s.tolerance == 1 ? "" : "s");
     std::string line = "Time clusters ";
     line += s.from ? StudyDateText(*s.from) + " to " + StudyDateText(*s.to) : "(no days)";
     line += ", " + CountingText(r) + ": " + std::to_string(r.hits.size()) + " hits, tolerance " +

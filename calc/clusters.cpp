@@ -5,8 +5,11 @@
 #include "clusters.h"
 #include "errors.h"
 #include "extended.h"
-#include "ics_writer.h"
+#include "calendars.h"
 #include "increments.h"
+#include "pivots.h"
+#include "prices.h"
+#include "regional.h"
 
 namespace horavant {
 namespace {
@@ -67,25 +70,29 @@ double IncrementOf(const TStudyCycleSet& set) {
     }
 }
 
-// Projects one cycle set from its pivot's start into hits.
-void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, THitCollector& collector) {
+// Projects one cycle set from its pivot's start into hits; a set in
+// sessions counts them on the calendar.
+void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTradingCalendar* calendar,
+                TFirstDay firstDay, THitCollector& collector) {
     const int32_t direction = set.backward ? -1 : 1;
     const double increment = IncrementOf(set);
-    if (set.offsets.empty()) {
-        ProjectCycles(start, set.count, increment, direction, set.base, set.options, collector);
-        return;
-    }
     // Each listed cycle number is the equal-step cycle of that number.
-    const int32_t last = *std::max_element(set.offsets.begin(), set.offsets.end());
-    ProjectCycles(start, last, increment, direction, 0, TCycleOptions{}, collector);
+    const bool listed = !set.offsets.empty();
+    const int32_t count = listed ? *std::max_element(set.offsets.begin(), set.offsets.end()) : set.count;
+    const double base = listed ? 0 : set.base;
+    const TCycleOptions options = listed ? TCycleOptions{} : set.options;
+    if (set.unit == TStudyUnit::Sessions)
+        ProjectCycleSessions(start, count, increment, direction, base, options, *calendar, firstDay, collector);
+    else
+        ProjectCycles(start, count, increment, direction, base, options, collector);
 }
 
 // The whole serial day that a value's date text shows (to the millisecond);
 // nothing outside the years 1 to 9999.
 std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
-    if (!IcsHasDate(value)) return std::nullopt;
-    const TDecodedDateTime p = SplitSerialDateTime(value);
-    return SerialFromCalendarDate(p.year, p.month, p.day);
+    const std::optional<TDecodedDateTime> p = SplitCalendarDateTime(value);
+    if (!p) return std::nullopt;
+    return SerialFromCalendarDate(p->year, p->month, p->day);
 }
 
 }  // namespace
@@ -111,18 +118,63 @@ TStudyResult RunStudy(const TStudy& study) {
     TStudyResult result;
     result.study = study;
     TStudy& s = result.study;
+    const auto place = [&](const std::string& pointer) { return s.fileName + ": " + pointer + ": "; };
 
-    // The start of every pivot.
+    // The calendar, with the study's own closures.
+    std::optional<TTradingCalendar> calendar;
+    const TFirstDay firstDay = s.firstDay == 1 ? TFirstDay::One : TFirstDay::Zero;
+    if (!s.calendar.empty()) {
+        try {
+            calendar = CalendarByCode(s.calendar);
+        } catch (const Exception&) {
+            RaiseWithPlace(place("/calendar"));
+        }
+        if (!s.holidays.empty()) {
+            try {
+                calendar->AddHolidays(ReadHolidayFile(StudyPath(s, s.holidays).string()));
+            } catch (const Exception&) {
+                RaiseWithPlace(place("/holidays"));
+            }
+        }
+        result.countingText = CountingConventionText(*calendar, firstDay);
+    }
+
+    // The start of every pivot: its date, or its pivot in the price file.
+    std::optional<TPriceSeries> prices;
     for (std::size_t i = 0; i < s.pivots.size(); ++i) {
         const TStudyPivot& pivot = s.pivots[i];
-        if (!pivot.date)
-            throw EConvertError(s.fileName + ": /pivots/" + std::to_string(i) +
-                                "/pivot: price files are not read by this build");
-        result.starts.push_back(*pivot.date);
+        if (pivot.date) {
+            result.starts.push_back(*pivot.date);
+            continue;
+        }
+        const std::string pointer = "/pivots/" + std::to_string(i) + "/pivot";
+        if (!prices) {
+            try {
+                prices = ReadPriceFile(StudyPath(s, s.prices).string(), CurrentRegionalFormats()).series;
+            } catch (const Exception&) {
+                RaiseWithPlace(place("/prices"));
+            }
+        }
+        const TPivotKinds kinds = pivot.kind == TStudyPivotKind::High  ? TPivotKinds::High
+                                  : pivot.kind == TStudyPivotKind::Low ? TPivotKinds::Low
+                                                                       : TPivotKinds::Both;
+        const std::vector<TPivot> found = FindPivots(*prices, pivot.strength, kinds);
+        const std::size_t k = static_cast<std::size_t>(pivot.pricePivot);
+        if (k > found.size())
+            throw EConvertError(place(pointer) + "the price file has " + std::to_string(found.size()) +
+                                (kinds == TPivotKinds::Both ? "" : kinds == TPivotKinds::High ? " high" : " low") +
+                                (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
+                                std::to_string(pivot.strength) + ", not " + std::to_string(k));
+        result.starts.push_back(found[found.size() - k].time);
     }
 
     // Every line of every cycle set.
     std::vector<TRawHit> raw;
+    std::size_t cycles = 0;
+    for (const TStudyPivot& pivot : s.pivots)
+        for (const TStudyCycleSet& set : pivot.cycles)
+            cycles += set.offsets.empty() ? static_cast<std::size_t>(set.count) : set.offsets.size();
+    raw.reserve(cycles);
     for (std::size_t i = 0; i < s.pivots.size(); ++i) {
         const TStudyPivot& pivot = s.pivots[i];
         for (std::size_t j = 0; j < pivot.cycles.size(); ++j) {
@@ -136,25 +188,31 @@ TStudyResult RunStudy(const TStudy& study) {
             THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j),
                                     set.offsets.empty() ? nullptr : &listed);
             try {
-                ProjectSet(set, result.starts[i], collector);
+                ProjectSet(set, result.starts[i], calendar ? &*calendar : nullptr, firstDay, collector);
             } catch (const Exception&) {
                 InitFloatingPointEnvironment();
-                RaiseWithPlace(s.fileName + ": /pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j) +
-                               ": ");
+                RaiseWithPlace(place("/pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j)));
             }
         }
     }
 
-    // The calendar date of each hit; the range defaults to the hits' days.
+    // The day of each hit: its calendar date, with a calendar the first
+    // session on or after it. The range defaults to the hits' days.
     std::vector<TSerialDateTime> hitDay(raw.size());
     std::vector<bool> dated(raw.size(), false);
     std::optional<TSerialDateTime> first, last;
     for (std::size_t k = 0; k < raw.size(); ++k) {
-        const TSerialDateTime v = raw[k].value;
-        // Far outside the range a value need not be split at all.
-        if ((s.from && v < *s.from - 2) || (s.to && v > *s.to + 2)) continue;
-        const auto day = CalendarDayOf(v);
-        if (!day) continue;
+        auto day = CalendarDayOf(raw[k].value);
+        if (!day || (s.to && *day > *s.to)) continue;
+        if (calendar && !calendar->IsSession(DayOf(*day))) {
+            try {
+                day = static_cast<TSerialDateTime>(calendar->NthSession(DayOf(*day), 1));
+            } catch (const Exception&) {
+                // No session can be written after it: no day of any range.
+                InitFloatingPointEnvironment();
+                continue;
+            }
+        }
         hitDay[k] = *day;
         dated[k] = true;
         if (!first || *day < *first) first = *day;
@@ -165,9 +223,18 @@ TStudyResult RunStudy(const TStudy& study) {
     if (s.from && !s.to) s.to = s.from;
     if (s.to && !s.from) s.from = s.to;
 
-    // The scored days: every calendar day of the range.
+    // The scored days: every calendar day, or every session, of the range.
     if (s.from) {
-        for (TSerialDateTime d = *s.from; d <= *s.to; d += 1) result.days.push_back(d);
+        if (calendar) {
+            for (const TSerialDay d : calendar->SessionsIn(DayOf(*s.from), DayOf(*s.to)))
+                result.days.push_back(static_cast<TSerialDateTime>(d));
+            TSerialDateTime earliest = *s.from;
+            for (const TSerialDateTime start : result.starts) earliest = std::min(earliest, start);
+            const std::string warning = calendar->CoverageWarning(DayOf(earliest), DayOf(*s.to));
+            if (!warning.empty()) result.warnings.push_back(warning);
+        } else {
+            for (TSerialDateTime d = *s.from; d <= *s.to; d += 1) result.days.push_back(d);
+        }
     }
     const int32_t dayCount = static_cast<int32_t>(result.days.size());
 
@@ -177,12 +244,17 @@ TStudyResult RunStudy(const TStudy& study) {
     std::vector<int32_t> dayIndex(raw.size(), -1);
     for (std::size_t k = 0; k < raw.size(); ++k) {
         if (!dated[k] || hitDay[k] < *s.from || hitDay[k] > *s.to) continue;
-        dayIndex[k] = static_cast<int32_t>(hitDay[k] - *s.from);
+        if (calendar) {
+            const auto at = std::lower_bound(result.days.begin(), result.days.end(), hitDay[k]);
+            dayIndex[k] = static_cast<int32_t>(at - result.days.begin());
+        } else {
+            dayIndex[k] = static_cast<int32_t>(hitDay[k] - *s.from);
+        }
         ++perDay[static_cast<std::size_t>(dayIndex[k]) + 1];
     }
     for (int32_t d = 0; d < dayCount; ++d) perDay[static_cast<std::size_t>(d) + 1] += perDay[static_cast<std::size_t>(d)];
     const std::vector<int32_t> dayStart = perDay;  // the first hit of each day, and the end
-    result.hits.resize(static_cast<std::size_t>(dayCount == 0 ? 0 : perDay[static_cast<std::size_t>(dayCount)]));
+    result.hits.resize(static_cast<std::size_t>(perDay[static_cast<std::size_t>(dayCount)]));
     std::vector<int32_t> hitDays(result.hits.size());
     for (std::size_t k = 0; k < raw.size(); ++k) {
         if (dayIndex[k] < 0) continue;

@@ -160,7 +160,9 @@ void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
     out.Commit(static_cast<std::size_t>(p - start));
 }
 
-void TProjectionWriter::Clear() { StartRecords(out_, format_, "cycle,label,text,iso,serial"); }
+void TProjectionWriter::Clear() {
+    StartRecords(out_, format_, convention_.empty() ? "cycle,label,text,iso,serial" : "cycle,label,text,iso,serial,calendar");
+}
 
 void TProjectionWriter::Append(const TCycleLine& line) {
     switch (format_) {
@@ -179,6 +181,10 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         AppendIsoDateTime(out_, line.value);
         out_.Append(',');
         AppendSerial(out_, line.value);
+        if (!convention_.empty()) {
+            out_.Append(',');
+            AppendCsvField(out_, convention_);
+        }
         out_.Append(kCrLf);
         return;
     case TOutputFormat::Json:
@@ -193,6 +199,10 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         AppendIsoDateTime(out_, line.value);
         out_.Append("\",\"serial\":");
         AppendSerial(out_, line.value);
+        if (!convention_.empty()) {
+            out_.Append(",\"calendar\":");
+            AppendJsonString(out_, convention_);
+        }
         out_.Append('}');
         return;
     }
@@ -214,24 +224,33 @@ void TIntervalWriter::Append(const TIntervalLine& line) {
     }
     const std::string_view unit = IntervalUnitName(line.unit);
     if (unit.empty()) return;  // the separator
-    if (format_ == TOutputFormat::Csv) {
+    AppendFigure(unit, line.valueText, line.line);
+}
+
+void TIntervalWriter::AppendFigure(std::string_view unit, std::string_view value, std::string_view line) {
+    if (format_ == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
+    if (format_ == TOutputFormat::Text) {
+        out_.Append(line);
+        out_.Append('\n');
+    } else if (format_ == TOutputFormat::Csv) {
         out_.Append(unit);
         out_.Append(',');
-        AppendCsvField(out_, line.valueText);
+        AppendCsvField(out_, value);
         out_.Append(kCrLf);
     } else {
         out_.Append(first_ ? "{\"unit\":\"" : ",\n{\"unit\":\"");
         first_ = false;
         out_.Append(unit);
         out_.Append("\",\"value\":");
-        AppendJsonString(out_, line.valueText);
+        AppendJsonString(out_, value);
         out_.Append('}');
     }
 }
 
 void TIntervalWriter::Finish() { FinishRecords(out_, format_, first_); }
 
-void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value) {
+void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value,
+                      std::string_view convention) {
     switch (format) {
     case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
     case TOutputFormat::Text:
@@ -239,13 +258,17 @@ void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view
         out.Append('\n');
         return;
     case TOutputFormat::Csv:
-        out.Append("text,iso,serial");
+        out.Append(convention.empty() ? "text,iso,serial" : "text,iso,serial,calendar");
         out.Append(kCrLf);
         AppendCsvField(out, text);
         out.Append(',');
         AppendIsoDateTime(out, value);
         out.Append(',');
         AppendSerial(out, value);
+        if (!convention.empty()) {
+            out.Append(',');
+            AppendCsvField(out, convention);
+        }
         out.Append(kCrLf);
         return;
     case TOutputFormat::Json:
@@ -255,6 +278,10 @@ void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view
         AppendIsoDateTime(out, value);
         out.Append("\",\"serial\":");
         AppendSerial(out, value);
+        if (!convention.empty()) {
+            out.Append(",\"calendar\":");
+            AppendJsonString(out, convention);
+        }
         out.Append("}\n]\n");
         return;
     }

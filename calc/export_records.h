@@ -47,7 +47,10 @@ void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value);
 // it for a whole one.
 class TProjectionWriter : public TCycleList {
 public:
-    TProjectionWriter(TOutputBuffer& out, TOutputFormat format) : out_(out), format_(format) {}
+    // A projection in sessions gives its counting convention ("XNYS
+    // sessions, day 0"): a last column "calendar" of every row.
+    TProjectionWriter(TOutputBuffer& out, TOutputFormat format, std::string convention = {})
+        : out_(out), format_(format), convention_(std::move(convention)) {}
     void Clear() override;
     void Append(const TCycleLine& line) override;
     void Finish();
@@ -55,6 +58,7 @@ public:
 private:
     TOutputBuffer& out_;
     TOutputFormat format_;
+    std::string convention_;
     bool first_ = true;
 };
 
@@ -65,6 +69,9 @@ public:
     TIntervalWriter(TOutputBuffer& out, TOutputFormat format) : out_(out), format_(format) {}
     void Clear() override;
     void Append(const TIntervalLine& line) override;
+    // One more figure after the twelve (the sessions between the dates): as
+    // text its line, as CSV or JSON a record of unit and value.
+    void AppendFigure(std::string_view unit, std::string_view value, std::string_view line);
     void Finish();
 
 private:
@@ -73,7 +80,9 @@ private:
     bool first_ = true;
 };
 
-// The one record of a shift: its text, and the value it shows.
-void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value);
+// The one record of a shift: its text, and the value it shows; a shift in
+// sessions adds its counting convention as a last field "calendar".
+void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value,
+                      std::string_view convention = {});
 
 }  // namespace horavant

@@ -59,7 +59,12 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
 
     listBox1.Clear();
     const int32_t count = CountFromText(inputs.CountText);
-    ProjectCycles(start, count, increment, direction, baseNumber, CycleOptionsOf(inputs), listBox1);
+    if (inputs.Sessions) {
+        ProjectCycleSessions(start, count, 1, direction, baseNumber, CycleOptionsOf(inputs), *inputs.Sessions,
+                             inputs.FirstDay, listBox1);
+    } else {
+        ProjectCycles(start, count, increment, direction, baseNumber, CycleOptionsOf(inputs), listBox1);
+    }
 }
 
 void RunDiff(const TDiffInputs& inputs, TIntervalList& listBox2) {

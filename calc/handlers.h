@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendars.h"
 #include "cycles.h"
 #include "increments.h"
 #include "interval.h"
@@ -34,6 +35,10 @@ struct TRunInputs {
     bool SquareOfNine = false;      // CheckBox4
     bool SquareRoots = false;       // CheckBox5
     std::string KeywordText;        // Edit7: kTangentKeyword in any case asks for the tangent
+    // When set, the offsets count sessions of this calendar (the increment
+    // is then one session); the caller keeps it alive.
+    const TTradingCalendar* Sessions = nullptr;
+    TFirstDay FirstDay = TFirstDay::Zero;
 };
 
 // The keyword of Edit7 that asks Run for the tangent.

@@ -181,6 +181,7 @@ void TIcsCalendarStream::Clear() {
     if (started_) return;
     started_ = true;
     out_.Append(IcsCalendarStart("cycle projection", omitted_));
+    if (!convention_.empty()) out_.Append(IcsContentLine("X-HORAVANT-CALENDAR:" + IcsEscapeText(convention_)));
 }
 
 void TIcsCalendarStream::Append(const TCycleLine& line) {

@@ -76,9 +76,13 @@ public:
     void Clear() override;
     void Append(const TCycleLine& line) override;
     void Finish();
+    // A projection in sessions states its counting convention ("XNYS
+    // sessions, day 0") in the property X-HORAVANT-CALENDAR; set before Clear.
+    void StateCountingConvention(std::string convention) { convention_ = std::move(convention); }
 
 private:
     TOutputBuffer& out_;
+    std::string convention_;
     std::string mode_;
     std::string uidPrefix_;
     std::string stamp_;

@@ -278,16 +278,16 @@ private:
     static void OnRowEnd(int c, void* self) { static_cast<TPriceReader*>(self)->RowEnd(c); }
 
     void Start(const char* data, std::size_t size, std::size_t expectedSize);
+    void Line(const char* data, std::size_t size);
+    void SplitLine(const char* data, std::size_t size);
     void Field(const char* data, std::size_t size);
     void RowEnd(int c);
+    void FinishRow(int c);
     void Row();
     void Header();
     void DataRow();
     void SetLayout();
-    std::string_view FieldText(std::size_t i) const {
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(row_).substr(begin, ends_[i] - begin);
-    }
+    std::string_view FieldText(std::size_t i) const { return fields_[i]; }
     TNumber Number(std::string_view text, double& value);
     void Fail(std::string message) {
         if (error_.empty()) error_ = std::move(message);
@@ -304,10 +304,15 @@ private:
     char newline_ = '\n';
     std::string error_;
 
-    // The row being read.
+    // The row being read: its fields, and for a row read by libcsv the
+    // fields' bytes and ends.
+    std::vector<std::string_view> fields_;
     std::string row_;
     std::vector<uint32_t> ends_;
     std::size_t line_ = 1, rowLine_ = 1;
+    std::string carry_;          // a line begun in one piece of the file, ended in the next
+    bool inQuotes_ = false;      // libcsv is inside a quoted field that spans lines
+    bool lastWasRowEnd_ = false;
 
     // The header.
     enum class TState { Header, YfTicker, YfDateLabel, Data } state_ = TState::Header;
@@ -357,10 +362,12 @@ void TPriceReader::Start(const char* data, std::size_t size, std::size_t expecte
     started_ = true;
     csv_set_delim(&parser_, static_cast<unsigned char>(file_.report.separator));
     at_.fill(-1);
-    // One bar per line, at about the length of the first lines.
-    std::size_t firstLines = std::min<std::size_t>(size, 4096);
-    std::size_t lines = std::count(data, data + firstLines, newline_);
-    if (lines > 1) file_.series.bars.reserve(expectedSize / (firstLines / lines) + 64);
+    // One bar per line, at about the length of the first lines, taken as 16
+    // characters at least so that a file of blank lines cannot make the
+    // reservation many times the file's size (shorter rows grow the vector).
+    const std::size_t firstLines = std::min<std::size_t>(size, 4096);
+    const std::size_t lines = static_cast<std::size_t>(std::count(data, data + firstLines, newline_));
+    if (lines > 1) file_.series.bars.reserve(expectedSize / std::max<std::size_t>(firstLines / lines, 16) + 64);
 }
 
 void TPriceReader::Feed(const char* data, std::size_t size, std::size_t expectedSize) {
@@ -370,35 +377,107 @@ void TPriceReader::Feed(const char* data, std::size_t size, std::size_t expected
         Start(data, size, expectedSize);
     }
     if (std::memchr(data, '\0', size)) throw EConvertError(std::string(fileName_) + " is not a text file");
-    const std::size_t parsed = csv_parse(&parser_, data, size, OnField, OnRowEnd, this);
-    if (parsed != size) Fail(std::string(fileName_) + ", line " + std::to_string(line_) + ": a quote out of place");
-    // A field that never ends (a file without line ends or with an open quote)
-    // must not take all memory.
+    const char* p = data;
+    const char* const end = data + size;
+    if (!carry_.empty()) {
+        const char* newline = static_cast<const char*>(std::memchr(p, newline_, static_cast<std::size_t>(end - p)));
+        carry_.append(p, newline ? newline + 1 : end);
+        if (!newline) p = end;
+        else {
+            Line(carry_.data(), carry_.size());
+            carry_.clear();
+            p = newline + 1;
+        }
+    }
+    while (p < end && error_.empty()) {
+        const char* newline = static_cast<const char*>(std::memchr(p, newline_, static_cast<std::size_t>(end - p)));
+        if (!newline) {
+            carry_.assign(p, end);
+            break;
+        }
+        Line(p, static_cast<std::size_t>(newline + 1 - p));
+        p = newline + 1;
+    }
+    // A line or a quoted field that never ends must not take all memory.
+    if (error_.empty() && carry_.size() > (1u << 20))
+        Fail(std::string(fileName_) + ", line " + std::to_string(line_) + ": a line longer than 1 MiB");
     if (error_.empty() && csv_get_buffer_size(&parser_) > (1u << 20))
-        Fail(std::string(fileName_) + ", line " + std::to_string(line_) + ": a field longer than 1 MiB");
+        Fail(std::string(fileName_) + ", line " + std::to_string(rowLine_) + ": a quoted field longer than 1 MiB");
     if (!error_.empty()) Raise();
 }
 
+// One line, with its line end when it has one. A line with a quote, or with a
+// line-end character inside it, goes through libcsv with every line after it
+// until the quoted field closes; the others hold no quoting and are split at
+// the separator, which is faster than libcsv by half (see the benchmark).
+void TPriceReader::Line(const char* data, std::size_t size) {
+    const char other = newline_ == '\n' ? '\r' : '\n';
+    const char* stray = static_cast<const char*>(std::memchr(data, other, size));
+    const bool crlf = stray && newline_ == '\n' && stray == data + size - 2 && data[size - 1] == '\n';
+    if (inQuotes_ || std::memchr(data, '"', size) || (stray && !crlf)) {
+        lastWasRowEnd_ = false;
+        if (csv_parse(&parser_, data, size, OnField, OnRowEnd, this) != size)
+            Fail(std::string(fileName_) + ", line " + std::to_string(line_) + ": a quote out of place");
+        inQuotes_ = !lastWasRowEnd_;
+        return;
+    }
+    SplitLine(data, size);
+}
+
+void TPriceReader::SplitLine(const char* data, std::size_t size) {
+    const bool ended = size > 0 && data[size - 1] == newline_;
+    if (ended) --size;
+    if (size > 0 && data[size - 1] == '\r') --size;
+    const char separator = file_.report.separator;
+    const auto blank = [separator](char c) { return (c == ' ' || c == '\t') && c != separator; };
+    fields_.clear();
+    const char* p = data;
+    const char* const end = data + size;
+    for (;;) {
+        const char* stop = static_cast<const char*>(std::memchr(p, separator, static_cast<std::size_t>(end - p)));
+        const char* fieldEnd = stop ? stop : end;
+        const char* b = p;
+        const char* e = fieldEnd;
+        while (b < e && blank(*b)) ++b;
+        while (e > b && blank(e[-1])) --e;
+        fields_.emplace_back(b, static_cast<std::size_t>(e - b));
+        if (!stop) break;
+        p = stop + 1;
+    }
+    FinishRow(ended ? newline_ : -1);
+}
+
 void TPriceReader::Field(const char* data, std::size_t size) {
+    lastWasRowEnd_ = false;
     if (!error_.empty()) return;
     if (data) {
         row_.append(data, size);
-        line_ += std::count(data, data + size, newline_);
+        line_ += static_cast<std::size_t>(std::count(data, data + size, newline_));
     }
     ends_.push_back(static_cast<uint32_t>(row_.size()));
 }
 
 void TPriceReader::RowEnd(int c) {
-    if (error_.empty() && !ends_.empty()) Row();
+    lastWasRowEnd_ = true;
+    fields_.clear();
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        fields_.emplace_back(row_.data() + begin, ends_[i] - begin);
+    }
+    FinishRow(c);
     row_.clear();
     ends_.clear();
+}
+
+void TPriceReader::FinishRow(int c) {
+    if (error_.empty() && !fields_.empty()) Row();
     if (c == newline_) ++line_;
     rowLine_ = line_;
 }
 
 void TPriceReader::Row() {
     // A blank line is no row.
-    if (ends_.size() == 1 && ends_[0] == 0) return;
+    if (fields_.size() == 1 && fields_[0].empty()) return;
     if (state_ == TState::Data) return DataRow();
     if (state_ == TState::Header) return Header();
     const std::string_view first = FieldText(0);
@@ -415,7 +494,7 @@ void TPriceReader::Row() {
 }
 
 void TPriceReader::Header() {
-    columns_ = ends_.size();
+    columns_ = fields_.size();
     for (std::size_t i = 0; i < columns_; ++i) {
         std::string_view name = FieldText(i);
         while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
@@ -456,26 +535,62 @@ void TPriceReader::Header() {
     state_ = yfinance_ ? TState::YfTicker : TState::Data;
 }
 
+// A plain decimal of at most 15 digits, such as -123.45 or 123,45: the digits
+// as a whole number divided by a power of ten. Both are exact doubles, so the
+// one division rounds as reading the whole text would. *mark is the decimal
+// mark seen, or 0.
+bool PlainDecimal(const char* p, const char* end, double& value, char* mark) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    *mark = 0;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (IsDigit(c)) {
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            if (decimals >= 0) ++decimals;
+        } else if ((c == '.' || c == ',') && decimals < 0) {
+            decimals = 0;
+            *mark = c;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0) return false;
+    value = static_cast<double>(digits);
+    if (decimals > 0) value /= kPowers[decimals];
+    if (negative) value = -value;
+    return true;
+}
+
 TNumber TPriceReader::Number(std::string_view text, double& value) {
-    if (IsMissing(text)) return TNumber::Missing;
-    char buffer[64];
-    if (text.size() >= sizeof buffer) return TNumber::Bad;
     const char* begin = text.data();
     const char* end = begin + text.size();
+    char mark = 0;
+    const bool plain = PlainDecimal(begin, end, value, &mark);
+    if (!plain) {
+        if (IsMissing(text)) return TNumber::Missing;
+        const char* comma = static_cast<const char*>(std::memchr(begin, ',', text.size()));
+        const char* point = static_cast<const char*>(std::memchr(begin, '.', text.size()));
+        if (comma && point) return TNumber::Bad;
+        mark = comma ? ',' : point ? '.' : 0;
+    }
     // The decimal mark: "." always under a comma separator; otherwise the
     // first mark seen, and the other one is then no number's.
-    const void* comma = std::memchr(begin, ',', text.size());
-    if (comma) {
-        if (file_.report.separator == ',' || decimalFixed_ == '.') return TNumber::Bad;
-        if (std::memchr(begin, '.', text.size())) return TNumber::Bad;
-        decimalFixed_ = ',';
+    if (mark == ',' && (file_.report.separator == ',' || decimalFixed_ == '.')) return TNumber::Bad;
+    if (mark == '.' && decimalFixed_ == ',') return TNumber::Bad;
+    if (mark) decimalFixed_ = mark;
+    if (plain) return TNumber::Value;
+    char buffer[64];
+    if (text.size() >= sizeof buffer) return TNumber::Bad;
+    if (mark == ',') {
         std::memcpy(buffer, begin, text.size());
-        buffer[static_cast<const char*>(comma) - begin] = '.';
+        *std::find(buffer, buffer + text.size(), ',') = '.';
         begin = buffer;
         end = buffer + text.size();
-    } else if (std::memchr(begin, '.', text.size())) {
-        if (decimalFixed_ == ',') return TNumber::Bad;
-        decimalFixed_ = '.';
     }
     if (begin < end && *begin == '+') ++begin;
     const auto result = std::from_chars(begin, end, value);
@@ -484,9 +599,9 @@ TNumber TPriceReader::Number(std::string_view text, double& value) {
 }
 
 void TPriceReader::DataRow() {
-    if (ends_.size() != columns_) {
-        Fail(std::string(fileName_) + ", line " + std::to_string(rowLine_) + ": " + std::to_string(ends_.size()) +
-             (ends_.size() == 1 ? " field" : " fields") + " where the header has " + std::to_string(columns_));
+    if (fields_.size() != columns_) {
+        Fail(std::string(fileName_) + ", line " + std::to_string(rowLine_) + ": " + std::to_string(fields_.size()) +
+             (fields_.size() == 1 ? " field" : " fields") + " where the header has " + std::to_string(columns_));
         return;
     }
     ++file_.report.rows;
@@ -590,6 +705,10 @@ void TPriceReader::SetLayout() {
 
 TPriceFile TPriceReader::Finish() {
     if (!started_) throw EConvertError(std::string(fileName_) + " is empty");
+    if (!carry_.empty()) {
+        Line(carry_.data(), carry_.size());
+        carry_.clear();
+    }
     if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0)
         Fail(std::string(fileName_) + ", line " + std::to_string(rowLine_) + ": a quote that is not closed");
     if (!error_.empty()) Raise();
@@ -622,13 +741,14 @@ TPriceFile TPriceReader::Finish() {
     const auto earlier = [](const TPriceBar& a, const TPriceBar& b) { return a.time < b.time; };
     const auto sameTime = [](const TPriceBar& a, const TPriceBar& b) { return a.time == b.time; };
     const std::size_t read = bars.size();
-    if (std::is_sorted(bars.rbegin(), bars.rend(), earlier) && !std::is_sorted(bars.begin(), bars.end(), earlier)) {
+    const bool ascending = std::is_sorted(bars.begin(), bars.end(), earlier);
+    if (!ascending && std::is_sorted(bars.rbegin(), bars.rend(), earlier)) {
         // Turned round, the first of a run of equal times is the latest row.
         report.newestFirst = true;
         std::reverse(bars.begin(), bars.end());
         bars.erase(std::unique(bars.begin(), bars.end(), sameTime), bars.end());
     } else {
-        std::stable_sort(bars.begin(), bars.end(), earlier);
+        if (!ascending) std::stable_sort(bars.begin(), bars.end(), earlier);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < bars.size(); ++i) {
             if (kept > 0 && bars[kept - 1].time == bars[i].time) bars[kept - 1] = bars[i];

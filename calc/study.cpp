@@ -1,5 +1,6 @@
 // The study document: read from JSON with every field checked, and written
 // back normalised.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,11 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "calendars.h"
 #include "clusters.h"
 #include "errors.h"
 #include "export_records.h"
 #include "extended.h"
 #include "ics_writer.h"
+#include "iso_date.h"
 
 namespace horavant {
 namespace {
@@ -79,6 +82,18 @@ public:
         const std::size_t column = what.find("column ");
         const std::size_t colon = column == std::string::npos ? column : what.find(": ", column);
         what = colon == std::string::npos ? "not a JSON document" : what.substr(colon + 2);
+        // The reader quotes what it read, which need not be text.
+        std::string quoted;
+        for (const char c : what) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F) {
+                quoted += c;
+            } else {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02X", unsigned{byte});
+                quoted += escape;
+            }
+        }
         const std::size_t end = std::min(position == 0 ? 0 : position - 1, text_.size());
         std::size_t line = 1, lineStart = 0;
         for (std::size_t i = 0; i < end; ++i)
@@ -87,7 +102,7 @@ public:
                 lineStart = i + 1;
             }
         throw EConvertError(std::string(fileName_) + ": line " + std::to_string(line) + ", column " +
-                            std::to_string(end - lineStart + 1) + ": " + what);
+                            std::to_string(end - lineStart + 1) + ": " + quoted);
     }
 
 private:
@@ -119,37 +134,12 @@ private:
 };
 
 // YYYY-MM-DD[THH:MM[:SS]], every field in range; a time only when allowed.
+// (Milliseconds are not part of a study's dates.)
 std::optional<TSerialDateTime> ParseStudyDate(std::string_view text, bool allowTime) {
-    const auto digits = [&](std::size_t pos, std::size_t width, unsigned& value) {
-        if (text.size() < pos + width) return false;
-        value = 0;
-        for (std::size_t i = pos; i < pos + width; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
-            value = value * 10 + static_cast<unsigned>(text[i] - '0');
-        }
-        return true;
-    };
-    const auto at = [&](std::size_t pos, char c) { return pos < text.size() && text[pos] == c; };
-    unsigned year, month, day, hour = 0, minute = 0, second = 0;
-    if (!digits(0, 4, year) || !at(4, '-') || !digits(5, 2, month) || !at(7, '-') || !digits(8, 2, day))
-        return std::nullopt;
-    std::size_t end = 10;
-    if (allowTime && at(10, 'T')) {
-        if (!digits(11, 2, hour) || !at(13, ':') || !digits(14, 2, minute)) return std::nullopt;
-        end = 16;
-        if (at(16, ':')) {
-            if (!digits(17, 2, second)) return std::nullopt;
-            end = 19;
-        }
-    }
-    if (end != text.size()) return std::nullopt;
-    const auto date = SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
-                                             static_cast<uint16_t>(day));
-    const auto time = SerialFromClockTime(static_cast<uint16_t>(hour), static_cast<uint16_t>(minute),
-                                          static_cast<uint16_t>(second), 0);
-    if (!date || !time) return std::nullopt;
-    const Extended d = *date, t = *time;
-    return StoreDouble(*date >= 0 ? Add(d, t) : Sub(d, t));
+    if (text.size() > (allowTime ? 19u : 10u)) return std::nullopt;
+    const std::optional<TLocalTime> parts = ReadIsoDateTime(text);
+    if (!parts) return std::nullopt;
+    return SerialFromLocalTime(*parts);
 }
 
 struct TUnitName {
@@ -208,8 +198,14 @@ public:
                                    "prices", "pivots"});
         TStudy study;
         study.calendar = OptionalPath(document, "", "calendar");
-        if (study.calendar.empty() && document.contains("calendar") && !document["calendar"].is_null())
-            Fail("/calendar", "must not be empty");
+        if (!study.calendar.empty()) {
+            const auto& codes = CalendarCodes();
+            if (std::find(codes.begin(), codes.end(), study.calendar) == codes.end()) {
+                std::string known;
+                for (const std::string_view c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
+                Fail("/calendar", "unknown calendar \"" + study.calendar + "\" (known: " + known + ")");
+            }
+        }
         study.holidays = OptionalPath(document, "", "holidays");
         if (!study.holidays.empty() && study.calendar.empty()) study.calendar = "weekdays";
         if (const json* v = Find(document, "firstDay")) study.firstDay = WholeNumber(*v, "/firstDay", 0, 1);

@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -41,12 +42,35 @@ const TOption kBase{"--base", true, [](TCommandLine& c, std::string_view v) { c.
 const TOption kAmount{"--amount", true, [](TCommandLine& c, std::string_view v) { c.Amount = std::string(v); }};
 const TOption kPattern{"--pattern", true, [](TCommandLine& c, std::string_view v) { c.Pattern = std::string(v); }};
 const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
-                        c.Unit = ParseUnitName(v);
-                        if (!c.Unit)
+                        c.SessionsUnit = v == "sessions";
+                        c.Unit = c.SessionsUnit ? std::nullopt : ParseUnitName(v);
+                        if (!c.Unit && !c.SessionsUnit)
                             throw TUsageError("unknown unit '" + std::string(v) +
-                                                  "' (minutes, hours, days, weeks, months or other)",
+                                                  "' (minutes, hours, days, weeks, months, other or sessions)",
                                               c.Command);
                     }};
+const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
+                            const auto& codes = CalendarCodes();
+                            if (std::find(codes.begin(), codes.end(), v) == codes.end()) {
+                                std::string known;
+                                for (std::string_view code : codes) known += (known.empty() ? "" : ", ") + std::string(code);
+                                throw TUsageError("unknown calendar '" + std::string(v) + "' (known calendars: " + known + ")",
+                                                  c.Command);
+                            }
+                            c.Calendar = std::string(v);
+                        }};
+const TOption kHolidays{"--holidays", true,
+                        [](TCommandLine& c, std::string_view v) { c.HolidaysFile = std::string(v); }};
+const TOption kFirstDay{"--first-day", true, [](TCommandLine& c, std::string_view v) {
+                            if (v != "0" && v != "1")
+                                throw TUsageError("--first-day '" + std::string(v) + "' is not 0 or 1", c.Command);
+                            c.FirstDay = v == "0" ? TFirstDay::Zero : TFirstDay::One;
+                        }};
+TSerialDay IsoDayOption(std::string_view name, std::string_view v, TCommand command) {
+    const auto day = IsoDateDay(v);
+    if (!day) throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not a date YYYY-MM-DD", command);
+    return *day;
+}
 const TOption kOutput{"--output", true,
                       [](TCommandLine& c, std::string_view v) { c.Output = OutputFormatOf(v, c.Command); }};
 const TOption kBackward{"--backward", false, [](TCommandLine& c, std::string_view) { c.Backward = true; }};
@@ -59,6 +83,50 @@ const TOption kTangent{"--tangent", false, [](TCommandLine& c, std::string_view)
 const TOption kDown{"--down", false, [](TCommandLine& c, std::string_view) { c.Down = true; }};
 const TOption kSub{"--sub", false, [](TCommandLine& c, std::string_view) { c.Sub = true; }};
 const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
+// A whole number from low to high, the whole text; nothing otherwise.
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// --from and --to: YYYY-MM-DD[THH:MM[:SS]]. A --to without a time takes in the whole day.
+double RangeDate(TCommandLine& c, std::string_view option, std::string_view text, bool end) {
+    const auto time = ReadIsoDateTime(text);
+    if (!time)
+        throw TUsageError(std::string(option) + " '" + std::string(text) + "' is not YYYY-MM-DD[THH:MM[:SS]]",
+                          c.Command);
+    if (end) c.ToWholeDay = text.size() == 10;
+    return SerialFromLocalTime(*time);
+}
+
+const TOption kPrices{"--prices", true, [](TCommandLine& c, std::string_view v) { c.Prices = std::string(v); }};
+const TOption kStrength{"--strength", true, [](TCommandLine& c, std::string_view v) {
+                            const auto n = WholeNumber(v, kMinPivotStrength, kMaxPivotStrength);
+                            if (!n) throw TUsageError("--strength '" + std::string(v) + "' is not from 1 to 100", c.Command);
+                            c.Strength = *n;
+                        }};
+const TOption kKind{"--kind", true, [](TCommandLine& c, std::string_view v) {
+                        if (v == "high") c.Kinds = TPivotKinds::High;
+                        else if (v == "low") c.Kinds = TPivotKinds::Low;
+                        else if (v == "both") c.Kinds = TPivotKinds::Both;
+                        else throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
+                    }};
+// sessions and holidays take whole days, YYYY-MM-DD; pivots date-times.
+double DateOption(TCommandLine& c, std::string_view option, std::string_view text, bool end) {
+    if (c.Command == TCommand::Sessions || c.Command == TCommand::Holidays)
+        return static_cast<double>(IsoDayOption(option, text, c.Command));
+    return RangeDate(c, option, text, end);
+}
+const TOption kFrom{"--from", true, [](TCommandLine& c, std::string_view v) { c.From = DateOption(c, "--from", v, false); }};
+const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = DateOption(c, "--to", v, true); }};
+const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string_view v) {
+                              const auto n = WholeNumber(v, 1, 1'000'000'000);
+                              if (!n) throw TUsageError("--start-pivot '" + std::string(v) + "' is not a whole number from 1", c.Command);
+                              c.StartPivot = *n;
+                          }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
 struct TCommandDefinition {
@@ -71,17 +139,40 @@ struct TCommandDefinition {
 const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
-      &kTangent, &kOutput, &kHelp}},
-    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kHelp}},
+      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kStrength, &kKind, &kHelp}},
+    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
-    {"shift", TCommand::Shift, false, {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kHelp}},
+    {"shift", TCommand::Shift, false,
+     {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices,
+      &kStrength, &kKind, &kHelp}},
     {"parse", TCommand::Parse, true, {&kHelp}},
     {"format", TCommand::Format, true, {&kPattern, &kHelp}},
     {"number", TCommand::Number, true, {&kHelp}},
     {"count", TCommand::Count, true, {&kHelp}},
+    {"prices", TCommand::Prices, false, {&kPrices, &kOutput, &kHelp}},
+    {"pivots", TCommand::Pivots, false, {&kPrices, &kStrength, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
+    {"holidays", TCommand::Holidays, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
 };
+
+// The options that only make sense together.
+void CheckSessionOptions(const TCommandLine& line) {
+    const TCommand command = line.Command;
+    if (command == TCommand::Project || command == TCommand::Shift) {
+        if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
+        if (!line.SessionsUnit) {
+            const char* lone = line.Calendar ? "--calendar" : line.HolidaysFile ? "--holidays" : line.FirstDay ? "--first-day" : nullptr;
+            if (lone) throw TUsageError(std::string(lone) + " needs --unit sessions", command);
+        }
+    }
+    if (command == TCommand::Sessions || command == TCommand::Holidays) {
+        if (!line.Calendar) throw TUsageError("missing --calendar CODE", command);
+        if (!line.From || !line.To) throw TUsageError("missing --from DATE or --to DATE", command);
+        if (*line.From > *line.To) throw TUsageError("--from comes after --to", command);
+    }
+}
 
 }  // namespace
 
@@ -171,10 +262,18 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         line.Text = std::string(arg);
     }
     if (line.Help) return line;
+    CheckSessionOptions(line);
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
-    if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study) && !line.StudyFile)
-        throw TUsageError("missing --study FILE", definition->command);
+    const TCommand command = definition->command;
+    if ((command == TCommand::Prices || command == TCommand::Pivots) && !line.Prices)
+        throw TUsageError("missing --prices FILE", command);
+    if (line.StartPivot && !line.Prices) throw TUsageError("--start-pivot needs --prices FILE", command);
+    if (line.StartPivot && line.Start) throw TUsageError("--start and --start-pivot cannot both be given", command);
+    if (line.Prices && !line.StartPivot && (command == TCommand::Project || command == TCommand::Shift))
+        throw TUsageError("--prices is for --start-pivot", command);
+    if ((command == TCommand::Clusters || command == TCommand::Study) && !line.StudyFile)
+        throw TUsageError("missing --study FILE", command);
     if (definition->command == TCommand::Format) {
         line.Serial = ParseSerialText(*line.Text);
         if (!line.Serial)

@@ -7,13 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "calendars.h"
 #include "clock.h"
 #include "increments.h"
 #include "export_records.h"
+#include "pivots.h"
 
 namespace horavant::cli {
 
-enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Clusters, Study };
+enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Sessions, Holidays, Prices, Pivots,
+                      Clusters, Study };
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
@@ -33,6 +36,21 @@ struct TCommandLine {
     bool Tangent = false;
     bool Down = false;
     bool Sub = false;
+
+    // Trading sessions: --unit sessions, --calendar, --holidays, --first-day.
+    bool SessionsUnit = false;
+    std::optional<std::string> Calendar, HolidaysFile;
+    std::optional<TFirstDay> FirstDay;
+    // --from and --to as serial values: whole days for sessions and holidays;
+    // for pivots a date-time, and a --to without a time takes in the whole day.
+    std::optional<double> From, To;
+    bool ToWholeDay = false;
+    // Price files: the file, the pivots' strength and kinds, and the pivot
+    // that starts a projection or shift (1 = the latest).
+    std::optional<std::string> Prices;
+    int Strength = kDefaultPivotStrength;
+    TPivotKinds Kinds = TPivotKinds::Both;
+    std::optional<int> StartPivot;
 
     std::optional<std::string> Text;  // the positional text of parse, format, number, count
     std::optional<double> Serial;     // format: the value of its text

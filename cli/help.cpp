@@ -6,28 +6,62 @@ std::string_view UsageText(TCommand command) {
     switch (command) {
     case TCommand::None:
         return "usage: horavant-cli [--now YYYY-MM-DD[THH:MM[:SS[.mmm]]]] COMMAND [OPTIONS]\n"
-               "commands: project diff step shift parse format number count clusters study "
+               "commands: project diff step shift parse format number count sessions holidays prices\n"
+               "          pivots clusters study "
                "(horavant-cli --help, horavant-cli COMMAND --help)\n";
     case TCommand::Project:
         return "usage: horavant-cli project [--start TEXT] [--count TEXT] [--unit UNIT] [--other TEXT]\n"
                "                            [--backward] [--base TEXT] [--natural-squares] [--square-of-nine]\n"
-               "                            [--square-roots] [--tangent] [--output text|csv|json|ics]\n";
+               "                            [--square-roots] [--tangent] [--output text|csv|json|ics]\n"
+               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                            [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n";
     case TCommand::Diff:
-        return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n";
+        return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n"
+               "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n";
     case TCommand::Step:
         return "usage: horavant-cli step [--end TEXT] [--down] [--start TEXT]\n";
     case TCommand::Shift:
         return "usage: horavant-cli shift [--start TEXT] [--amount TEXT] [--unit UNIT] [--other TEXT] [--sub]\n"
-               "                          [--output text|csv|json]\n";
+               "                          [--output text|csv|json]\n"
+               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                          [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n";
     case TCommand::Parse: return "usage: horavant-cli parse TEXT\n";
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
     case TCommand::Count: return "usage: horavant-cli count TEXT\n";
+    case TCommand::Sessions:
+        return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
+               "                             [--output text|csv|json]\n";
+    case TCommand::Holidays:
+        return "usage: horavant-cli holidays --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
+               "                             [--output text|csv|json]\n";
     case TCommand::Clusters: return "usage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n";
     case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
+    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--output text|csv|json]\n";
+    case TCommand::Pivots:
+        return "usage: horavant-cli pivots --prices FILE [--strength N] [--kind high|low|both]\n"
+               "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
     }
     return {};
 }
+
+
+// What every command that counts sessions says about calendars.
+#define HORAVANT_SESSIONS_HELP                                                              \
+    "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"       \
+    "chooses XNYS (New York Stock Exchange, also for Nasdaq), XLON (London Stock\n"        \
+    "Exchange), XETR (Xetra, Frankfurt), XTSE (Toronto Stock Exchange) or weekdays\n"      \
+    "(Monday to Friday, no holidays). --holidays FILE adds closures: a text file of\n"     \
+    "ISO dates YYYY-MM-DD, one per line, each optionally followed by a name, with #\n"     \
+    "comments; or an iCalendar file whose all-day events are the closures. A bad\n"        \
+    "line is an error naming the file and the line, and nothing is added.\n"               \
+    "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"        \
+    "--first-day 1: the start's own session is day 1, so the start must be a session.\n"   \
+    "The built-in calendars know their holidays for 1990 to 2030; a count that reaches\n"  \
+    "outside those years closes only weekends there, and says so in one warning line\n"   \
+    "on standard error (the exit status stays 0). XETR's closures on Whit Monday and\n"  \
+    "the Day of German Unity in 2000 to 2021 are known only in part, and a count\n"      \
+    "there warns so too.\n"
 
 std::string_view HelpText(TCommand command) {
     switch (command) {
@@ -45,8 +79,12 @@ std::string_view HelpText(TCommand command) {
                "  format    a serial value written under a pattern\n"
                "  number    a number text read and written back\n"
                "  count     a count text read, in decimal\n"
+               "  sessions  the sessions of a trading calendar between two dates\n"
+               "  holidays  the closed weekdays of a trading calendar between two dates\n"
                "  clusters  the time clusters of a study: where the cycles of several pivots meet\n"
                "  study     a study read and written back with every default filled in\n"
+               "  prices    what a price file holds, as read\n"
+               "  pivots    the swing highs and lows of a price file\n"
                "\n"
                "options:\n"
                "  --now YYYY-MM-DD[THH:MM[:SS[.mmm]]]  fix the clock (below)\n"
@@ -79,6 +117,25 @@ std::string_view HelpText(TCommand command) {
                "  --square-roots     offsets of square root of x times base increments\n"
                "  --tangent          offsets of tan(x degrees) times base increments\n"
                "  --output FORMAT    text (the lines), csv, json or ics\n"
+               "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
+               "                     latest), as the date-time text the window shows\n"
+               "  --prices FILE      the price file of --start-pivot\n"
+               "  --strength N       the pivots' strength, 1 to 100 (default 5)\n"
+               "  --kind KIND        high, low or both (default both)\n"
+               "  --unit sessions    count in trading sessions of --calendar CODE (needed):\n"
+               "                     each cycle's offset in days, computed as for days, is\n"
+               "                     rounded half away from zero to whole sessions, and the\n"
+               "                     line's date is that many sessions after the start\n"
+               "                     (before it with --backward), at the start's time of day\n"
+               "  --calendar CODE    the trading calendar\n"
+               "  --holidays FILE    closures added to the calendar\n"
+               "  --first-day 0|1    the counting convention (default 0)\n"
+               "\n"
+               "In sessions the header line is followed by \"Calendar: CODE sessions, day N\";\n"
+               "csv and json records end in a field calendar with the same text, and ics\n"
+               "states it in the property X-HORAVANT-CALENDAR.\n"
+               "\n"
+               HORAVANT_SESSIONS_HELP
                "\n"
                "csv: a header row, then one row per line with the columns cycle, label, text,\n"
                "iso, serial; the start is the row of cycle 0 with an empty label. iso is\n"
@@ -107,6 +164,16 @@ std::string_view HelpText(TCommand command) {
                "  --start TEXT     the start (default 3/24/2000)\n"
                "  --end TEXT       the end (default: the current date-time)\n"
                "  --output FORMAT  text (the twelve lines), csv or json\n"
+               "  --calendar CODE  also count the trading sessions between the dates\n"
+               "  --holidays FILE  closures added to the calendar (weekdays when none is given)\n"
+               "  --first-day 0|1  day 0 counts the sessions after the start up to the end;\n"
+               "                   day 1 counts the start's own session too (default 0)\n"
+               "\n"
+               "With a calendar the twelve lines are followed by \"Sessions: N\" (negative when\n"
+               "the end comes first) and \"Calendar: CODE sessions, day N\"; csv and json add\n"
+               "the records sessions and calendar.\n"
+               "\n"
+               HORAVANT_SESSIONS_HELP
                "\n"
                "csv: a header row, then one row per figure with the columns unit, value; the\n"
                "units are minutes, hours, days, weeks, months, years, breakdown_years,\n"
@@ -137,8 +204,22 @@ std::string_view HelpText(TCommand command) {
                "  --other TEXT     the length in days of the unit 'other' (default 365.2422)\n"
                "  --sub            subtract instead of add\n"
                "  --output FORMAT  text (the one line), csv or json\n"
+               "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
+               "                   latest), as the date-time text the window shows\n"
+               "  --prices FILE    the price file of --start-pivot\n"
+               "  --strength N     the pivots' strength, 1 to 100 (default 5)\n"
+               "  --kind KIND      high, low or both (default both)\n"
+               "  --unit sessions  move by whole trading sessions of --calendar CODE (needed);\n"
+               "                   a fractional amount is an error\n"
+               "  --calendar CODE  the trading calendar\n"
+               "  --holidays FILE  closures added to the calendar\n"
+               "  --first-day 0|1  with 1, the start (which must be a session) is session 1\n"
                "\n"
-               "csv and json: one record with text, iso and serial (as for project).\n";
+               "csv and json: one record with text, iso and serial (as for project). In\n"
+               "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
+               "and the record by a field calendar.\n"
+               "\n"
+               HORAVANT_SESSIONS_HELP;
     case TCommand::Parse:
         return "usage: horavant-cli parse TEXT\n"
                "\n"
@@ -160,6 +241,27 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "The count text (decimal, or hexadecimal with $, x or 0x) read as a 32-bit\n"
                "signed count, in decimal.\n";
+    case TCommand::Sessions:
+        return "usage: horavant-cli sessions --calendar CODE --from DATE --to DATE [OPTIONS]\n"
+               "\n"
+               "The sessions from DATE to DATE (both included, YYYY-MM-DD), one per line as\n"
+               "YYYY-MM-DD.\n"
+               "\n"
+               "  --holidays FILE  closures added to the calendar\n"
+               "  --output FORMAT  text, csv (the column date) or json (objects with date)\n"
+               "\n"
+               HORAVANT_SESSIONS_HELP;
+    case TCommand::Holidays:
+        return "usage: horavant-cli holidays --calendar CODE --from DATE --to DATE [OPTIONS]\n"
+               "\n"
+               "The weekdays from DATE to DATE (both included, YYYY-MM-DD) on which the\n"
+               "exchange is closed, one per line: YYYY-MM-DD, a tab, the holiday's name. A\n"
+               "holiday on a weekend moved to a weekday is named with \"(observed)\".\n"
+               "\n"
+               "  --holidays FILE  closures added to the calendar\n"
+               "  --output FORMAT  text, csv (the columns date, name) or json\n"
+               "\n"
+               HORAVANT_SESSIONS_HELP;
     case TCommand::Clusters:
         return "usage: horavant-cli clusters --study FILE [--output FORMAT]\n"
                "\n"
@@ -189,6 +291,37 @@ std::string_view HelpText(TCommand command) {
                "The study read and written back as JSON with every default filled in (from and\n"
                "to as the range of the hits when the study leaves them open; the names of\n"
                "pivots and cycle sets), so that you see what the program understood.\n";
+    case TCommand::Prices:
+        return "usage: horavant-cli prices --prices FILE [--output FORMAT]\n"
+               "\n"
+               "What was read from a price file: the layout found, the separator, the decimal\n"
+               "mark, how the day/month order was settled, the count of bars, the first and\n"
+               "last dates, the rows skipped for a missing value and the duplicate times (the\n"
+               "later row is kept). Then one line per bar, oldest first:\n"
+               "YYYY-MM-DD[THH:MM:SS], open, high, low, close and volume, separated by tabs;\n"
+               "the time is written when some bar has one. Prices are the shortest decimals\n"
+               "that read back as the same doubles, with '.'.\n"
+               "\n"
+               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, TradingView,\n"
+               "                   Alpha Vantage, generic or European CSV, close-only)\n"
+               "  --output FORMAT  text, csv (time,open,high,low,close,volume; CRLF) or json\n"
+               "                   (an object of the summary's values and an array of bars)\n";
+    case TCommand::Pivots:
+        return "usage: horavant-cli pivots --prices FILE [OPTIONS]\n"
+               "\n"
+               "The swing highs and lows, oldest first, one per line:\n"
+               "YYYY-MM-DD[THH:MM:SS], high or low, and the price, separated by tabs. A swing\n"
+               "high of strength N is a bar whose high is strictly above the highs of the N\n"
+               "bars before it and the N bars after it; a swing low likewise with the lows. A\n"
+               "close-only file uses the close for both. The first and last N bars are never\n"
+               "pivots.\n"
+               "\n"
+               "  --prices FILE    the price file\n"
+               "  --strength N     1 to 100 (default 5)\n"
+               "  --kind KIND      high, low or both (default both)\n"
+               "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
+               "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"
+               "  --output FORMAT  text, csv (time,kind,price,strength; CRLF) or json\n";
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #include "program.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "arguments.h"
@@ -14,8 +16,10 @@
 #include "horavant_version.h"
 #include "ics_writer.h"
 #include "number_text.h"
+#include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
+#include "session_records.h"
 
 namespace horavant::cli {
 namespace {
@@ -37,7 +41,49 @@ TIncrementChoice IncrementChoiceOf(const TCommandLine& line) {
     return choice;
 }
 
-void RunProject(const TCommandLine& line, TOutputBuffer& out) {
+// The calendar of --calendar (weekdays when none), with the closures of
+// --holidays added.
+TTradingCalendar CalendarOf(const TCommandLine& line) {
+    TTradingCalendar calendar = CalendarByCode(line.Calendar.value_or("weekdays"));
+    if (line.HolidaysFile) calendar.AddHolidays(ReadHolidayFile(*line.HolidaysFile));
+    return calendar;
+}
+
+TFirstDay FirstDayOf(const TCommandLine& line) { return line.FirstDay.value_or(TFirstDay::Zero); }
+
+void AppendConventionLine(TOutputBuffer& out, const TTradingCalendar& calendar, TFirstDay first) {
+    out.Append("Calendar: ");
+    out.Append(CountingConventionText(calendar, first));
+    out.Append('\n');
+}
+
+// Passes a projection in sessions on; as text, the header line is followed
+// by the line stating the counting. Keeps the range of the lines' days for
+// the coverage warning.
+class TSessionProjectionLines : public TCycleList {
+public:
+    TSessionProjectionLines(TCycleList& next, TOutputBuffer* textOut, const TTradingCalendar& calendar,
+                            TFirstDay first)
+        : next_(next), textOut_(textOut), calendar_(calendar), first_(first) {}
+    void Clear() override { next_.Clear(); }
+    void Append(const TCycleLine& line) override {
+        next_.Append(line);
+        if (line.cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
+        const TSerialDay day = DayOf(line.value);
+        low_ = std::min(low_, day);
+        high_ = std::max(high_, day);
+    }
+    std::string CoverageWarning() const { return low_ <= high_ ? calendar_.CoverageWarning(low_, high_) : ""; }
+
+private:
+    TCycleList& next_;
+    TOutputBuffer* textOut_;
+    const TTradingCalendar& calendar_;
+    TFirstDay first_;
+    TSerialDay low_ = INT64_MAX, high_ = INT64_MIN;
+};
+
+void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     TRunInputs inputs;
     if (line.Base) inputs.BaseText = *line.Base;
     inputs.StartText = line.Start ? *line.Start : CurrentDateTimeText();
@@ -49,20 +95,38 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out) {
     inputs.SquareOfNine = line.SquareOfNine;
     inputs.SquareRoots = line.SquareRoots;
     inputs.KeywordText = line.Tangent ? kTangentKeyword : "";
+    std::optional<TTradingCalendar> sessions;
+    std::string convention;
+    if (line.SessionsUnit) {
+        sessions = CalendarOf(line);
+        inputs.Sessions = &*sessions;
+        inputs.FirstDay = FirstDayOf(line);
+        convention = CountingConventionText(*sessions, inputs.FirstDay);
+    }
+    // A projection in sessions goes through the lines that state the
+    // counting and watch the coverage; one in days straight to its writer.
+    const auto project = [&](TCycleList& list, TOutputBuffer* textOut) {
+        if (!sessions) return RunCycleProjection(inputs, list);
+        TSessionProjectionLines lines(list, textOut, *sessions, inputs.FirstDay);
+        RunCycleProjection(inputs, lines);
+        warning = lines.CoverageWarning();
+    };
     if (line.Output == TOutputFormat::Ics) {
         // The calendar states the count of the lines it leaves out before its
         // events: a first projection counts them, a second one writes. A
         // projection that fails, fails in the first and writes nothing.
         TIcsOmittedCounter counter;
-        RunCycleProjection(inputs, counter);
-        TIcsCalendarStream calendar(out, CycleOptionsOf(inputs), IcsRunKey(inputs),
+        project(counter, nullptr);
+        const std::string runKey = convention.empty() ? IcsRunKey(inputs) : IcsRunKey(inputs) + "|" + convention;
+        TIcsCalendarStream calendar(out, CycleOptionsOf(inputs), runKey,
                                     line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow(), counter.Omitted());
-        RunCycleProjection(inputs, calendar);
+        calendar.StateCountingConvention(convention);
+        project(calendar, nullptr);
         calendar.Finish();
         return;
     }
-    TProjectionWriter writer(out, line.Output);
-    RunCycleProjection(inputs, writer);
+    TProjectionWriter writer(out, line.Output, convention);
+    project(writer, line.Output == TOutputFormat::Text ? &out : nullptr);
     writer.Finish();
 }
 
@@ -73,10 +137,21 @@ TDiffInputs DiffInputsOf(const TCommandLine& line) {
     return inputs;
 }
 
-void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out) {
+void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TDiffInputs inputs = DiffInputsOf(line);
     TIntervalWriter writer(out, line.Output);
     RunDiff(inputs, writer);
+    if (line.Calendar || line.HolidaysFile || line.FirstDay) {
+        // The sessions between the two dates follow the twelve lines.
+        const TTradingCalendar calendar = CalendarOf(line);
+        const TFirstDay first = FirstDayOf(line);
+        const TSerialDateTime start = DateTimeFromText(inputs.StartText), end = DateTimeFromText(inputs.EndText);
+        const std::string count = std::to_string(CountSessions(calendar, start, end, first));
+        const std::string convention = CountingConventionText(calendar, first);
+        writer.AppendFigure("sessions", count, "Sessions: " + count);
+        writer.AppendFigure("calendar", convention, "Calendar: " + convention);
+        warning = calendar.CoverageWarning(DayOf(start), DayOf(end));
+    }
     writer.Finish();
 }
 
@@ -120,7 +195,33 @@ void RunStep(const TCommandLine& line, TOutputBuffer& out) {
     writer.PrintEndText();
 }
 
-void RunShiftCommand(const TCommandLine& line, TOutputBuffer& out) {
+// A whole number of sessions from the amount text; a fraction is refused.
+int64_t SessionAmount(const std::string& text) {
+    const Extended amount = NumberFromText(text);
+    if (amount != std::trunc(amount)) throw EConvertError("'" + text + "' is not a whole number of sessions");
+    if (std::fabs(amount) > 1e11L) throw EInvalidOp();
+    return static_cast<int64_t>(amount);
+}
+
+void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
+    const TTradingCalendar calendar = CalendarOf(line);
+    const TFirstDay first = FirstDayOf(line);
+    const TSerialDateTime start = DateTimeFromText(line.Start ? *line.Start : CurrentDateTimeText());
+    const int64_t amount = SessionAmount(line.Amount.value_or(TShiftInputs().AmountText));
+    const TSerialDateTime value = ShiftSessions(calendar, start, line.Sub ? -amount : amount, first);
+    const std::string convention = CountingConventionText(calendar, first);
+    if (line.Output == TOutputFormat::Text) {
+        out.Append(DateTimeToText(value));
+        out.Append('\n');
+        AppendConventionLine(out, calendar, first);
+    } else {
+        WriteShiftRecord(out, line.Output, DateTimeToText(value), value, convention);
+    }
+    warning = calendar.CoverageWarning(DayOf(start), DayOf(value));
+}
+
+void RunShiftCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
+    if (line.SessionsUnit) return RunShiftSessions(line, out, warning);
     TShiftInputs inputs;
     inputs.Add = !line.Sub;
     inputs.Sub = line.Sub;
@@ -141,30 +242,44 @@ void AppendLine(TOutputBuffer& out, std::string_view text) {
     out.Append('\n');
 }
 
-void WriteText(TByteWriter& writer, std::string_view text);
-
 // The study's clusters; its warnings (calendar coverage, crowding) go to
-// standard error ahead of the output.
-void RunClusters(const TCommandLine& line, TOutputBuffer& out, TByteWriter& err) {
+// warning, one a line.
+void RunClusters(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TStudyResult result = RunStudy(ReadStudyFile(*line.StudyFile));
-    for (const std::string& warning : result.warnings) WriteText(err, warning + "\n");
+    for (const std::string& w : result.warnings) warning += (warning.empty() ? "" : "\n") + w;
     WriteClusters(out, line.Output, result, line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow());
 }
 
-void RunCommand(const TCommandLine& line, TOutputBuffer& out, TByteWriter& err) {
+// The sessions or the closed weekdays from --from to --to.
+void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
+    const TTradingCalendar calendar = CalendarOf(line);
+    if (line.Command == TCommand::Sessions) {
+        WriteSessionList(out, line.Output, calendar.SessionsIn(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To)));
+    } else {
+        WriteHolidayList(out, line.Output, calendar.HolidaysBetween(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To)));
+    }
+    warning = calendar.CoverageWarning(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To));
+}
+
+// Runs the command; a coverage warning for standard error goes to warning.
+void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     switch (line.Command) {
     case TCommand::None: return;
-    case TCommand::Project: RunProject(line, out); return;
-    case TCommand::Diff: RunDiffCommand(line, out); return;
+    case TCommand::Project: RunProject(line, out, warning); return;
+    case TCommand::Diff: RunDiffCommand(line, out, warning); return;
     case TCommand::Step: RunStep(line, out); return;
-    case TCommand::Shift: RunShiftCommand(line, out); return;
+    case TCommand::Shift: RunShiftCommand(line, out, warning); return;
+    case TCommand::Sessions:
+    case TCommand::Holidays: RunCalendarList(line, out, warning); return;
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
-    case TCommand::Clusters: RunClusters(line, out, err); return;
+    case TCommand::Clusters: RunClusters(line, out, warning); return;
     case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).study)); return;
+    case TCommand::Prices: RunPricesCommand(line, out); return;
+    case TCommand::Pivots: RunPivotsCommand(line, out); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));
@@ -222,8 +337,11 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
         InitFloatingPointEnvironment();
         if (line.Now) SetClockSource([now = *line.Now] { return now; });
         ReadRegionalFormats();
-        RunCommand(line, out, errWriter);
+        if (line.StartPivot) line.Start = StartPivotText(line);
+        std::string warning;
+        RunCommand(line, out, warning);
         out.Flush();
+        if (!warning.empty()) WriteText(errWriter, warning + "\n");
         return 0;
     } catch (const Exception& e) {
         InitFloatingPointEnvironment();

@@ -3,6 +3,7 @@
 // files with their messages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -311,6 +312,49 @@ TEST(PriceReader, FilesThatCannotBeRead) {
     }
 }
 
+TEST(PriceReader, QuotedLineEndsCountInTheLineNumbers) {
+    // A note that spans two lines, then plain lines: the error is on line 5.
+    const char text[] =
+        "Date,Close,Note\r\n2024-01-02,1,\"split\r\nnote\"\r\n2024-01-03,2,\r\n2024-01-04,x,\r\n";
+    try {
+        ReadPriceText(text, "q.csv", TRegionalFormats{});
+        FAIL() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "q.csv, line 5, field \"Close\": \"x\" is not a price");
+    }
+    const TPriceFile file = ReadPriceText(std::string_view(text).substr(0, std::string_view(text).find("2024-01-04")), "q.csv",
+                                         TRegionalFormats{});
+    ASSERT_EQ(file.series.bars.size(), 2u);
+    EXPECT_EQ(file.series.bars[1].close, 2);
+}
+
+TEST(PriceReader, LinesAcrossThePiecesOfALargeFile) {
+    // The file is read a mebibyte at a time; rows cut at a piece's end must
+    // be read whole, the last one without a line end.
+    const std::string path = ::testing::TempDir() + "/large_prices.csv";
+    {
+        std::ofstream out(path);
+        out << "Date,Open,High,Low,Close,Volume\n";
+        for (int i = 0; i < 40'000; ++i) {
+            const TDecodedDateTime d = SplitSerialDateTime(20000.0 + i);
+            char line[96];
+            std::snprintf(line, sizeof line, "%04u-%02u-%02u,%d.25,%d.5,%d.125,%d.375,%d%s", d.year, d.month, d.day,
+                          i, i + 1, i, i, i, i + 1 < 40'000 ? "\n" : "");
+            out << line;
+        }
+    }
+    const TPriceFile file = ReadPriceFile(path, TRegionalFormats{});
+    std::remove(path.c_str());
+    ASSERT_EQ(file.series.bars.size(), 40'000u);
+    for (std::size_t i = 0; i < file.series.bars.size(); ++i) {
+        const TPriceBar& bar = file.series.bars[i];
+        const double n = static_cast<double>(i);
+        if (bar.time != 20000.0 + n || bar.open != n + 0.25 || bar.high != n + 1.5 || bar.low != n + 0.125 ||
+            bar.close != n + 0.375 || bar.volume != n)
+            FAIL() << "bar " << i;
+    }
+}
+
 TEST(PriceReader, AFieldThatNeverEndsIsRefused) {
     // An open quote at the start of a long file must not be held whole.
     std::string text = "Date,Close\n\"";
@@ -319,7 +363,16 @@ TEST(PriceReader, AFieldThatNeverEndsIsRefused) {
         ReadPriceText(text, "bad.csv", TRegionalFormats{});
         FAIL() << "read";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "bad.csv, line 2: a field longer than 1 MiB");
+        EXPECT_EQ(e.Message(), "bad.csv, line 2: a line longer than 1 MiB");
+    }
+    // The same across lines, inside quotes.
+    text = "Date,Close\n2024-01-02,\"";
+    for (int i = 0; i < 200'000; ++i) text += "xxxxxxx\n";
+    try {
+        ReadPriceText(text, "bad.csv", TRegionalFormats{});
+        FAIL() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "bad.csv, line 2: a quoted field longer than 1 MiB");
     }
 }
 

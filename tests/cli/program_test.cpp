@@ -247,7 +247,7 @@ const TCase kCases[] = {
     {"OptionOfAnotherCommand", {"project", "--end", "x"}, "", "unknown option '--end'", 2},
     {"NowAfterTheCommand", {"diff", "--now", "2026-06-15"}, "", "unknown option '--now'", 2},
     {"MissingValue", {"project", "--count"}, "", "--count needs a value", 2},
-    {"BadUnit", {"shift", "--unit", "years"}, "", "unknown unit 'years' (minutes, hours, days, weeks, months or other)",
+    {"BadUnit", {"shift", "--unit", "years"}, "", "unknown unit 'years' (minutes, hours, days, weeks, months, other or sessions)",
      2},
     {"BadOutput", {"diff", "--output", "xml"}, "", "unknown output format 'xml' (text, csv or json)", 2},
     {"StepHasNoCsv", {"step", "--output", "csv"}, "", "unknown option '--output'", 2},

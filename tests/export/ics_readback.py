@@ -138,8 +138,28 @@ def test_texts_that_need_escaping_and_folding():
         shutil.rmtree(work)
 
 
+def test_cluster_calendar():
+    """One all-day event per cluster peak, its hits in the description, as
+    many as the score its summary gives."""
+    study = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "studies", "worked.json")
+    text = run(["clusters", "--study", study]).decode("utf-8")
+    peaks = re.findall(r"^(\d{4})-(\d\d)-(\d\d)\tscore (\d+)\t(\d+) pivots?\t", text, re.M)
+    check(len(peaks) > 1, "the worked study has clusters: %s" % text)
+    ics = run(["--now", "2026-12-22T15:10:30", "clusters", "--study", study, "--output", "ics"])
+    raw_lines_are_valid(ics, "clusters")
+    calendar, events = events_of(ics)
+    check(str(calendar.get("X-HORAVANT-CALENDAR")) == "XNYS sessions, day 0", "the counting is stated")
+    check(len(events) == len(peaks), "one event per cluster: %d, %d" % (len(events), len(peaks)))
+    for event, (year, month, day, score, pivots) in zip(events, peaks):
+        check(event.decoded("DTSTART") == datetime.date(int(year), int(month), int(day)), "an all-day peak")
+        summary = "Time cluster: %s hits from %s pivot%s" % (score, pivots, "" if pivots == "1" else "s")
+        check(str(event.get("SUMMARY")) == summary, "%s is %s" % (event.get("SUMMARY"), summary))
+        check(len(str(event.get("DESCRIPTION")).split("\n")) == int(score), "one description line per hit")
+    check(len({str(e.get("UID")) for e in events}) == len(events), "the UIDs differ")
+
+
 TESTS = [test_events_summaries_starts_and_uids, test_values_outside_the_calendar_are_counted,
-         test_texts_that_need_escaping_and_folding]
+         test_texts_that_need_escaping_and_folding, test_cluster_calendar]
 
 if __name__ == "__main__":
     for test in TESTS:

@@ -88,16 +88,18 @@ private slots:
         bool parsed = false;
         const std::map<QString, int> lines = VerticalLines(out, parsed);
         QVERIFY(parsed);
-        // The study's three cycle sets hit 2024 six times (weeks 25 to 30
-        // from 2023-07-14), five times (120 to 360 days from 2023-09-20) and
-        // four times (square roots 13 to 16), each layer in its colour.
+        // The study's three cycle sets hit its range six times (weeks 25 to
+        // 30 from 2023-07-14), five times (120 to 360 days from 2023-09-20)
+        // and five times (30 days times the square roots of 12 to 16 from
+        // 2023-09-20: 12 lands on the New Year holiday, counted on the
+        // session of 2024-01-02), each layer in its colour.
         std::vector<int> counts;
         for (int colour = 1; colour <= 3; ++colour) {
             const auto it = lines.find(horavant::chart::TChartScene::LayerColour(colour).name());
             counts.push_back(it == lines.end() ? 0 : it->second);
         }
         std::sort(counts.begin(), counts.end());
-        QCOMPARE(counts, std::vector<int>({4, 5, 6}));
+        QCOMPARE(counts, std::vector<int>({5, 5, 6}));
     }
 
     void errors() {

@@ -1,0 +1,60 @@
+// A large study: 100 pivots x 10 cycle sets x 100 cycles, scored over ten
+// years of calendar days, and of XNYS sessions with half the sets counted in
+// sessions. The time is the whole run: projections, hits, scores, clusters.
+#include <benchmark/benchmark.h>
+
+#include "clusters.h"
+#include "regional.h"
+
+namespace horavant {
+namespace {
+
+TStudy LargeStudy(bool sessions) {
+    TStudy study;
+    study.tolerance = 2;
+    study.minHits = 40;
+    study.from = *SerialFromCalendarDate(2016, 1, 1);
+    study.to = *SerialFromCalendarDate(2025, 12, 31);
+    if (sessions) study.calendar = "XNYS";
+    for (int p = 0; p < 100; ++p) {
+        TStudyPivot pivot;
+        pivot.name = "pivot " + std::to_string(p);
+        pivot.date = *study.from - 400 + p * 37.25;  // some at a time of day
+        for (int s = 0; s < 10; ++s) {
+            TStudyCycleSet set;
+            set.name = "set " + std::to_string(s);
+            set.count = 100;
+            switch (s % 5) {
+                case 0: set.unit = TStudyUnit::Days; break;
+                case 1: set.unit = TStudyUnit::Weeks; set.options.SquareRoots = true; set.base = 10; break;
+                case 2: set.options.NaturalSquares = true; break;
+                case 3: set.options.SquareOfNine = true; set.base = 4; break;
+                case 4: set.unit = TStudyUnit::Months; set.options.SquareRoots = true; set.base = 3; break;
+            }
+            if (sessions && s >= 5) set.unit = TStudyUnit::Sessions;
+            pivot.cycles.push_back(set);
+        }
+        study.pivots.push_back(pivot);
+    }
+    return study;
+}
+
+void RunLargeStudy(benchmark::State& state, bool sessions) {
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    const TStudy study = LargeStudy(sessions);
+    std::size_t hits = 0, clusters = 0;
+    for (auto _ : state) {
+        const TStudyResult result = RunStudy(study);
+        hits = result.hits.size();
+        clusters = result.clusters.size();
+        benchmark::DoNotOptimize(result.clusters.data());
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["clusters"] = static_cast<double>(clusters);
+}
+
+BENCHMARK_CAPTURE(RunLargeStudy, CalendarDays, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunLargeStudy, XnysSessions, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace horavant

@@ -1,0 +1,503 @@
+#include "calendars.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "calendar_rules.h"
+#include "date_text.h"
+#include "test_support.h"
+
+namespace horavant {
+namespace {
+
+using testing::ExpectError;
+using testing::RecordingList;
+
+TSerialDay Day(std::string_view iso) {
+    const auto day = IsoDateDay(iso);
+    if (!day) ADD_FAILURE() << "bad date in test: " << iso;
+    return day.value_or(0);
+}
+
+int64_t SessionsInYear(const TTradingCalendar& calendar, int year) {
+    return calendar.SessionsBetween(Day(std::to_string(year - 1) + "-12-31"), Day(std::to_string(year) + "-12-31"));
+}
+
+// Session counts of whole years as the exchanges reported them.
+struct TYearCount {
+    std::string_view code;
+    int year;
+    int64_t sessions;
+};
+
+TEST(CalendarYears, KnownSessionCounts) {
+    const TYearCount cases[] = {
+        {"XNYS", 2001, 248},  // closed 11 to 14 September
+        {"XNYS", 2012, 250},  // Hurricane Sandy
+        {"XNYS", 2021, 252},     {"XNYS", 2022, 251}, {"XNYS", 2023, 250},
+        {"XNYS", 2024, 252},     {"XNYS", 2025, 250},
+        {"weekdays", 2024, 262}, {"weekdays", 2025, 261},
+        {"XTSE", 2021, 251},     {"XLON", 2022, 250},  // two jubilee days and the state funeral
+        {"XETR", 2024, 254},
+    };
+    for (const TYearCount& c : cases) {
+        EXPECT_EQ(SessionsInYear(CalendarByCode(c.code), c.year), c.sessions) << c.code << " " << c.year;
+    }
+}
+
+// Every closed weekday of a year, in order.
+struct TYearHolidays {
+    std::string_view code;
+    int year;
+    std::vector<std::string_view> closed;
+};
+
+TEST(CalendarYears, KnownClosuresOfWholeYears) {
+    const TYearHolidays cases[] = {
+        // Christmas on a Saturday goes to the Friday; New Year's Day 2022 on a
+        // Saturday is not moved into 2021.
+        {"XNYS", 2021,
+         {"2021-01-01", "2021-01-18", "2021-02-15", "2021-04-02", "2021-05-31", "2021-07-05", "2021-09-06", "2021-11-25",
+          "2021-12-24"}},
+        {"XNYS", 2025,
+         {"2025-01-01", "2025-01-09", "2025-01-20", "2025-02-17", "2025-04-18", "2025-05-26", "2025-06-19", "2025-07-04",
+          "2025-09-01", "2025-11-27", "2025-12-25"}},
+        {"XLON", 2022,
+         {"2022-01-03", "2022-04-15", "2022-04-18", "2022-05-02", "2022-06-02", "2022-06-03", "2022-08-29", "2022-09-19",
+          "2022-12-26", "2022-12-27"}},
+        {"XLON", 2023,
+         {"2023-01-02", "2023-04-07", "2023-04-10", "2023-05-01", "2023-05-08", "2023-05-29", "2023-08-28", "2023-12-25",
+          "2023-12-26"}},
+        // Christmas on a Saturday and Boxing Day on a Sunday: Monday and Tuesday.
+        {"XTSE", 2021,
+         {"2021-01-01", "2021-02-15", "2021-04-02", "2021-05-24", "2021-07-01", "2021-08-02", "2021-09-06", "2021-10-11",
+          "2021-12-27", "2021-12-28"}},
+        {"XETR", 2024,
+         {"2024-01-01", "2024-03-29", "2024-04-01", "2024-05-01", "2024-12-24", "2024-12-25", "2024-12-26",
+          "2024-12-31"}},
+        {"XETR", 2027, {"2027-01-01", "2027-03-26", "2027-03-29", "2027-12-24", "2027-12-31"}},
+        // As the exchange's calendar for 2017 listed them.
+        {"XETR", 2017,
+         {"2017-04-14", "2017-04-17", "2017-05-01", "2017-06-05", "2017-10-03", "2017-10-31", "2017-12-25",
+          "2017-12-26"}},
+        // Before holiday trading: Ascension, Whit Monday, Corpus Christi, Unity Day, Day of Prayer.
+        {"XETR", 1993,
+         {"1993-01-01", "1993-04-09", "1993-04-12", "1993-05-20", "1993-05-31", "1993-06-10", "1993-11-17",
+          "1993-12-24", "1993-12-31"}},
+        {"weekdays", 2024, {}},
+    };
+    for (const TYearHolidays& c : cases) {
+        std::vector<TSerialDay> expected;
+        for (std::string_view d : c.closed) expected.push_back(Day(d));
+        std::vector<TSerialDay> actual;
+        const TTradingCalendar calendar = CalendarByCode(c.code);
+        const std::string y = std::to_string(c.year);
+        for (const THoliday& h : calendar.HolidaysBetween(Day(y + "-01-01"), Day(y + "-12-31"))) {
+            actual.push_back(h.day);
+            EXPECT_FALSE(h.name.empty());
+        }
+        EXPECT_EQ(actual, expected) << c.code << " " << c.year;
+    }
+}
+
+// One date: open or closed, and the name when closed.
+struct TDayCase {
+    std::string_view code;
+    std::string_view date;
+    std::string_view name;  // "" for a session
+};
+
+TEST(CalendarDays, RecurringRuleEdgesAndOneOffClosures) {
+    const TDayCase cases[] = {
+        {"XNYS", "1994-04-27", "National day of mourning for President Richard Nixon"},
+        {"XNYS", "2001-09-11", "Closed after the September 11 attacks"},
+        {"XNYS", "2001-09-14", "Closed after the September 11 attacks"},
+        {"XNYS", "2001-09-17", ""},
+        {"XNYS", "2004-06-11", "National day of mourning for President Ronald Reagan"},
+        {"XNYS", "2007-01-02", "National day of mourning for President Gerald Ford"},
+        {"XNYS", "2012-10-30", "Closed for Hurricane Sandy"},
+        {"XNYS", "2018-12-05", "National day of mourning for President George H. W. Bush"},
+        {"XNYS", "1997-01-20", ""},  // before the exchange closed for Martin Luther King, Jr. Day
+        {"XNYS", "1998-01-19", "Martin Luther King, Jr. Day"},
+        {"XNYS", "2021-06-18", ""},  // Juneteenth closes from 2022
+        {"XNYS", "2022-06-20", "Juneteenth National Independence Day (observed)"},
+        {"XNYS", "2027-06-18", "Juneteenth National Independence Day (observed)"},
+        {"XNYS", "2020-07-03", "Independence Day (observed)"},
+        {"XNYS", "2022-12-26", "Christmas Day (observed)"},
+        {"XNYS", "2010-12-31", ""},  // New Year's Day 2011 on a Saturday
+        {"XNYS", "2017-01-02", "New Year's Day (observed)"},
+        {"XNYS", "2008-03-21", "Good Friday"},  // Easter on 23 March
+        {"XNYS", "2011-04-22", "Good Friday"},  // Easter on 24 April
+        {"XNYS", "2024-11-28", "Thanksgiving Day"},
+        {"XLON", "2010-12-27", "Christmas Day (observed)"},
+        {"XLON", "2010-12-28", "Boxing Day (observed)"},
+        {"XLON", "2016-12-26", "Boxing Day"},
+        {"XLON", "2016-12-27", "Christmas Day (observed)"},
+        {"XLON", "2011-01-03", "New Year's Day (observed)"},
+        {"XLON", "2011-04-29", "Wedding of Prince William and Catherine Middleton"},
+        {"XLON", "1995-05-01", ""},  // moved to VE Day
+        {"XLON", "1995-05-08", "Early May bank holiday (50th anniversary of VE Day)"},
+        {"XLON", "2020-05-04", ""},
+        {"XLON", "2020-05-08", "Early May bank holiday (75th anniversary of VE Day)"},
+        {"XLON", "2012-05-28", ""},  // the spring bank holiday moved to 4 June
+        {"XLON", "2012-06-05", "Diamond Jubilee of Queen Elizabeth II"},
+        {"XLON", "1999-12-31", "Millennium bank holiday"},
+        {"XLON", "2024-12-24", ""},
+        {"XETR", "2024-05-20", ""},  // Whit Monday: trading
+        {"XETR", "2024-10-03", ""},
+        {"XETR", "1993-11-17", "Day of Prayer and Repentance"},
+        {"XETR", "1995-11-22", ""},
+        {"XETR", "2025-12-31", "New Year's Eve"},
+        {"XETR", "1995-06-05", "Whit Monday"},
+        {"XETR", "2000-06-12", ""},  // holiday trading from 2000
+        {"XETR", "2020-06-01", "Whit Monday"},
+        {"XETR", "2018-10-03", "Day of German Unity"},
+        {"XTSE", "2007-02-19", ""},  // Family Day from 2008
+        {"XTSE", "2008-02-18", "Family Day"},
+        {"XTSE", "2021-05-24", "Victoria Day"},  // 24 May itself a Monday
+        {"XTSE", "2022-05-23", "Victoria Day"},
+        {"XTSE", "2017-07-03", "Canada Day (observed)"},
+        {"XTSE", "2023-08-07", "Civic Holiday"},
+        {"XTSE", "2021-09-30", ""},  // open on Truth and Reconciliation day
+        {"XTSE", "2017-04-17", ""},  // open on Easter Monday
+        {"weekdays", "2024-12-25", ""},
+    };
+    for (const TDayCase& c : cases) {
+        const TTradingCalendar calendar = CalendarByCode(c.code);
+        const TSerialDay day = Day(c.date);
+        EXPECT_EQ(calendar.IsSession(day), c.name.empty()) << c.code << " " << c.date;
+        EXPECT_EQ(calendar.HolidayName(day).value_or(""), c.name) << c.code << " " << c.date;
+    }
+}
+
+TEST(CalendarDays, EasterSunday) {
+    const std::pair<int, std::string_view> cases[] = {
+        {1990, "1990-04-15"}, {2000, "2000-04-23"}, {2008, "2008-03-23"}, {2011, "2011-04-24"},
+        {2016, "2016-03-27"}, {2019, "2019-04-21"}, {2024, "2024-03-31"}, {2025, "2025-04-20"},
+        {2038, "2038-04-25"},  // the latest possible
+        {2285, "2285-03-22"},  // the earliest possible
+    };
+    for (const auto& [year, date] : cases) EXPECT_EQ(EasterSunday(year), Day(date)) << year;
+}
+
+TEST(CalendarDays, WeekendsAreClosedOutsideCoverageToo) {
+    const TTradingCalendar nyse = CalendarByCode("XNYS");
+    EXPECT_FALSE(nyse.IsSession(Day("2031-12-27")));  // Saturday
+    EXPECT_TRUE(nyse.IsSession(Day("2031-12-25")));   // a Thursday past the known years
+    EXPECT_TRUE(nyse.IsSession(Day("1989-12-25")));
+    EXPECT_TRUE(nyse.Covers(Day("1990-01-01")));
+    EXPECT_TRUE(nyse.Covers(Day("2030-12-31")));
+    EXPECT_FALSE(nyse.Covers(Day("1989-12-31")));
+    EXPECT_FALSE(nyse.Covers(Day("2031-01-01")));
+    EXPECT_EQ(nyse.FirstKnownYear(), 1990);
+    EXPECT_EQ(nyse.LastKnownYear(), 2030);
+    EXPECT_FALSE(CalendarByCode("weekdays").FirstKnownYear().has_value());
+}
+
+TEST(CalendarDays, UnknownCodeListsTheKnownOnes) {
+    ExpectError<EConvertError>([] { CalendarByCode("xnys"); },
+                               "Unknown calendar \"xnys\"; known calendars: XNYS, XLON, XETR, XTSE, weekdays");
+}
+
+// The counting answers checked against walking the days one by one, on
+// calendars with holidays, across the edges of their coverage, with user
+// holidays added, and far from the epoch.
+class CalendarCountsTest : public ::testing::TestWithParam<std::string_view> {};
+
+void ExpectCountsAgreeWithWalkingDays(const TTradingCalendar& calendar) {
+    std::mt19937_64 random(7);
+    const TSerialDay low = Day("1988-06-01"), high = Day("2032-06-01");
+    for (int i = 0; i < 400; ++i) {
+        const TSerialDay from = low + static_cast<TSerialDay>(random() % static_cast<uint64_t>(high - low));
+        const int64_t n = static_cast<int64_t>(random() % 801) - 400;
+        // Walk n sessions from `from`.
+        TSerialDay walked = from;
+        for (int64_t left = n > 0 ? n : -n; left > 0;) {
+            walked += n > 0 ? 1 : -1;
+            if (calendar.IsSession(walked)) --left;
+        }
+        ASSERT_EQ(calendar.NthSession(from, n), walked) << calendar.Code() << " from " << from << " n " << n;
+        int64_t counted = 0;
+        for (TSerialDay d = std::min(from, walked) + 1; d <= std::max(from, walked); ++d) counted += calendar.IsSession(d);
+        ASSERT_EQ(calendar.SessionsBetween(from, walked), walked >= from ? counted : -counted);
+    }
+    // Far before and after the epoch: weekdays only, five in every seven days.
+    EXPECT_EQ(calendar.SessionsBetween(Day("1066-10-14"), Day("1066-10-14") + 7000), 5000);
+    const TSerialDay monday = 2 + 7 * 400'000;  // serial day 2 is a Monday
+    EXPECT_EQ(calendar.NthSession(monday, -5), monday - 7);
+    EXPECT_EQ(calendar.NthSession(monday, 5), monday + 7);
+}
+
+TEST_P(CalendarCountsTest, NthSessionAndCountsAgreeWithWalkingDays) {
+    TTradingCalendar calendar = CalendarByCode(GetParam());
+    calendar.AddHolidays({{Day("2031-03-04"), "A"}, {Day("1989-06-06"), "B"}, {Day("2031-03-05"), "C"}});
+    ExpectCountsAgreeWithWalkingDays(calendar);
+    // Holidays centuries apart are searched for, not looked up in a table.
+    calendar.AddHolidays({{Day("1700-01-05"), "Far before"}, {Day("2300-01-05"), "Far after"}});
+    ExpectCountsAgreeWithWalkingDays(calendar);
+    EXPECT_EQ(calendar.NthSession(Day("1700-01-04"), 1), Day("1700-01-06"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCalendars, CalendarCountsTest,
+                         ::testing::Values("XNYS", "XLON", "XETR", "XTSE", "weekdays"));
+
+TEST(CalendarCounts, NthSessionFarAwayFailsAsAnInvalidOperation) {
+    const TTradingCalendar calendar = CalendarByCode("weekdays");
+    EXPECT_THROW(calendar.NthSession(0, int64_t{1} << 50), EInvalidOp);
+    EXPECT_THROW(SessionsFromOffset(NAN), EInvalidOp);
+    EXPECT_THROW(SessionsFromOffset(1e300), EInvalidOp);
+    EXPECT_THROW(ShiftSessions(calendar, 1e300, 1, TFirstDay::Zero), EInvalidOp);
+    EXPECT_THROW(CountSessions(calendar, 0, NAN, TFirstDay::Zero), EInvalidOp);
+    EXPECT_THROW(CountSessions(calendar, -INFINITY, 0, TFirstDay::One), EInvalidOp);
+}
+
+TEST(CalendarCounts, OffsetsRoundHalfAwayFromZero) {
+    const std::pair<double, int64_t> cases[] = {{0.0, 0},  {0.49999999999999994, 0}, {0.5, 1},  {1.5, 2},
+                                                {2.5, 3},  {-0.5, -1},               {-2.5, -3}, {-2.4999, -2},
+                                                {89.6, 90}};
+    for (const auto& [offset, sessions] : cases) EXPECT_EQ(SessionsFromOffset(offset), sessions) << offset;
+}
+
+class SessionConventionTest : public testing::UnitedStatesTest {};
+
+struct TShiftCase {
+    std::string_view start;  // date-time text
+    int64_t n;
+    TFirstDay first;
+    std::string_view expected;
+};
+
+TEST_F(SessionConventionTest, ShiftKeepsTheTimeOfDay) {
+    const TTradingCalendar nyse = CalendarByCode("XNYS");
+    const TShiftCase cases[] = {
+        {"12/20/2024 10:30:00 AM", 1, TFirstDay::Zero, "12/23/2024 10:30:00 AM"},
+        {"12/20/2024 10:30:00 AM", 3, TFirstDay::Zero, "12/26/2024 10:30:00 AM"},  // over Christmas
+        {"12/20/2024 10:30:00 AM", 3, TFirstDay::One, "12/24/2024 10:30:00 AM"},
+        {"12/20/2024", 1, TFirstDay::One, "12/20/2024"},
+        {"12/20/2024", 0, TFirstDay::Zero, "12/20/2024"},
+        {"12/20/2024", -1, TFirstDay::Zero, "12/19/2024"},
+        {"12/20/2024", -2, TFirstDay::One, "12/19/2024"},
+        {"12/25/2024 6:00:00 PM", 1, TFirstDay::Zero, "12/26/2024 6:00:00 PM"},  // from a holiday
+        {"12/25/2024", -1, TFirstDay::Zero, "12/24/2024"},
+        {"12/28/2024", -1, TFirstDay::Zero, "12/27/2024"},  // from a Saturday
+        {"1/1/1900 6:00:00 AM", -1, TFirstDay::Zero, "12/29/1899 6:00:00 AM"},  // to before the epoch
+    };
+    for (const TShiftCase& c : cases) {
+        const double result = ShiftSessions(nyse, DateTimeFromText(c.start), c.n, c.first);
+        EXPECT_EQ(DateTimeToText(result), c.expected) << c.start << " " << c.n;
+    }
+    // -1.25 is 29 December 1899 06:00, a Friday; the next session Monday 1 January 1900.
+    EXPECT_EQ(ShiftSessions(nyse, -1.25, 1, TFirstDay::Zero), 2.25);
+    EXPECT_EQ(ShiftSessions(nyse, 2.25, -1, TFirstDay::Zero), -1.25);
+}
+
+TEST_F(SessionConventionTest, DayOneNeedsASession) {
+    const TTradingCalendar nyse = CalendarByCode("XNYS");
+    ExpectError<EConvertError>([&] { ShiftSessions(nyse, Day("2024-12-25") + 0.5, 5, TFirstDay::One); },
+                               "12/25/2024 is not a session of XNYS");
+    ExpectError<EConvertError>([&] { ShiftSessions(nyse, Day("2024-12-21"), 5, TFirstDay::One); },
+                               "12/21/2024 is not a session of XNYS");
+}
+
+struct TCountCase {
+    std::string_view start, end;
+    TFirstDay first;
+    int64_t expected;
+};
+
+TEST_F(SessionConventionTest, CountBetweenTwoDates) {
+    const TTradingCalendar nyse = CalendarByCode("XNYS");
+    const TCountCase cases[] = {
+        {"2024-12-20", "2024-12-27", TFirstDay::Zero, 4},   // 23, 24, 26, 27
+        {"2024-12-20", "2024-12-27", TFirstDay::One, 5},    // and the 20th
+        {"2024-12-27", "2024-12-20", TFirstDay::Zero, -4},  // end first
+        {"2024-12-27", "2024-12-20", TFirstDay::One, -5},
+        {"2024-12-21", "2024-12-27", TFirstDay::One, 4},    // a Saturday start adds nothing
+        {"2024-12-20", "2024-12-20", TFirstDay::Zero, 0},
+        {"2024-12-20", "2024-12-20", TFirstDay::One, 1},
+        {"2023-12-31", "2024-12-31", TFirstDay::Zero, 252},
+        {"2024-01-02", "2024-12-31", TFirstDay::One, 252},  // 1 January is closed
+    };
+    for (const TCountCase& c : cases) {
+        EXPECT_EQ(CountSessions(nyse, Day(c.start) + 0.75, Day(c.end) + 0.25, c.first), c.expected)
+            << c.start << " " << c.end;
+    }
+    EXPECT_EQ(CountingConventionText(nyse, TFirstDay::Zero), "XNYS sessions, day 0");
+    EXPECT_EQ(CountingConventionText(CalendarByCode("weekdays"), TFirstDay::One), "weekdays sessions, day 1");
+}
+
+TEST_F(SessionConventionTest, CoverageWarningNamesTheSideLeft) {
+    const TTradingCalendar nyse = CalendarByCode("XNYS");
+    EXPECT_EQ(nyse.CoverageWarning(Day("2030-06-01"), Day("2031-01-02")),
+              "XNYS holidays are known for 1990 to 2030; after 12/31/2030 only weekends are closed.");
+    EXPECT_EQ(nyse.CoverageWarning(Day("1990-01-01"), Day("1989-12-29")),
+              "XNYS holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed.");
+    EXPECT_EQ(nyse.CoverageWarning(Day("1980-01-01"), Day("2040-01-01")),
+              "XNYS holidays are known for 1990 to 2030; before 1/1/1990 and after 12/31/2030 only weekends are "
+              "closed.");
+    EXPECT_EQ(nyse.CoverageWarning(Day("1990-01-01"), Day("2030-12-31")), "");
+    EXPECT_EQ(CalendarByCode("weekdays").CoverageWarning(Day("1800-01-01"), Day("2100-01-01")), "");
+
+    const TTradingCalendar xetra = CalendarByCode("XETR");
+    const std::string partly =
+        "XETR holidays for 2000 to 2021 are only partly known: closures on Whit Monday or the Day of German Unity "
+        "may be missing.";
+    EXPECT_EQ(xetra.CoverageWarning(Day("2021-12-31"), Day("2021-06-01")), partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("1999-12-31"), Day("2022-01-01")), partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("1989-12-01"), Day("2000-01-03")),
+              "XETR holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed. " + partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("2022-01-01"), Day("2030-12-31")), "");
+    EXPECT_EQ(xetra.CoverageWarning(Day("1990-01-01"), Day("1999-12-31")), "");
+}
+
+class SessionProjectionTest : public testing::UnitedStatesTest {
+protected:
+    std::vector<std::string> Project(double start, int32_t count, double increment, int32_t direction,
+                                     TFirstDay first, TCycleOptions options = {}) {
+        RecordingList list;
+        ProjectCycleSessions(start, count, increment, direction, 100, options, CalendarByCode("XNYS"), first, list);
+        return list.lines;
+    }
+};
+
+TEST_F(SessionProjectionTest, LinesAreSessionsReachedByTheRoundedOffsets) {
+    const double friday = Day("2024-12-20") + 0.5;
+    EXPECT_EQ(Project(friday, 4, 1, 1, TFirstDay::Zero),
+              (std::vector<std::string>{"Starting Date:  12/20/2024 12:00:00 PM", "1      12/23/2024 12:00:00 PM",
+                                        "2      12/24/2024 12:00:00 PM", "3      12/26/2024 12:00:00 PM",
+                                        "4      12/27/2024 12:00:00 PM"}));
+    EXPECT_EQ(Project(friday, 2, 1, 1, TFirstDay::One),
+              (std::vector<std::string>{"Starting Date:  12/20/2024 12:00:00 PM", "1      12/20/2024 12:00:00 PM",
+                                        "2      12/23/2024 12:00:00 PM"}));
+    // Offsets 1.5, 3 and 4.5 days: 2, 3 and 5 sessions back.
+    EXPECT_EQ(Project(Day("2024-12-27"), 3, 1.5, -1, TFirstDay::Zero),
+              (std::vector<std::string>{"Starting Date:  12/27/2024", "1      12/24/2024", "2      12/23/2024",
+                                        "3      12/19/2024"}));
+    // Squares: 1, 4, 9 sessions.
+    EXPECT_EQ(Project(Day("2024-12-20"), 3, 1, 1, TFirstDay::Zero, {.NaturalSquares = true}),
+              (std::vector<std::string>{"Starting Date:  12/20/2024", "1      12/23/2024", "4      12/27/2024",
+                                        "9      1/6/2025"}));
+}
+
+TEST_F(SessionProjectionTest, DayOneFromAHolidayFailsBeforeAnyLine) {
+    RecordingList list;
+    ExpectError<EConvertError>(
+        [&] {
+            ProjectCycleSessions(Day("2024-12-25"), 3, 1, 1, 100, {}, CalendarByCode("XNYS"), TFirstDay::One, list);
+        },
+        "12/25/2024 is not a session of XNYS");
+    EXPECT_TRUE(list.lines.empty());
+}
+
+TEST(UserHolidays, AddedClosuresCountAndKeepExistingNames) {
+    TTradingCalendar calendar = CalendarByCode("XNYS");
+    const int64_t before = SessionsInYear(calendar, 2024);
+    calendar.AddHolidays({{Day("2024-12-25"), "Mine"},       // already closed
+                          {Day("2024-12-28"), "A Saturday"},  // already closed
+                          {Day("2024-07-05"), "Bridge day"},
+                          {Day("2035-01-03"), "Past the known years"}});
+    EXPECT_EQ(SessionsInYear(calendar, 2024), before - 1);
+    EXPECT_EQ(calendar.HolidayName(Day("2024-12-25")), "Christmas Day");
+    EXPECT_EQ(calendar.HolidayName(Day("2024-07-05")), "Bridge day");
+    EXPECT_FALSE(calendar.IsSession(Day("2035-01-03")));
+    EXPECT_FALSE(calendar.HolidayName(Day("2024-12-28")).has_value());
+    EXPECT_EQ(calendar.LastKnownYear(), 2030);
+}
+
+struct TFileCase {
+    std::string name;
+    std::string text;
+    std::vector<THoliday> holidays;
+    std::string error;  // "" when the text is good
+};
+
+std::ostream& operator<<(std::ostream& os, const TFileCase& c) { return os << c.name; }
+
+class HolidayFileTest : public ::testing::TestWithParam<TFileCase> {};
+
+TEST_P(HolidayFileTest, ReadsOrNamesTheBadLine) {
+    const TFileCase& c = GetParam();
+    if (c.error.empty()) {
+        EXPECT_EQ(ParseHolidayText(c.text, "my.txt"), c.holidays);
+    } else {
+        ExpectError<EConvertError>([&] { ParseHolidayText(c.text, "my.txt"); }, c.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HolidayFileTest,
+    ::testing::Values(
+        TFileCase{"DatesNamesAndComments",
+                  "# office closures\n2024-07-05 Bridge day\n\n  2024-12-31\t New Year's Eve  # half day\n2025-01-02\r\n",
+                  {{Day("2024-07-05"), "Bridge day"},
+                   {Day("2024-12-31"), "New Year's Eve"},
+                   {Day("2025-01-02"), "User holiday"}},
+                  ""},
+        TFileCase{"HashInsideAName", "2024-07-05 Day#2\n", {{Day("2024-07-05"), "Day#2"}}, ""},
+        TFileCase{"Empty", "", {}, ""},
+        TFileCase{"BadDate", "2024-07-05\n2024-02-30 Nope\n", {}, "my.txt line 2: \"2024-02-30\" is not a date YYYY-MM-DD"},
+        TFileCase{"UsDate", "7/5/2024\n", {}, "my.txt line 1: \"7/5/2024\" is not a date YYYY-MM-DD"},
+        TFileCase{"IcsAllDayEvents",
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240705\r\n"
+                  "SUMMARY:Bridge\r\n  day\\, long\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241230\r\n"
+                  "DTEND;VALUE=DATE:20250101\r\nBEGIN:VALARM\r\nDTSTART:20241229T090000\r\nEND:VALARM\r\n"
+                  "SUMMARY:Year end\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART:20240801T090000Z\r\n"
+                  "SUMMARY:A meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                  {{Day("2024-07-05"), "Bridge day, long"},
+                   {Day("2024-12-30"), "Year end"},
+                   {Day("2024-12-31"), "Year end"}},
+                  ""},
+        TFileCase{"IcsBadDate",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:2024075\nEND:VEVENT\nEND:VCALENDAR\n", {},
+                  "my.txt line 3: \"2024075\" is not a date YYYYMMDD"},
+        TFileCase{"IcsRecurring",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240705\nRRULE:FREQ=YEARLY\nEND:VEVENT\n"
+                  "END:VCALENDAR\n",
+                  {}, "my.txt line 4: RRULE is not supported: give each closure as its own event"},
+        TFileCase{"IcsEndBeforeStart",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240705\nDTEND;VALUE=DATE:20240705\n"
+                  "END:VEVENT\nEND:VCALENDAR\n",
+                  {}, "my.txt line 2: the event ends before it starts"},
+        TFileCase{"IcsUnfinished", "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240705\nEND:VEVENT\n", {},
+                  "my.txt line 4: missing END:VCALENDAR"},
+        TFileCase{"IcsNoColon", "BEGIN:VCALENDAR\nnonsense\nEND:VCALENDAR\n", {},
+                  "my.txt line 2: not an iCalendar content line"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(UserHolidays, FileThatCannotBeReadIsNamed) {
+    ExpectError<EConvertError>([] { ReadHolidayFile("/nonexistent/holidays.txt"); },
+                               "Cannot read the holiday file /nonexistent/holidays.txt");
+    ExpectError<EConvertError>([] { ReadHolidayFile("/tmp"); }, "Cannot read the holiday file /tmp");
+}
+
+TEST(CalendarRules, BadRuleLinesAreNamed) {
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"years: 1990-2030\n", "t.txt line 1: the file must start with \"calendar:\""},
+        {"calendar: X\nyears: 1990-2030\nholiday: A | fifth Monday of Smarch | none |\n",
+         "t.txt line 3: bad date rule \"fifth Monday of Smarch\""},
+        {"calendar: X\nyears: 1990-2030\nholiday: A | May 1 | sometimes |\n",
+         "t.txt line 3: bad weekend rule \"sometimes\""},
+        {"calendar: X\nyears: 1990-2030\nholiday: A | May 1 | none\n",
+         "t.txt line 3: a holiday is NAME | DATE RULE | WEEKEND RULE | YEARS"},
+        {"calendar: X\nclosed: 2001-09-14 to 2001-09-11 | Backwards\n",
+         "t.txt line 2: bad closure dates \"2001-09-14 to 2001-09-11\""},
+        {"calendar: X\nholiday: A | May 1 | none |\n", "t.txt: holidays without a \"years:\" line"},
+        {"calendar: X\npartly known: 2000-1999 | x\n",
+         "t.txt line 2: partly known years are FIRST-LAST | WHAT MAY BE MISSING"},
+    };
+    for (const auto& [text, error] : cases) {
+        ExpectError<EConvertError>([&] { ReadCalendarRules(text, "t.txt"); }, error);
+    }
+}
+
+TEST(CalendarRules, IsoDates) {
+    EXPECT_EQ(IsoDateDay("2000-03-24"), 36609);
+    for (std::string_view bad : {"2000-3-24", "2000-03-24 ", "+200-03-24", "2000-02-30", "0000-01-01", "2000/03/24"}) {
+        EXPECT_FALSE(IsoDateDay(bad).has_value()) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace horavant

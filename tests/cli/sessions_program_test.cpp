@@ -1,0 +1,249 @@
+// The built program counting trading sessions: project, diff and shift with
+// a calendar, the sessions and holidays commands, holiday files, coverage
+// warnings and the usage errors, on a table of cases.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "run_program.h"
+
+namespace horavant::cli::testing {
+namespace {
+
+struct TCase {
+    std::string name;
+    std::vector<std::string> args;  // "{dir}" stands for the folder of the holiday files
+    std::string out;
+    std::string err;  // for status 2 the start of the message
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.name; }
+
+// Per process: ctest runs the cases as parallel processes.
+const std::string kDir = ::testing::TempDir() + "horavant_sessions_test_" + std::to_string(getpid());
+
+class SessionsProgram : public ::testing::TestWithParam<TCase> {
+protected:
+    static void SetUpTestSuite() {
+        std::filesystem::create_directories(kDir);
+        std::ofstream(kDir + "/office.txt") << "# our own closures\n2024-12-24 Christmas Eve\n2024-12-31\n";
+        std::ofstream(kDir + "/bad.txt") << "2024-12-24 Christmas Eve\n12/31/2024 New Year's Eve\n";
+        std::ofstream(kDir + "/office.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+                                               "DTSTART;VALUE=DATE:20241224\r\nDTEND;VALUE=DATE:20241226\r\n"
+                                               "SUMMARY:Office closed\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
+};
+
+std::vector<std::string> WithDir(std::vector<std::string> args) {
+    for (std::string& a : args) {
+        if (const auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, kDir);
+    }
+    return args;
+}
+
+TEST_P(SessionsProgram, OutputErrorAndStatus) {
+    const TCase& c = GetParam();
+    const TRunResult r = RunCli(WithDir(c.args));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    std::string err = c.err;
+    if (const auto at = err.find("{dir}"); at != std::string::npos) err.replace(at, 5, kDir);
+    if (c.status == 2) {
+        EXPECT_TRUE(r.err.starts_with("horavant-cli: " + err)) << r.err;
+        EXPECT_NE(r.err.find("usage: horavant-cli"), std::string::npos) << r.err;
+    } else {
+        EXPECT_EQ(r.err, err);
+    }
+}
+
+// 12/20/2024 to 1/10/2025.
+const std::string kChristmasInterval =
+    "Minutes: 30240\nHours:   504\nDays:    21\nWeeks:   3\nMonths:  0.689\nYears:   0.057\n"
+    "         OR \nYears: 0\nWeeks: 2\nDays: 7\nHours: 0\nMinutes: 0\n";
+
+const std::string kWarning2031 = "XNYS holidays are known for 1990 to 2030; after 12/31/2030 only weekends are closed.\n";
+
+const TCase kCases[] = {
+    // Projections: over Christmas and New Year's Day.
+    {"ProjectXnys",
+     {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/20/2024 9:30", "--count", "4"},
+     "Starting Date:  12/20/2024 9:30:00 AM\nCalendar: XNYS sessions, day 0\n1      12/23/2024 9:30:00 AM\n"
+     "2      12/24/2024 9:30:00 AM\n3      12/26/2024 9:30:00 AM\n4      12/27/2024 9:30:00 AM\n",
+     "", 0},
+    {"ProjectDayOne",
+     {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/20/2024", "--count", "3", "--first-day",
+      "1"},
+     "Starting Date:  12/20/2024\nCalendar: XNYS sessions, day 1\n1      12/20/2024\n2      12/23/2024\n"
+     "3      12/24/2024\n",
+     "", 0},
+    {"ProjectBackwardFromAWeekend",
+     {"project", "--unit", "sessions", "--calendar", "XLON", "--start", "12/28/2024", "--count", "3", "--backward"},
+     "Starting Date:  12/28/2024\nCalendar: XLON sessions, day 0\n1      12/27/2024\n2      12/24/2024\n"
+     "3      12/23/2024\n",
+     "", 0},
+    {"ProjectSquaresRoundTheOffsets",
+     {"project", "--unit", "sessions", "--calendar", "weekdays", "--start", "1/6/2025", "--count", "2",
+      "--square-roots", "--base", "2.5"},
+     // Offsets 2.5 and 3.54 days: 3 and 4 sessions.
+     "Starting Date:  1/6/2025\nCalendar: weekdays sessions, day 0\n1      1/9/2025\n2      1/10/2025\n", "", 0},
+    {"ProjectCsv",
+     {"project", "--unit", "sessions", "--calendar", "XTSE", "--start", "6/28/2024", "--count", "1", "--output",
+      "csv"},
+     "cycle,label,text,iso,serial,calendar\r\n"
+     "0,,6/28/2024,2024-06-28T00:00:00.000,45471,\"XTSE sessions, day 0\"\r\n"
+     "1,1,7/2/2024,2024-07-02T00:00:00.000,45475,\"XTSE sessions, day 0\"\r\n",
+     "", 0},
+    {"ProjectJson",
+     {"project", "--unit", "sessions", "--calendar", "XETR", "--start", "12/23/2024", "--count", "1", "--output",
+      "json"},
+     "[\n{\"cycle\":0,\"label\":\"\",\"text\":\"12/23/2024\",\"iso\":\"2024-12-23T00:00:00.000\",\"serial\":45649,"
+     "\"calendar\":\"XETR sessions, day 0\"},\n"
+     "{\"cycle\":1,\"label\":\"1\",\"text\":\"12/27/2024\",\"iso\":\"2024-12-27T00:00:00.000\",\"serial\":45653,"
+     "\"calendar\":\"XETR sessions, day 0\"}\n]\n",
+     "", 0},
+    {"ProjectWithHolidayFile",
+     {"project", "--unit", "sessions", "--calendar", "weekdays", "--holidays", "{dir}/office.txt", "--start",
+      "12/23/2024", "--count", "2"},
+     "Starting Date:  12/23/2024\nCalendar: weekdays sessions, day 0\n1      12/25/2024\n2      12/26/2024\n", "", 0},
+    {"ProjectWithIcsHolidays",
+     {"project", "--unit", "sessions", "--calendar", "weekdays", "--holidays", "{dir}/office.ics", "--start",
+      "12/23/2024", "--count", "1"},
+     "Starting Date:  12/23/2024\nCalendar: weekdays sessions, day 0\n1      12/26/2024\n", "", 0},
+    {"ProjectPastTheKnownYearsWarns",
+     {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/30/2030", "--count", "2"},
+     "Starting Date:  12/30/2030\nCalendar: XNYS sessions, day 0\n1      12/31/2030\n2      1/1/2031\n", kWarning2031,
+     0},
+    {"ProjectDayOneOnAHoliday",
+     {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/25/2024", "--first-day", "1"}, "",
+     "12/25/2024 is not a session of XNYS.\n", 1},
+    {"ProjectBadHolidayLine",
+     {"project", "--unit", "sessions", "--calendar", "XNYS", "--holidays", "{dir}/bad.txt", "--start", "12/20/2024"},
+     "", "{dir}/bad.txt line 2: \"12/31/2024\" is not a date YYYY-MM-DD.\n", 1},
+    {"ProjectMissingHolidayFile",
+     {"project", "--unit", "sessions", "--calendar", "XNYS", "--holidays", "{dir}/none.txt", "--start", "12/20/2024"},
+     "", "Cannot read the holiday file {dir}/none.txt.\n", 1},
+
+    // The interval with its sessions.
+    {"DiffXnys",
+     {"diff", "--calendar", "XNYS", "--start", "12/20/2024", "--end", "1/10/2025"},
+     kChristmasInterval + "Sessions: 12\nCalendar: XNYS sessions, day 0\n", "", 0},
+    {"DiffDayOneBackward",
+     {"diff", "--calendar", "XNYS", "--first-day", "1", "--start", "1/10/2025", "--end", "12/20/2024"},
+     "Minutes: -30240\nHours:   -504\nDays:    -21\nWeeks:   -3\nMonths:  -0.689\nYears:   -0.057\n"
+     "         OR \nYears: 0\nWeeks: -2\nDays: -7\nHours: 0\nMinutes: 0\n"
+     "Sessions: -13\nCalendar: XNYS sessions, day 1\n",
+     "", 0},
+    {"DiffHolidaysAloneCountWeekdays",
+     {"diff", "--holidays", "{dir}/office.txt", "--start", "12/20/2024", "--end", "1/10/2025"},
+     kChristmasInterval + "Sessions: 13\nCalendar: weekdays sessions, day 0\n", "", 0},
+    {"DiffCsv",
+     {"diff", "--calendar", "XLON", "--start", "12/20/2024", "--end", "12/27/2024", "--output", "csv"},
+     "unit,value\r\nminutes,10080\r\nhours,168\r\ndays,7\r\nweeks,1\r\nmonths,0.229\r\nyears,0.019\r\n"
+     "breakdown_years,0\r\nbreakdown_weeks,0\r\nbreakdown_days,7\r\nbreakdown_hours,0\r\nbreakdown_minutes,0\r\n"
+     "sessions,3\r\ncalendar,\"XLON sessions, day 0\"\r\n",
+     "", 0},
+    {"DiffJsonWarnsBeforeTheKnownYears",
+     {"diff", "--calendar", "XNYS", "--start", "12/29/1989", "--end", "1/5/1990", "--output", "json"},
+     "[\n{\"unit\":\"minutes\",\"value\":\"10080\"},\n{\"unit\":\"hours\",\"value\":\"168\"},\n"
+     "{\"unit\":\"days\",\"value\":\"7\"},\n{\"unit\":\"weeks\",\"value\":\"1\"},\n"
+     "{\"unit\":\"months\",\"value\":\"0.229\"},\n{\"unit\":\"years\",\"value\":\"0.019\"},\n"
+     "{\"unit\":\"breakdown_years\",\"value\":\"0\"},\n{\"unit\":\"breakdown_weeks\",\"value\":\"0\"},\n"
+     "{\"unit\":\"breakdown_days\",\"value\":\"7\"},\n{\"unit\":\"breakdown_hours\",\"value\":\"0\"},\n"
+     "{\"unit\":\"breakdown_minutes\",\"value\":\"0\"},\n{\"unit\":\"sessions\",\"value\":\"4\"},\n"
+     "{\"unit\":\"calendar\",\"value\":\"XNYS sessions, day 0\"}\n]\n",
+     "XNYS holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed.\n", 0},
+
+    // Shifts by whole sessions.
+    {"ShiftXnys",
+     {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/31/2024 4:00 PM", "--amount", "3"},
+     "1/6/2025 4:00:00 PM\nCalendar: XNYS sessions, day 0\n", "", 0},
+    {"ShiftSub",
+     {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/10/2025", "--amount", "1", "--sub"},
+     "1/8/2025\nCalendar: XNYS sessions, day 0\n", "", 0},
+    {"ShiftCsv",
+     {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "1", "--first-day", "1",
+      "--output", "csv"},
+     "text,iso,serial,calendar\r\n1/2/2025,2025-01-02T00:00:00.000,45659,\"XNYS sessions, day 1\"\r\n", "", 0},
+    {"ShiftFractionalAmount",
+     {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "2.5"}, "",
+     "'2.5' is not a whole number of sessions.\n", 1},
+
+    // Lists of sessions and of closed weekdays.
+    {"Sessions",
+     {"sessions", "--calendar", "XNYS", "--from", "2024-12-21", "--to", "2025-01-03"},
+     "2024-12-23\n2024-12-24\n2024-12-26\n2024-12-27\n2024-12-30\n2024-12-31\n2025-01-02\n2025-01-03\n", "", 0},
+    {"SessionsWithHolidayFileAsCsv",
+     {"sessions", "--calendar", "XNYS", "--holidays", "{dir}/office.txt", "--from", "2024-12-23", "--to",
+      "2024-12-31", "--output", "csv"},
+     "date\r\n2024-12-23\r\n2024-12-26\r\n2024-12-27\r\n2024-12-30\r\n", "", 0},
+    {"SessionsJsonEmpty",
+     {"sessions", "--calendar", "XNYS", "--from", "2024-12-25", "--to", "2024-12-25", "--output", "json"}, "[\n]\n", "",
+     0},
+    {"Holidays",
+     {"holidays", "--calendar", "XNYS", "--from", "2012-10-01", "--to", "2012-12-31"},
+     "2012-10-29\tClosed for Hurricane Sandy\n2012-10-30\tClosed for Hurricane Sandy\n2012-11-22\tThanksgiving Day\n"
+     "2012-12-25\tChristmas Day\n",
+     "", 0},
+    {"HolidaysWithFileAsJson",
+     {"holidays", "--calendar", "XLON", "--holidays", "{dir}/office.txt", "--from", "2024-12-24", "--to",
+      "2024-12-31", "--output", "json"},
+     "[\n{\"date\":\"2024-12-24\",\"name\":\"Christmas Eve\"},\n{\"date\":\"2024-12-25\",\"name\":\"Christmas Day\"},\n"
+     "{\"date\":\"2024-12-26\",\"name\":\"Boxing Day\"},\n{\"date\":\"2024-12-31\",\"name\":\"User holiday\"}\n]\n",
+     "", 0},
+    {"HolidaysCsvPastTheKnownYears",
+     {"holidays", "--calendar", "XNYS", "--from", "2030-12-24", "--to", "2031-01-02", "--output", "csv"},
+     "date,name\r\n2030-12-25,Christmas Day\r\n", kWarning2031, 0},
+
+    {"HolidaysInPartlyKnownYearsWarn",
+     {"holidays", "--calendar", "XETR", "--from", "2017-06-01", "--to", "2017-06-30"}, "2017-06-05\tWhit Monday\n",
+     "XETR holidays for 2000 to 2021 are only partly known: closures on Whit Monday or the Day of German Unity may be "
+     "missing.\n",
+     0},
+
+    // Usage errors.
+    {"SessionsUnitNeedsACalendar", {"project", "--unit", "sessions"}, "", "--unit sessions needs --calendar CODE", 2},
+    {"ShiftSessionsNeedsACalendar", {"shift", "--unit", "sessions", "--amount", "2"}, "",
+     "--unit sessions needs --calendar CODE", 2},
+    {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "", "--calendar needs --unit sessions", 2},
+    {"UnknownCalendar", {"diff", "--calendar", "NYSE"}, "",
+     "unknown calendar 'NYSE' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)", 2},
+    {"BadFirstDay", {"project", "--unit", "sessions", "--calendar", "XNYS", "--first-day", "2"}, "",
+     "--first-day '2' is not 0 or 1", 2},
+    {"SessionsNeedsDates", {"sessions", "--calendar", "XNYS", "--from", "2024-01-01"}, "",
+     "missing --from DATE or --to DATE", 2},
+    {"HolidaysNeedsACalendar", {"holidays", "--from", "2024-01-01", "--to", "2024-12-31"}, "",
+     "missing --calendar CODE", 2},
+    {"SessionsDateIsIso", {"sessions", "--calendar", "XNYS", "--from", "1/1/2024", "--to", "2024-12-31"}, "",
+     "--from '1/1/2024' is not a date YYYY-MM-DD", 2},
+    {"SessionsFromAfterTo", {"sessions", "--calendar", "XNYS", "--from", "2024-12-31", "--to", "2024-01-01"}, "",
+     "--from comes after --to", 2},
+    {"SessionsNoIcs",
+     {"sessions", "--calendar", "XNYS", "--from", "2024-01-01", "--to", "2024-01-31", "--output", "ics"}, "",
+     "output format 'ics' is for project and clusters only", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionsProgram, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SessionsProgramIcs, StatesTheCountingConvention) {
+    const TRunResult r = RunCli({"--now", "2024-12-20", "project", "--unit", "sessions", "--calendar", "XNYS",
+                                 "--start", "12/20/2024", "--count", "1", "--output", "ics", "--first-day", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\nX-HORAVANT-CALENDAR:XNYS sessions\\, day 1\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("DTSTART;VALUE=DATE:20241220\r\n"), std::string::npos) << r.out;
+    // A projection in days states no calendar.
+    const TRunResult days = RunCli({"project", "--start", "12/20/2024", "--count", "1", "--output", "ics"});
+    EXPECT_EQ(days.out.find("X-HORAVANT-CALENDAR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace horavant::cli::testing

@@ -1,0 +1,256 @@
+// The clusters of hand-made studies whose hits, scores and clusters can be
+// counted by hand, and the score against a plain count.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cluster_export.h"
+#include "clusters.h"
+#include "test_support.h"
+
+namespace horavant::testing {
+namespace {
+
+const std::string kFixtures = HORAVANT_STUDY_FIXTURES;
+
+TStudyResult RunText(const std::string& document) {
+    return RunStudy(ReadStudyText(document, "s.json", kFixtures));
+}
+
+std::string Text(const TStudyResult& result) {
+    TStringWriter writer;
+    TOutputBuffer out(writer);
+    WriteClusters(out, TOutputFormat::Text, result, "20260101T000000Z");
+    out.Flush();
+    return writer.text;
+}
+
+struct TDefinitionCase {
+    std::string name;
+    std::string study;
+    std::string text;                   // the clusters as text
+    std::vector<std::string> warnings;  // the warning lines
+};
+
+std::ostream& operator<<(std::ostream& os, const TDefinitionCase& c) { return os << c.name; }
+
+class ClusterDefinition : public UnitedStatesTest, public ::testing::WithParamInterface<TDefinitionCase> {};
+
+TEST_P(ClusterDefinition, ClustersAsCountedByHand) {
+    const TDefinitionCase& c = GetParam();
+    const TStudyResult result = RunText(c.study);
+    EXPECT_EQ(Text(result), c.text);
+    EXPECT_EQ(result.warnings, c.warnings);
+}
+
+const std::string kNotCrowded;
+
+INSTANTIATE_TEST_SUITE_P(
+    Studies, ClusterDefinition,
+    ::testing::Values(
+        // Hits a day: 6th 2, 11th 1, 12th 1, 14th 1, 15th 1, 21st 3. With
+        // tolerance 1 the 5th to 7th score 2 (peak the 5th, the earliest of
+        // a tie), the 11th to 15th score 2 with no gap (one cluster, though
+        // its hits come in two groups), the 20th to 22nd score 3. By score,
+        // then by date.
+        TDefinitionCase{
+            "TiesRunsAndOrder",
+            R"({"tolerance": 1, "minHits": 2, "from": "2026-01-01", "to": "2026-01-31", "pivots": [
+                 {"name": "P1", "date": "2026-01-01", "cycles": [{"offsets": [5, 10, 20]}]},
+                 {"name": "P2", "date": "2025-12-31", "cycles": [{"offsets": [6, 12, 21]}]},
+                 {"name": "P3", "date": "2026-01-01", "cycles": [{"offsets": [13, 14, 20]}]}]})",
+            "Time clusters 2026-01-01 to 2026-01-31, calendar days: 9 hits, tolerance 1 day, minHits 2: 3 clusters\n"
+            "\n"
+            "2026-01-20\tscore 3\t3 pivots\t2026-01-20 to 2026-01-22\n"
+            "  2026-01-21\tP1\toffsets in days\t20\n"
+            "  2026-01-21\tP2\toffsets in days\t21\n"
+            "  2026-01-21\tP3\toffsets in days\t20\n"
+            "\n"
+            "2026-01-05\tscore 2\t2 pivots\t2026-01-05 to 2026-01-07\n"
+            "  2026-01-06\tP1\toffsets in days\t5\n"
+            "  2026-01-06\tP2\toffsets in days\t6\n"
+            "\n"
+            "2026-01-11\tscore 2\t2 pivots\t2026-01-11 to 2026-01-15\n"
+            "  2026-01-11\tP1\toffsets in days\t10\n"
+            "  2026-01-12\tP2\toffsets in days\t12\n",
+            {}},
+        // Tolerance 0: a day scores its own hits. The 6th (2) and the 7th (3)
+        // touch and make one cluster; only the peak's own hits are listed.
+        TDefinitionCase{
+            "ToleranceZeroTouchingDays",
+            R"({"tolerance": 0, "minHits": 2, "from": "2026-01-01", "to": "2026-01-10", "pivots": [
+                 {"name": "P1", "date": "2026-01-01", "cycles": [{"offsets": [5, 6]}]},
+                 {"name": "P2", "date": "2026-01-01", "cycles": [{"offsets": [5, 6]}]},
+                 {"name": "P3", "date": "2026-01-01", "cycles": [{"offsets": [6]}]}]})",
+            "Time clusters 2026-01-01 to 2026-01-10, calendar days: 5 hits, tolerance 0 days, minHits 2: 1 cluster\n"
+            "\n"
+            "2026-01-07\tscore 3\t3 pivots\t2026-01-06 to 2026-01-07\n"
+            "  2026-01-07\tP1\toffsets in days\t6\n"
+            "  2026-01-07\tP2\toffsets in days\t6\n"
+            "  2026-01-07\tP3\toffsets in days\t6\n",
+            {}},
+        // Hits on the 8th, 9th and 21st lie outside [10th, 20th] and count for
+        // no day, not even the days within tolerance of them: the 10th scores
+        // 2 (not 4) and the 20th 1 (not 2). 3 hits x 5 / 11 days = 1.36 is
+        // half of minHits 2 or more.
+        TDefinitionCase{
+            "HitsOutsideTheRange",
+            R"({"tolerance": 2, "minHits": 2, "from": "2026-01-10", "to": "2026-01-20", "pivots": [
+                 {"name": "P1", "date": "2026-01-01", "cycles": [{"offsets": [8, 9, 10]}]},
+                 {"name": "P2", "date": "2026-01-01", "cycles": [{"offsets": [7, 20]}]},
+                 {"name": "P3", "date": "2026-01-01", "cycles": [{"offsets": [18]}]}]})",
+            "Time clusters 2026-01-10 to 2026-01-20, calendar days: 3 hits, tolerance 2 days, minHits 2: 1 cluster\n"
+            "\n"
+            "2026-01-10\tscore 2\t1 pivot\t2026-01-10 to 2026-01-12\n"
+            "  2026-01-10\tP1\toffsets in days\t9\n"
+            "  2026-01-11\tP1\toffsets in days\t10\n",
+            {"Warning: the average day scores 1.36, half of minHits 2 or more: clusters this dense can come from "
+             "chance alone."}},
+        // XNYS is closed on Good Friday, 3 April 2026. P2's day hit on the 3rd
+        // is on the next session, the 6th; P3 counts five sessions from Friday
+        // 27 March (day 0): 30, 31, 1, 2, 6 April. The 2nd and the 6th are
+        // neighbouring sessions, within tolerance 1 of each other.
+        TDefinitionCase{
+            "SessionsAcrossAHoliday",
+            R"({"calendar": "XNYS", "tolerance": 1, "minHits": 2, "from": "2026-03-30", "to": "2026-04-10",
+                "pivots": [
+                 {"name": "P1", "date": "2026-03-01", "cycles": [{"offsets": [32]}]},
+                 {"name": "P2", "date": "2026-03-01", "cycles": [{"offsets": [33]}]},
+                 {"name": "P3", "date": "2026-03-27", "cycles": [{"offsets": [5], "unit": "sessions"}]}]})",
+            "Time clusters 2026-03-30 to 2026-04-10, XNYS sessions, day 0: 3 hits, tolerance 1 session, minHits 2: "
+            "1 cluster\n"
+            "\n"
+            "2026-04-02\tscore 3\t3 pivots\t2026-04-02 to 2026-04-07\n"
+            "  2026-04-02\tP1\toffsets in days\t32\n"
+            "  2026-04-06\tP2\toffsets in days\t33\n"
+            "  2026-04-06\tP3\toffsets in sessions\t5\n",
+            {"Warning: the average day scores 1.00, half of minHits 2 or more: clusters this dense can come from "
+             "chance alone."}},
+        // Day 1: Friday 27 March is session 1, so session 5 is 2 April.
+        TDefinitionCase{
+            "SessionsCountedFromDayOne",
+            R"({"calendar": "XNYS", "firstDay": 1, "tolerance": 0, "minHits": 2, "from": "2026-03-30",
+                "to": "2026-04-10", "pivots": [
+                 {"name": "P1", "date": "2026-03-01", "cycles": [{"offsets": [32]}]},
+                 {"name": "P3", "date": "2026-03-27", "cycles": [{"offsets": [5], "unit": "sessions"}]}]})",
+            "Time clusters 2026-03-30 to 2026-04-10, XNYS sessions, day 1: 2 hits, tolerance 0 sessions, minHits 2: "
+            "1 cluster\n"
+            "\n"
+            "2026-04-02\tscore 2\t2 pivots\t2026-04-02 to 2026-04-02\n"
+            "  2026-04-02\tP1\toffsets in days\t32\n"
+            "  2026-04-02\tP3\toffsets in sessions\t5\n",
+            {}},
+        // Natural squares with the square of nine write two lines per cycle
+        // on one date (base 0: x squared days); each cycle is one hit, so no
+        // day reaches 2 with tolerance 0.
+        TDefinitionCase{
+            "OneHitPerCycle",
+            R"({"tolerance": 0, "minHits": 2, "from": "2026-01-01", "to": "2026-01-31", "pivots": [
+                 {"name": "P1", "date": "2026-01-01",
+                  "cycles": [{"count": 3, "base": 0, "naturalSquares": true, "squareOfNine": true}]}]})",
+            "Time clusters 2026-01-01 to 2026-01-31, calendar days: 3 hits, tolerance 0 days, minHits 2: 0 clusters\n",
+            {}},
+        // A price file's pivots (strength 2): lows on 3 and 8 January, a high
+        // on the 6th. Without from and to the range is the hits' days.
+        TDefinitionCase{
+            "PricePivotsAndTheHitsRange",
+            R"({"tolerance": 1, "minHits": 3, "prices": "lows.csv", "pivots": [
+                 {"name": "last low", "pivot": 1, "kind": "low", "strength": 2, "cycles": [{"offsets": [10]}]},
+                 {"name": "second", "pivot": 2, "strength": 2, "cycles": [{"offsets": [12]}]},
+                 {"name": "high", "pivot": 1, "kind": "high", "strength": 2, "cycles": [{"offsets": [13]}]}]})",
+            "Time clusters 2026-01-18 to 2026-01-19, calendar days: 3 hits, tolerance 1 day, minHits 3: 1 cluster\n"
+            "\n"
+            "2026-01-18\tscore 3\t3 pivots\t2026-01-18 to 2026-01-19\n"
+            "  2026-01-18\tlast low\toffsets in days\t10\n"
+            "  2026-01-18\tsecond\toffsets in days\t12\n"
+            "  2026-01-19\thigh\toffsets in days\t13\n",
+            {"Warning: the average day scores 4.50, half of minHits 3 or more: clusters this dense can come from "
+             "chance alone."}},
+        // A projection's lines at a time of day are hits on their date: the
+        // square roots of 1 to 4 times base 2 hours from 22:00 on the 1st are
+        // 00:00, 00:49, 01:28 and 02:00 on the 2nd.
+        TDefinitionCase{
+            "TimesOfDayFallOnTheirDate",
+            R"({"tolerance": 0, "minHits": 3, "pivots": [
+                 {"name": "P1", "date": "2026-01-01T22:00",
+                  "cycles": [{"count": 4, "unit": "hours", "squareRoots": true, "base": 2}]}]})",
+            "Time clusters 2026-01-02 to 2026-01-02, calendar days: 4 hits, tolerance 0 days, minHits 3: 1 cluster\n"
+            "\n"
+            "2026-01-02\tscore 4\t1 pivot\t2026-01-02 to 2026-01-02\n"
+            "  2026-01-02\tP1\t4 hours, square roots, base 2\t1\n"
+            "  2026-01-02\tP1\t4 hours, square roots, base 2\t2\n"
+            "  2026-01-02\tP1\t4 hours, square roots, base 2\t3\n"
+            "  2026-01-02\tP1\t4 hours, square roots, base 2\t4\n",
+            {"Warning: the average day scores 4.00, half of minHits 3 or more: clusters this dense can come from "
+             "chance alone."}}),
+    [](const auto& info) { return info.param.name; });
+
+class StudyRun : public UnitedStatesTest {};
+
+TEST_F(StudyRun, AFailingProjectionNamesItsCycleSet) {
+    // The tangent of 90 degrees: the calculator's own fault, at cycle 90.
+    ExpectError<EMathError>(
+        [] {
+            RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [{"count": 5}, {"count": 90, "tangent": true}]}]})");
+        },
+        "s.json: /pivots/0/cycles/1: Invalid floating point operation");
+}
+
+TEST_F(StudyRun, PricePivotErrorsNameTheField) {
+    ExpectError<EConvertError>(
+        [] {
+            RunText(R"({"prices": "lows.csv", "pivots": [
+                     {"pivot": 3, "kind": "low", "strength": 2, "cycles": [{"count": 1}]}]})");
+        },
+        "s.json: /pivots/0/pivot: the price file has 2 low pivots of strength 2, not 3");
+    try {
+        RunText(R"({"prices": "missing.csv", "pivots": [{"pivot": 1, "cycles": [{"count": 1}]}]})");
+        ADD_FAILURE() << "a missing price file was read";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().starts_with("s.json: /prices: ")) << e.Message();
+        EXPECT_NE(e.Message().find("missing.csv"), std::string::npos) << e.Message();
+    }
+}
+
+TEST_F(StudyRun, DayOneNeedsAStartOnASession) {
+    // Sunday 1 March 2026 is no session of XNYS.
+    ExpectError<EConvertError>(
+        [] {
+            RunText(R"({"calendar": "XNYS", "firstDay": 1, "pivots": [
+                     {"date": "2026-03-01", "cycles": [{"count": 2, "unit": "sessions"}]}]})");
+        },
+        "s.json: /pivots/0/cycles/0: 3/1/2026 is not a session of XNYS");
+}
+
+TEST_F(StudyRun, TheResultCarriesTheFilledInStudy) {
+    const TStudyResult result = RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [{"count": 3, "unit": "weeks"}]}]})");
+    ASSERT_TRUE(result.study.from && result.study.to);
+    EXPECT_EQ(StudyDateText(*result.study.from), "2026-01-08");
+    EXPECT_EQ(StudyDateText(*result.study.to), "2026-01-22");
+    EXPECT_EQ(result.days.size(), 15u);
+    EXPECT_EQ(result.study.pivots[0].name, "2026-01-01");
+    EXPECT_EQ(result.study.pivots[0].cycles[0].name, "3 weeks, equal steps");
+}
+
+// The score against a plain count of the hits within tolerance of each day,
+// over random hits, including hits at the first and last day.
+TEST(ScoreDays, AgreesWithAPlainCount) {
+    auto random = RandomCases();
+    for (int round = 0; round < 200; ++round) {
+        const int32_t days = 1 + static_cast<int32_t>(random() % 40);
+        const int32_t tolerance = static_cast<int32_t>(random() % 6);
+        std::vector<int32_t> hits(random() % 30);
+        for (int32_t& h : hits) h = static_cast<int32_t>(random() % static_cast<uint32_t>(days));
+        const std::vector<int32_t> scores = ScoreDays(hits, days, tolerance);
+        ASSERT_EQ(scores.size(), static_cast<std::size_t>(days));
+        for (int32_t d = 0; d < days; ++d) {
+            int32_t expected = 0;
+            for (const int32_t h : hits) expected += std::abs(h - d) <= tolerance;
+            ASSERT_EQ(scores[static_cast<std::size_t>(d)], expected) << "day " << d << ", round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace horavant::testing

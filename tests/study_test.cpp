@@ -1,0 +1,247 @@
+// The study reader on a table of good and bad documents, and the normalised
+// study written back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clusters.h"
+#include "test_support.h"
+
+namespace horavant::testing {
+namespace {
+
+TStudy Read(const std::string& document) { return ReadStudyText(document, "s.json", "/studies"); }
+
+// A study with one good pivot around the field under test.
+std::string WithPivot(const std::string& fields) {
+    return "{" + fields + (fields.empty() ? "" : ", ") +
+           R"("pivots": [{"date": "2026-01-01", "cycles": [{"count": 3}]}]})";
+}
+std::string WithCycleSet(const std::string& set) {
+    return R"({"pivots": [{"date": "2026-01-01", "cycles": [)" + set + "]}]}";
+}
+
+struct TBadCase {
+    std::string name;
+    std::string document;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const TBadCase& c) { return os << c.name; }
+
+class BadStudy : public UnitedStatesTest, public ::testing::WithParamInterface<TBadCase> {};
+
+TEST_P(BadStudy, IsAnErrorNamingTheField) {
+    const TBadCase& c = GetParam();
+    ExpectError<EConvertError>([&] { Read(c.document); }, c.message);
+}
+
+const std::string kTopFields =
+    "(known here: calendar, holidays, firstDay, tolerance, minHits, from, to, prices, pivots)";
+const std::string kSetFields = "(known here: name, count, offsets, unit, other, backward, base, naturalSquares, "
+                               "squareOfNine, squareRoots, tangent)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BadStudy,
+    ::testing::Values(
+        // Not JSON, or not a study.
+        TBadCase{"Empty", "",
+                 "s.json: line 1, column 1: syntax error while parsing value - unexpected end of input; expected "
+                 "'[', '{', or a literal"},
+        TBadCase{"SyntaxOnLineTwo", "{\"pivots\":\n  [}",
+                 "s.json: line 2, column 4: syntax error while parsing value - unexpected '}'; expected '[', '{', "
+                 "or a literal"},
+        TBadCase{"TrailingText", WithPivot("") + " x",
+                 "s.json: line 1, column 64: syntax error while parsing value - invalid literal; last read: "
+                 "'3}]}]} x'; expected end of input"},
+        TBadCase{"NotAnObject", "[1]", "s.json: a study must be a JSON object"},
+        TBadCase{"NoPivots", "{}", "s.json: /pivots: missing: a study needs its pivots"},
+        TBadCase{"EmptyPivots", R"({"pivots": []})", "s.json: /pivots: must be an array of at least one pivot"},
+        // Unknown and repeated fields.
+        TBadCase{"UnknownField", WithPivot(R"("tolerence": 2)"), "s.json: /tolerence: unknown field " + kTopFields},
+        TBadCase{"UnknownFieldEscaped", WithPivot(R"("a/b~c": 2)"), "s.json: /a~1b~0c: unknown field " + kTopFields},
+        TBadCase{"UnknownCycleSetField", WithCycleSet(R"({"count": 3, "squareroots": true})"),
+                 "s.json: /pivots/0/cycles/0/squareroots: unknown field " + kSetFields},
+        TBadCase{"RepeatedField", WithPivot(R"("tolerance": 1, "tolerance": 2)"),
+                 "s.json: /tolerance: the field appears twice"},
+        TBadCase{"RepeatedNestedField", WithCycleSet(R"({"count": 3}, {"count": 3, "count": 4})"),
+                 "s.json: /pivots/0/cycles/1/count: the field appears twice"},
+        // The study's own fields.
+        TBadCase{"UnknownCalendar", WithPivot(R"("calendar": "NYSE")"),
+                 "s.json: /calendar: unknown calendar \"NYSE\" (known: XNYS, XLON, XETR, XTSE, weekdays)"},
+        TBadCase{"CalendarNotAString", WithPivot(R"("calendar": 1)"), "s.json: /calendar: must be a string"},
+        TBadCase{"FirstDayTwo", WithPivot(R"("firstDay": 2)"), "s.json: /firstDay: must be a whole number from 0 to 1"},
+        TBadCase{"ToleranceNegative", WithPivot(R"("tolerance": -1)"),
+                 "s.json: /tolerance: must be a whole number from 0 to 10000"},
+        TBadCase{"ToleranceFraction", WithPivot(R"("tolerance": 1.5)"),
+                 "s.json: /tolerance: must be a whole number from 0 to 10000"},
+        TBadCase{"ToleranceHuge", WithPivot(R"("tolerance": 18446744073709551615)"),
+                 "s.json: /tolerance: must be a whole number from 0 to 10000"},
+        TBadCase{"MinHitsZero", WithPivot(R"("minHits": 0)"),
+                 "s.json: /minHits: must be a whole number from 1 to 1000000"},
+        TBadCase{"MinHitsText", WithPivot(R"("minHits": "3")"),
+                 "s.json: /minHits: must be a whole number from 1 to 1000000"},
+        TBadCase{"FromNotADay", WithPivot(R"("from": "2026-02-29")"),
+                 "s.json: /from: \"2026-02-29\" must be a date YYYY-MM-DD (no time of day)"},
+        TBadCase{"FromWithATime", WithPivot(R"("from": "2026-01-01T10:00")"),
+                 "s.json: /from: \"2026-01-01T10:00\" must be a date YYYY-MM-DD (no time of day)"},
+        TBadCase{"ToBeforeFrom", WithPivot(R"("from": "2026-01-02", "to": "2026-01-01")"),
+                 "s.json: /to: comes before \"from\""},
+        TBadCase{"PricesEmpty", WithPivot(R"("prices": "")"), "s.json: /prices: must not be empty"},
+        // Pivots.
+        TBadCase{"PivotNotAnObject", R"({"pivots": [3]})", "s.json: /pivots/0: a pivot must be a JSON object"},
+        TBadCase{"PivotWithoutStart", R"({"pivots": [{"cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0: needs a \"date\" or a price file's \"pivot\""},
+        TBadCase{"PivotDateAndPricePivot",
+                 R"({"prices": "p.csv", "pivots": [{"date": "2026-01-01", "pivot": 1, "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/pivot: not with \"date\": a pivot is a date or a price file's pivot"},
+        TBadCase{"PivotDateShort", R"({"pivots": [{"date": "2026-1-5", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/date: \"2026-1-5\" must be a date YYYY-MM-DD[THH:MM[:SS]]"},
+        TBadCase{"PivotHour24", R"({"pivots": [{"date": "2026-01-05T24:00", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/date: \"2026-01-05T24:00\" must be a date YYYY-MM-DD[THH:MM[:SS]]"},
+        TBadCase{"PivotMilliseconds", R"({"pivots": [{"date": "2026-01-05T10:00:00.5", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/date: \"2026-01-05T10:00:00.5\" must be a date YYYY-MM-DD[THH:MM[:SS]]"},
+        TBadCase{"PricePivotWithoutPrices", R"({"pivots": [{"pivot": 1, "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/pivot: needs the study's \"prices\" file"},
+        TBadCase{"PricePivotZero", R"({"prices": "p.csv", "pivots": [{"pivot": 0, "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/pivot: must be a whole number from 1 to 1000000"},
+        TBadCase{"StrengthOnADatedPivot",
+                 R"({"pivots": [{"date": "2026-01-01", "strength": 5, "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/strength: only for a price file's \"pivot\""},
+        TBadCase{"StrengthTooHigh",
+                 R"({"prices": "p.csv", "pivots": [{"pivot": 1, "strength": 101, "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/strength: must be a whole number from 1 to 100"},
+        TBadCase{"KindBothOnADatedPivot",
+                 R"({"pivots": [{"date": "2026-01-01", "kind": "both", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/kind: must be \"high\" or \"low\""},
+        TBadCase{"KindUnknown", R"({"prices": "p.csv", "pivots": [{"pivot": 1, "kind": "Low", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/kind: must be \"high\", \"low\" or \"both\""},
+        TBadCase{"NameEmpty", R"({"pivots": [{"name": "", "date": "2026-01-01", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/name: must not be empty"},
+        TBadCase{"NoCycles", R"({"pivots": [{"date": "2026-01-01"}]})",
+                 "s.json: /pivots/0/cycles: missing: a pivot needs its cycle sets"},
+        TBadCase{"EmptyCycles", R"({"pivots": [{"date": "2026-01-01", "cycles": []}]})",
+                 "s.json: /pivots/0/cycles: must be an array of at least one cycle set"},
+        // Cycle sets.
+        TBadCase{"CycleSetNotAnObject", WithCycleSet("25"), "s.json: /pivots/0/cycles/0: a cycle set must be a JSON object"},
+        TBadCase{"CountZero", WithCycleSet(R"({"count": 0})"),
+                 "s.json: /pivots/0/cycles/0/count: must be a whole number from 1 to 1000000"},
+        TBadCase{"CountTooLarge", WithCycleSet(R"({"count": 1000001})"),
+                 "s.json: /pivots/0/cycles/0/count: must be a whole number from 1 to 1000000"},
+        TBadCase{"UnitMisspelt", WithCycleSet(R"({"unit": "session"})"),
+                 "s.json: /pivots/0/cycles/0/unit: \"session\" must be one of minutes, hours, days, weeks, months, "
+                 "other, sessions"},
+        TBadCase{"SessionsWithoutCalendar", WithCycleSet(R"({"unit": "sessions"})"),
+                 "s.json: /pivots/0/cycles/0/unit: \"sessions\" needs the study's \"calendar\""},
+        TBadCase{"OtherWithDays", WithCycleSet(R"({"other": 30})"),
+                 "s.json: /pivots/0/cycles/0/other: only with \"unit\": \"other\""},
+        TBadCase{"BaseText", WithCycleSet(R"({"base": "100"})"), "s.json: /pivots/0/cycles/0/base: must be a number"},
+        TBadCase{"FlagNotBoolean", WithCycleSet(R"({"squareRoots": 1})"),
+                 "s.json: /pivots/0/cycles/0/squareRoots: must be true or false"},
+        TBadCase{"OffsetsWithCount", WithCycleSet(R"({"offsets": [30], "count": 3})"),
+                 "s.json: /pivots/0/cycles/0/count: not with \"offsets\""},
+        TBadCase{"OffsetsWithAnOption", WithCycleSet(R"({"offsets": [30], "tangent": false})"),
+                 "s.json: /pivots/0/cycles/0/tangent: not with \"offsets\""},
+        TBadCase{"OffsetsEmpty", WithCycleSet(R"({"offsets": []})"),
+                 "s.json: /pivots/0/cycles/0/offsets: must be an array of at least one cycle number"},
+        TBadCase{"OffsetRepeated", WithCycleSet(R"({"offsets": [30, 45, 30]})"),
+                 "s.json: /pivots/0/cycles/0/offsets/2: 30 is listed twice"},
+        TBadCase{"OffsetNegative", WithCycleSet(R"({"offsets": [30, -45]})"),
+                 "s.json: /pivots/0/cycles/0/offsets/1: must be a whole number from 1 to 1000000"},
+        TBadCase{"BadUtf8", "{\"pivots\": [{\"name\": \"\xff\"}]}",
+                 "s.json: line 1, column 23: syntax error while parsing value - invalid string: ill-formed UTF-8 "
+                 "byte; last read: '\"\\xFF'"}),
+    [](const auto& info) { return info.param.name; });
+
+class GoodStudy : public UnitedStatesTest {};
+
+// Every default written out: the calculator window's projection defaults,
+// names from the choices, open ends as null.
+TEST_F(GoodStudy, NormalisedWithEveryDefault) {
+    const TStudy study = Read(R"({"pivots": [{"date": "1899-12-29T06:00", "cycles": [{}, {"offsets": [90, 30],
+        "unit": "other", "backward": true}]}]})");
+    EXPECT_EQ(StudyToJson(study), R"({
+  "calendar": null,
+  "holidays": null,
+  "firstDay": 0,
+  "tolerance": 2,
+  "minHits": 3,
+  "from": null,
+  "to": null,
+  "prices": null,
+  "pivots": [
+    {
+      "name": "1899-12-29T06:00:00",
+      "date": "1899-12-29T06:00:00",
+      "cycles": [
+        {
+          "name": "25 days, equal steps",
+          "count": 25,
+          "unit": "days",
+          "backward": false,
+          "base": 100,
+          "naturalSquares": false,
+          "squareOfNine": false,
+          "squareRoots": false,
+          "tangent": false
+        },
+        {
+          "name": "offsets in other (365.2422 days), backward",
+          "offsets": [
+            90,
+            30
+          ],
+          "unit": "other",
+          "other": 365.2422,
+          "backward": true
+        }
+      ]
+    }
+  ]
+}
+)");
+    // Before the epoch the time of day is the fraction's magnitude.
+    ASSERT_TRUE(study.pivots[0].date);
+    EXPECT_EQ(*study.pivots[0].date, -1.25);
+}
+
+// Documents that read, each written normalised, read again and written
+// again to the same text.
+TEST_F(GoodStudy, NormalisedReadsBackToItself) {
+    for (const std::string& document : {
+             std::string(R"({"calendar": "XNYS", "holidays": "closures.txt", "firstDay": 1, "tolerance": 0,
+                "minHits": 1, "from": "2026-01-01", "to": "2026-01-01", "prices": "p.csv", "pivots": [
+                {"name": "a \"quoted\" low/high ~", "pivot": 2, "kind": "low", "strength": 1,
+                 "cycles": [{"count": 1000000, "unit": "sessions", "squareOfNine": true, "base": 0.5}]},
+                {"date": "9999-12-31T23:59:59", "kind": "high", "cycles": [{"offsets": [1, 1000000], "unit": "minutes",
+                 "name": "Ünïcode"}]}]})"),
+             std::string(R"({"holidays": "h.txt", "pivots": [{"date": "0001-01-01", "cycles": [{"count": 2.0,
+                "unit": "months", "tangent": true, "naturalSquares": true, "squareRoots": true, "base": -1e300}]}]})"),
+         }) {
+        SCOPED_TRACE(document);
+        const std::string once = StudyToJson(Read(document));
+        EXPECT_EQ(StudyToJson(Read(once)), once);
+    }
+}
+
+TEST_F(GoodStudy, HolidaysWithoutACalendarCountWeekdays) {
+    const TStudy study = Read(WithPivot(R"("holidays": "closures.txt")"));
+    EXPECT_EQ(study.calendar, "weekdays");
+    EXPECT_EQ(study.holidays, "closures.txt");
+    EXPECT_EQ(StudyPath(study, study.holidays), "/studies/closures.txt");
+    EXPECT_EQ(StudyPath(study, "/abs/closures.txt"), "/abs/closures.txt");
+}
+
+TEST_F(GoodStudy, WholeNumbersMayBeWrittenWithAFraction) {
+    const TStudy study = Read(WithPivot(R"("tolerance": 3.0, "minHits": 1e1)"));
+    EXPECT_EQ(study.tolerance, 3);
+    EXPECT_EQ(study.minHits, 10);
+}
+
+TEST(StudyFile, AMissingFileIsNamed) {
+    ExpectError<EConvertError>([] { ReadStudyFile("/nonexistent/study.json"); },
+                               "/nonexistent/study.json: cannot be opened");
+}
+
+}  // namespace
+}  // namespace horavant::testing
