@@ -20,6 +20,7 @@
 #include "chart_launch.h"
 #include "chart_render.h"
 #include "chart_window.h"
+#include "cycle_list_model.h"
 #include "error_dispatch.h"
 #include "form1.h"
 #include "results_export.h"
@@ -164,6 +165,7 @@ void Shots(TForm1& form, const QString& folder) {
         QApplication::processEvents();
         menu->grab().save(QDir(folder).filePath("calculator-menu.png"));
         menu->hide();
+        form.ListBox1Lines()->Clear();
     }
     TChartWindow chart(&form);
     chart.OpenStudy(QStringLiteral(HORAVANT_CHART_FIXTURES "/study.json"));
