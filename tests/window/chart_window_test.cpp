@@ -243,6 +243,33 @@ private slots:
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{0});
     }
 
+    void manyLayersKeepTheLegendAndLabelsInBounds() {
+        for (int i = 0; i < 40; ++i) {
+            Run(QStringLiteral("1/%1/2024").arg(i % 28 + 1).toLatin1().constData(), "3");
+            chart->PinLayer();
+        }
+        chart->ShowAll();
+        chart->Plot().replot();
+        // The legend's grid may hold empty cells; its entries are these.
+        QStringList names;
+        for (int i = 0; i < chart->Plot().legend->itemCount(); ++i)
+            if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->Plot().legend->item(i)))
+                names << item->plottable()->name();
+        QCOMPARE(names.size(), int(kMaxLegendLayers) + 1);
+        QCOMPARE(names.front(), QStringLiteral("1/1/2024 · 3 × days, equal steps"));
+        QCOMPARE(names.back(), QStringLiteral("and 28 more layers"));
+        // The labels shown keep to the top half of the price area.
+        const QRect area = chart->Scene().PriceRect()->rect();
+        int shown = 0;
+        for (std::size_t layer = 0; layer < 40; ++layer)
+            for (const QCPItemText* label : chart->Scene().LayerLabels(layer))
+                if (label->visible()) {
+                    ++shown;
+                    QVERIFY(label->bottomRight->pixelPosition().y() <= area.center().y() + 1);
+                }
+        QVERIFY(shown > 0);
+    }
+
     void useAsStartWritesEdit1AndRuns() {
         chart->OpenPrices(kFixtures + "/daily.csv");
         chart->ShowAll();

@@ -300,10 +300,19 @@ void TChartScene::RebuildLayers() {
             label->position->setCoords(x, 0);
             items.labels.push_back(label);
         }
-        items.legend = plot_.addGraph(plot_.xAxis, plot_.yAxis);
-        items.legend->setPen(pen);
-        items.legend->setName(LegendText(layer));
+        // The legend names the first layers; the others are counted.
+        if (layerItems_.size() < kMaxLegendLayers) {
+            items.legend = plot_.addGraph(plot_.xAxis, plot_.yAxis);
+            items.legend->setPen(pen);
+            items.legend->setName(LegendText(layer));
+        }
         layerItems_.push_back(std::move(items));
+    }
+    if (layers_.size() > kMaxLegendLayers) {
+        QCPGraph* more = plot_.addGraph(plot_.xAxis, plot_.yAxis);
+        more->setPen(Qt::NoPen);
+        more->setName(QStringLiteral("and %1 more layers").arg(layers_.size() - kMaxLegendLayers));
+        layerItems_.back().legend = more;
     }
 }
 
@@ -579,10 +588,16 @@ void TChartScene::AfterLayout() {
     const double height = std::max(1, priceRect_->height());
     const int rowHeight = LabelRowHeight();
     const QCPRange shown = plot_.xAxis->range();
-    // A row of labels for each layer with lines in view, in the layers' order.
+    // A row of labels for each layer with lines in view, in the layers' order,
+    // in at most the top half of the price area; past it, no labels.
+    const int rows = std::max(1, static_cast<int>(height / 2 / rowHeight));
     int row = 0;
     for (const TLayerItems& items : layerItems_) {
         const double y = (2.0 + row * rowHeight) / height;
+        if (row >= rows) {
+            for (QCPItemText* label : items.labels) label->setVisible(false);
+            continue;
+        }
         std::vector<TLabelPlace> places;
         const auto& labels = items.labels;
         for (std::size_t i = 0; i < labels.size(); ++i) {

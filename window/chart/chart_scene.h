@@ -66,6 +66,9 @@ struct TClusterStrip {
     int minHits = 0;
 };
 
+// The legend names this many layers and counts the rest.
+inline constexpr std::size_t kMaxLegendLayers = 12;
+
 class TChartScene : public QObject {
     Q_OBJECT
 
