@@ -117,7 +117,9 @@ private slots:
     }
 
     void pricesFixtureGivesItsBarsAndPivots() {
-        chart->OpenPrices(kFixtures + "/daily.csv");
+        // Told from a study by its content, as --chart FILE opens it.
+        chart->OpenFile(kFixtures + "/daily.csv");
+        QVERIFY(!chart->StudyResult().has_value());
         const TBars& bars = chart->Scene().Bars();
         QCOMPARE(bars.bars.size(), std::size_t{502});
         QCOMPARE(bars.bars.front().time, Day(2023, 1, 3));
@@ -137,7 +139,7 @@ private slots:
     }
 
     void studyLayersStandOnTheProjectedDates() {
-        chart->OpenStudy(kFixtures + "/study.json");
+        chart->OpenFile(kFixtures + "/study.json");
         QVERIFY(chart->StudyResult().has_value());
         const TChartScene& scene = chart->Scene();
         QCOMPARE(scene.Layers().size(), std::size_t{3});
