@@ -379,7 +379,7 @@ void TChartScene::RebuildStrip() {
         y->setLabel(QStringLiteral("Hits"));
         QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
         whole->setTickStep(1);
-        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        whole->setScaleStrategy(QCPAxisTickerFixed::ssNone);
         y->setTicker(whole);
         // The strip follows the price area's dates and leads them when dragged.
         connect(plot_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), x,
@@ -529,7 +529,12 @@ void TChartScene::BeforeReplot() {
     if (stripTicker_) stripTicker_->setTickCount(std::max(2, width / 110));
     plot_.legend->setWrap(std::clamp(plot_.width() / 310, 1, 4));
     if (stripRect_) {
-        stripRect_->axis(QCPAxis::atLeft)->ticker()->setTickCount(std::clamp(stripRect_->height() / 22, 1, 6));
+        // Whole scores, as many as the strip's height has room for.
+        QCPAxis* scores = stripRect_->axis(QCPAxis::atLeft);
+        // (From the plot's height: the strip may not be laid out yet.)
+        const int room = std::clamp(plot_.height() / 5 / 22, 1, 6);
+        if (auto fixed = qSharedPointerDynamicCast<QCPAxisTickerFixed>(scores->ticker()))
+            fixed->setTickStep(std::max(1.0, std::ceil(scores->range().upper / room)));
     }
     const int markSize = plot_.width() < 900 ? 6 : 8;
     for (QCPGraph* marks : {highMarks_, lowMarks_}) {
@@ -541,6 +546,13 @@ void TChartScene::BeforeReplot() {
     plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
     ChooseCandleSize();
     FitPricesToShownRange();
+    if (scores_) {
+        // A day's bar stays at least a pixel and a half wide when zoomed out.
+        const double pixelsPerDay = std::max(50, plot_.width() - 90) / plot_.xAxis->range().size();
+        const bool thin = 0.8 * pixelsPerDay < 1.5;
+        scores_->setWidthType(thin ? QCPBars::wtAbsolute : QCPBars::wtPlotCoords);
+        scores_->setWidth(thin ? 1.5 : 0.8);
+    }
 }
 
 void TChartScene::ChooseCandleSize() {
