@@ -3,6 +3,8 @@
 // a PNG rendered) and prints the figures. With --shots DIR it also saves
 // pictures of the chart window with the fixture study, at 1280x800 and at a
 // small size, for a person to look at.
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,8 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <qcustomplot.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -125,9 +125,7 @@ void Measure(TForm1& form) {
                     *std::max_element(times.begin(), times.end()));
     };
     chart.ShowAll();
-    redraws("zoom redraw, all 50,000 bars in view and back", [&](int i) {
-        chart.Scene().Zoom(i % 2 ? 1.25 : 0.8);
-    });
+    redraws("zoom redraw, all 50,000 bars in view and back", [&](int i) { chart.Scene().Zoom(i % 2 ? 1.25 : 0.8); });
     chart.Plot().xAxis->setRange(40000, 40400);
     redraws("pan redraw, 400 days in view", [&](int i) { chart.Plot().xAxis->moveRange(i % 2 ? -30 : 30); });
     chart.ShowAll();
@@ -175,7 +173,8 @@ void Shots(TForm1& form, const QString& folder) {
         chart.Scene().ShowAll();
         chart.Plot().replot();
         QApplication::processEvents();
-        chart.grab().save(QDir(folder).filePath(QStringLiteral("chart-%1x%2.png").arg(size.width()).arg(size.height())));
+        chart.grab().save(
+            QDir(folder).filePath(QStringLiteral("chart-%1x%2.png").arg(size.width()).arg(size.height())));
         // The cluster of January 2024 up close, with the panel.
         chart.Plot().xAxis->setRange(chart.Scene().Spacing().X(45280), chart.Scene().Spacing().X(45340));
         chart.Plot().replot();

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
-
 #include <algorithm>
 #include <map>
 
@@ -44,8 +43,7 @@ std::map<QString, int> VerticalLines(const QString& fileName, bool& parsed) {
             const QString stroke = xml.attributes().value("stroke").toString();
             strokes << (stroke.isEmpty() && !strokes.isEmpty() ? strokes.last() : stroke);
             if (xml.name() == QLatin1String("polyline")) {
-                const QStringList points =
-                    xml.attributes().value("points").toString().split(' ', Qt::SkipEmptyParts);
+                const QStringList points = xml.attributes().value("points").toString().split(' ', Qt::SkipEmptyParts);
                 if (points.size() == 2 && points[0].section(',', 0, 0) == points[1].section(',', 0, 0) &&
                     points[0].section(',', 1, 1) != points[1].section(',', 1, 1))
                     ++lines[strokes.last()];

@@ -3,6 +3,10 @@
 // calculator's Run as the live layer, pinning, Use as Start, saving and
 // reopening a study, the question before closing unsaved changes, and the
 // error box for broken files. File dialogs are replaced by fixed names.
+#include "chart_window.h"
+
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -13,13 +17,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qcustomplot.h>
-
 #include <memory>
 
 #include "button.h"
 #include "chart_launch.h"
-#include "chart_window.h"
 #include "clock.h"
 #include "cycle_list_model.h"
 #include "date_text.h"
@@ -148,8 +149,8 @@ private slots:
         const int offsets = LayerNamed(scene, "Sep 2023 low \u00b7 offsets in days");
         QVERIFY(offsets >= 0);
         // 120, 144, 180, 270 and 360 days after 2023-09-20 fall in 2024.
-        const std::vector<double> expected = {Day(2024, 1, 18), Day(2024, 2, 11), Day(2024, 3, 18),
-                                              Day(2024, 6, 16), Day(2024, 9, 14)};
+        const std::vector<double> expected = {Day(2024, 1, 18), Day(2024, 2, 11), Day(2024, 3, 18), Day(2024, 6, 16),
+                                              Day(2024, 9, 14)};
         QCOMPARE(LineXs(scene, offsets), expected);
         QCOMPARE(LabelTexts(scene, offsets), QStringList({"120", "144", "180", "270", "360"}));
         // Weeks 25 to 30 after 2023-07-14 fall in the range.
@@ -462,8 +463,7 @@ private slots:
         QVERIFY(chart->Plot().xAxis->range().lower >= chart->Scene().Spacing().X(-693593));
         chart->Plot().replot();
         const QRect area = chart->Scene().PriceRect()->rect();
-        for (int x = area.left(); x <= area.right(); x += 7)
-            QVERIFY(!chart->CrosshairText({double(x), y}).isEmpty());
+        for (int x = area.left(); x <= area.right(); x += 7) QVERIFY(!chart->CrosshairText({double(x), y}).isEmpty());
         QTest::keyClick(chart.get(), Qt::Key_0);
         QVERIFY(chart->Plot().xAxis->range().contains(chart->Scene().Spacing().X(Day(2023, 1, 3))));
         QVERIFY(chart->Plot().xAxis->range().contains(chart->Scene().Spacing().X(Day(2024, 12, 31))));

@@ -1,9 +1,9 @@
 #include "chart_launch.h"
 
-#include <QApplication>
-#include <QScreen>
 #include <qcustomplot.h>
 
+#include <QApplication>
+#include <QScreen>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-
 #include <memory>
 #include <optional>
 

@@ -6,9 +6,7 @@
 namespace horavant::chart {
 namespace {
 
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString UnitName(const TIncrementChoice& increment) {
     if (increment.Minutes) return QStringLiteral("minutes");

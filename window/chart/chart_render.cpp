@@ -1,12 +1,12 @@
 #include "chart_render.h"
 
+#include <qcustomplot.h>
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSvgGenerator>
-#include <qcustomplot.h>
-
 #include <stdexcept>
 
 #include "results_export.h"

@@ -105,16 +105,14 @@ void StyleAxis(QCPAxis* axis) {
 
 QColor TChartScene::LayerColour(int index) {
     // Ten colours that stay apart from each other and from the grey bars.
-    static const QColor palette[] = {QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44),
-                                     QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
-                                     QColor(227, 119, 194), QColor(140, 86, 75),  QColor(188, 189, 34),
-                                     QColor(127, 127, 127)};
+    static const QColor palette[] = {
+        QColor(31, 119, 180), QColor(214, 39, 40),   QColor(44, 160, 44), QColor(148, 103, 189), QColor(255, 127, 14),
+        QColor(23, 190, 207), QColor(227, 119, 194), QColor(140, 86, 75), QColor(188, 189, 34),  QColor(127, 127, 127)};
     const int size = static_cast<int>(std::size(palette));
     return palette[((index % size) + size) % size];
 }
 
-TChartScene::TChartScene(QCustomPlot& plot)
-    : QObject(&plot), plot_(plot), spacing_(std::make_shared<TTimeSpacing>()) {
+TChartScene::TChartScene(QCustomPlot& plot) : QObject(&plot), plot_(plot), spacing_(std::make_shared<TTimeSpacing>()) {
     plot_.setNoAntialiasingOnDrag(true);
     plot_.setPlottingHint(QCP::phFastPolylines, true);
     plot_.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
@@ -195,10 +193,9 @@ void TChartScene::SetSpacing(std::shared_ptr<const TChartSpacing> spacing) {
 
 void TChartScene::SetBars(TBars bars) {
     bars_ = std::move(bars);
-    for (QCPAbstractPlottable* old : {static_cast<QCPAbstractPlottable*>(candles_),
-                                      static_cast<QCPAbstractPlottable*>(closes_),
-                                      static_cast<QCPAbstractPlottable*>(highMarks_),
-                                      static_cast<QCPAbstractPlottable*>(lowMarks_)})
+    for (QCPAbstractPlottable* old :
+         {static_cast<QCPAbstractPlottable*>(candles_), static_cast<QCPAbstractPlottable*>(closes_),
+          static_cast<QCPAbstractPlottable*>(highMarks_), static_cast<QCPAbstractPlottable*>(lowMarks_)})
         if (old) plot_.removePlottable(old);
     candles_ = nullptr;
     candleSets_.clear();
@@ -256,8 +253,8 @@ void TChartScene::SetBars(TBars bars) {
         }
         highMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         highMarks_->setLineStyle(QCPGraph::lsNone);
-        highMarks_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, QColor(20, 20, 20),
-                                                    QColor(255, 215, 0), 9));
+        highMarks_->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, QColor(20, 20, 20), QColor(255, 215, 0), 9));
         highMarks_->setData(hx, hy, true);
         highMarks_->setName(QStringLiteral("Pivot highs and lows"));
         lowMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
@@ -430,11 +427,10 @@ void TChartScene::RebuildStrip() {
             item->setSelectable(false);
             bands_.push_back(item);
         }
-        QCPItemText* label = RectText(
-            plot_, stripRect_,
-            QString::number(band.score) + QStringLiteral(" \u00b7 ") +
-                QString::fromStdString(FormatDateTimePattern("mmm d", band.peak)),
-            QColor(120, 70, 0));
+        QCPItemText* label = RectText(plot_, stripRect_,
+                                      QString::number(band.score) + QStringLiteral(" \u00b7 ") +
+                                          QString::fromStdString(FormatDateTimePattern("mmm d", band.peak)),
+                                      QColor(120, 70, 0));
         label->position->setTypeY(QCPItemPosition::ptPlotCoords);
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         label->position->setCoords(spacing_->X(band.peak), band.score + 0.1);

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>

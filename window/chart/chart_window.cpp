@@ -1,41 +1,41 @@
 #include "chart_window.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QFileInfo>
-#include <QSpinBox>
-#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
-#include <qcustomplot.h>
-
 #include <cmath>
 
 #include "button.h"
 #include "calendars.h"
 #include "chart_render.h"
-#include "cluster_export.h"
-#include "ics_writer.h"
-#include "pivots.h"
-#include "study_panel.h"
 #include "clock.h"
+#include "cluster_export.h"
 #include "cycle_list_model.h"
 #include "date_text.h"
 #include "error_dispatch.h"
 #include "form1.h"
 #include "horavant_version.h"
+#include "ics_writer.h"
+#include "pivots.h"
 #include "results_export.h"
+#include "study_panel.h"
 
 namespace horavant::chart {
 namespace {
@@ -166,8 +166,7 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
 TChartWindow::~TChartWindow() = default;
 
 void TChartWindow::CreateActions() {
-    auto add = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key,
-                      std::function<void()> run) {
+    auto add = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key, std::function<void()> run) {
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) action->setShortcut(key);
@@ -176,17 +175,18 @@ void TChartWindow::CreateActions() {
         return action;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* openPrices = add(file, "OpenPrices", QStringLiteral("Open &Prices..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
-        const QString path = AskOpenFileName(this, QStringLiteral("Open Prices"),
-                                             QStringLiteral("Price files (*.csv *.txt *.tsv);;All files (*)"));
-        if (!path.isEmpty()) OpenPrices(path);
-    });
-    QAction* openStudy = add(file, "OpenStudy", QStringLiteral("Open &Study..."),
-                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] {
-        const QString path = AskOpenFileName(this, QStringLiteral("Open Study"),
-                                             QStringLiteral("Studies (*.json);;All files (*)"));
-        if (!path.isEmpty()) OpenStudy(path);
-    });
+    QAction* openPrices =
+        add(file, "OpenPrices", QStringLiteral("Open &Prices..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+            const QString path = AskOpenFileName(this, QStringLiteral("Open Prices"),
+                                                 QStringLiteral("Price files (*.csv *.txt *.tsv);;All files (*)"));
+            if (!path.isEmpty()) OpenPrices(path);
+        });
+    QAction* openStudy = add(
+        file, "OpenStudy", QStringLiteral("Open &Study..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] {
+            const QString path =
+                AskOpenFileName(this, QStringLiteral("Open Study"), QStringLiteral("Studies (*.json);;All files (*)"));
+            if (!path.isEmpty()) OpenStudy(path);
+        });
     QAction* saveStudy = add(file, "SaveStudy", QStringLiteral("Sa&ve Study"), QKeySequence(Qt::CTRL | Qt::Key_S),
                              [this] { SaveStudy(); });
     add(file, "SaveStudyAs", QStringLiteral("Save Study &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
@@ -207,7 +207,8 @@ void TChartWindow::CreateActions() {
     QAction* zoomOut =
         add(view, "ZoomOut", QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_Minus), [this] { ZoomOut(); });
     zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)});
-    QAction* showAll = add(view, "ShowAll", QStringLiteral("Show &All"), QKeySequence(Qt::Key_0), [this] { ShowAll(); });
+    QAction* showAll =
+        add(view, "ShowAll", QStringLiteral("Show &All"), QKeySequence(Qt::Key_0), [this] { ShowAll(); });
 
     view->addSeparator();
     QMenu* calendars = view->addMenu(QStringLiteral("&Spacing"));
@@ -216,11 +217,11 @@ void TChartWindow::CreateActions() {
     std::vector<std::string> codes = {""};
     for (std::string_view code : CalendarCodes()) codes.emplace_back(code);
     for (const std::string& code : codes) {
-        QAction* action = calendars->addAction(
-            code.empty() ? QStringLiteral("Calendar days (time)")
-                         : QStringLiteral("Sessions of %1").arg(QString::fromStdString(code)));
-        action->setObjectName(QStringLiteral("Spacing_%1").arg(code.empty() ? QStringLiteral("time")
-                                                                            : QString::fromStdString(code)));
+        QAction* action =
+            calendars->addAction(code.empty() ? QStringLiteral("Calendar days (time)")
+                                              : QStringLiteral("Sessions of %1").arg(QString::fromStdString(code)));
+        action->setObjectName(
+            QStringLiteral("Spacing_%1").arg(code.empty() ? QStringLiteral("time") : QString::fromStdString(code)));
         action->setCheckable(true);
         action->setChecked(code.empty());
         action->setData(QString::fromStdString(code));
@@ -352,9 +353,8 @@ void TChartWindow::SetCalendar(const std::string& code) {
         TTradingCalendar calendar = CalendarByCode(code);
         if (study_ && study_->calendar == code && !study_->holidays.empty())
             calendar.AddHolidays(ReadHolidayFile(horavant::StudyPath(*study_, study_->holidays).string()));
-        const TSerialDay near = prices_ && !prices_->series.bars.empty()
-                                    ? DayOf(prices_->series.bars.front().time)
-                                    : DayOf(CurrentDateTime());
+        const TSerialDay near = prices_ && !prices_->series.bars.empty() ? DayOf(prices_->series.bars.front().time)
+                                                                         : DayOf(CurrentDateTime());
         spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near);
     }
     // The shown dates stay in view across the change of spacing.
@@ -393,8 +393,7 @@ void TChartWindow::OpenStudy(const QString& path) {
 void TChartWindow::RecomputeStudy() {
     const QFileInfo file(studyPath_);
     const std::string fileName = studyPath_.isEmpty() ? "Study" : file.fileName().toStdString();
-    const std::filesystem::path directory =
-        LocalPath(studyPath_.isEmpty() ? QDir::currentPath() : file.absolutePath());
+    const std::filesystem::path directory = LocalPath(studyPath_.isEmpty() ? QDir::currentPath() : file.absolutePath());
     TStudy study = panel_->StudyOfFields(fileName, directory);
     TStudyResult result = RunStudy(study);
     std::optional<TPriceFile> prices;
@@ -438,17 +437,19 @@ void TChartWindow::UpdateTitle() {
 }
 
 bool TChartWindow::SaveStudy() {
-    if (!study_) throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
+    if (!study_)
+        throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
     if (studyPath_.isEmpty()) return SaveStudyAs();
     SaveStudyTo(studyPath_);
     return true;
 }
 
 bool TChartWindow::SaveStudyAs() {
-    if (!study_) throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
-    const QString path = AskFileNameForSaving(this, QStringLiteral("Save Study"),
-                                              QStringLiteral("Studies (*.json);;All files (*)"),
-                                              studyPath_.isEmpty() ? QStringLiteral("study.json") : studyPath_);
+    if (!study_)
+        throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
+    const QString path =
+        AskFileNameForSaving(this, QStringLiteral("Save Study"), QStringLiteral("Studies (*.json);;All files (*)"),
+                             studyPath_.isEmpty() ? QStringLiteral("study.json") : studyPath_);
     if (path.isEmpty()) return false;
     SaveStudyTo(path);
     return true;
@@ -485,7 +486,8 @@ void TChartWindow::ExportClusters(TOutputFormat format) {
     const bool ics = format == TOutputFormat::Ics;
     const QString path = AskFileNameForSaving(
         this, ics ? QStringLiteral("Export Clusters as iCalendar") : QStringLiteral("Export Clusters as CSV"),
-        ics ? QStringLiteral("iCalendar files (*.ics);;All files (*)") : QStringLiteral("CSV files (*.csv);;All files (*)"),
+        ics ? QStringLiteral("iCalendar files (*.ics);;All files (*)")
+            : QStringLiteral("CSV files (*.csv);;All files (*)"),
         ics ? QStringLiteral("clusters.ics") : QStringLiteral("clusters.csv"));
     if (path.isEmpty()) return;
     const std::string stamp = IcsUtcStampNow();
@@ -568,9 +570,9 @@ void TChartWindow::UseAsStart() {
 }
 
 void TChartWindow::ExportPicture() {
-    const QString fileName = AskFileNameForSaving(this, QStringLiteral("Export Picture"),
-                                                  QStringLiteral("PNG pictures (*.png);;SVG pictures (*.svg)"),
-                                                  QStringLiteral("chart.png"));
+    const QString fileName =
+        AskFileNameForSaving(this, QStringLiteral("Export Picture"),
+                             QStringLiteral("PNG pictures (*.png);;SVG pictures (*.svg)"), QStringLiteral("chart.png"));
     if (fileName.isEmpty()) return;
     SavePicture(*plot_, plot_->size(), fileName);
 }
@@ -615,10 +617,10 @@ QString TChartWindow::CrosshairText(QPointF pixel) const {
     }
     if (index) {
         const TBar& bar = bars.bars[*index];
-        text += bars.closeOnly ? QStringLiteral("   C %1").arg(PriceText(bar.close))
-                               : QStringLiteral("   O %1  H %2  L %3  C %4")
-                                     .arg(PriceText(bar.open), PriceText(bar.high), PriceText(bar.low),
-                                          PriceText(bar.close));
+        text += bars.closeOnly
+                    ? QStringLiteral("   C %1").arg(PriceText(bar.close))
+                    : QStringLiteral("   O %1  H %2  L %3  C %4")
+                          .arg(PriceText(bar.open), PriceText(bar.high), PriceText(bar.low), PriceText(bar.close));
     }
     return text;
 }

@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -18,11 +18,11 @@ struct TStep {
 };
 
 constexpr TStep kSteps[] = {
-    {TStepUnit::Day, 1, 1},       {TStepUnit::Day, 2, 2},        {TStepUnit::Week, 1, 7},
-    {TStepUnit::Week, 2, 14},     {TStepUnit::Month, 1, 30.44},  {TStepUnit::Month, 2, 60.9},
-    {TStepUnit::Month, 3, 91.3},  {TStepUnit::Month, 6, 182.6},  {TStepUnit::Year, 1, 365.25},
-    {TStepUnit::Year, 2, 730.5},  {TStepUnit::Year, 5, 1826},    {TStepUnit::Year, 10, 3652},
-    {TStepUnit::Year, 25, 9131},  {TStepUnit::Year, 50, 18262},  {TStepUnit::Year, 100, 36525},
+    {TStepUnit::Day, 1, 1},         {TStepUnit::Day, 2, 2},         {TStepUnit::Week, 1, 7},
+    {TStepUnit::Week, 2, 14},       {TStepUnit::Month, 1, 30.44},   {TStepUnit::Month, 2, 60.9},
+    {TStepUnit::Month, 3, 91.3},    {TStepUnit::Month, 6, 182.6},   {TStepUnit::Year, 1, 365.25},
+    {TStepUnit::Year, 2, 730.5},    {TStepUnit::Year, 5, 1826},     {TStepUnit::Year, 10, 3652},
+    {TStepUnit::Year, 25, 9131},    {TStepUnit::Year, 50, 18262},   {TStepUnit::Year, 100, 36525},
     {TStepUnit::Year, 500, 182621}, {TStepUnit::Year, 1000, 365242}};
 
 // The serial days of 1 January of year 1 and 31 December 9999.
@@ -118,7 +118,8 @@ void TDateTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QV
         if (x < range.lower || x > range.upper || x <= previousX) continue;
         previousX = x;
         ticks.push_back(x);
-        if (tickLabels) tickLabels->push_back(QString::fromStdString(FormatDateTimePattern(PatternOf(step->unit), *date)));
+        if (tickLabels)
+            tickLabels->push_back(QString::fromStdString(FormatDateTimePattern(PatternOf(step->unit), *date)));
     }
 }
 

@@ -15,8 +15,8 @@ public:
     explicit TDateTicker(std::shared_ptr<const TChartSpacing> spacing) : spacing_(std::move(spacing)) {}
     void SetSpacing(std::shared_ptr<const TChartSpacing> spacing) { spacing_ = std::move(spacing); }
 
-    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
-                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision, QVector<double>& ticks,
+                  QVector<double>* subTicks, QVector<QString>* tickLabels) override;
 
 private:
     std::shared_ptr<const TChartSpacing> spacing_;

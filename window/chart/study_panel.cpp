@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
 #include <nlohmann/json.hpp>
 
 #include "calendars.h"

@@ -5,7 +5,6 @@
 // read back through the study reader, so a bad field is reported as a bad
 // study file would be (by its JSON pointer), and nothing is half applied.
 #include <QWidget>
-
 #include <string>
 
 #include "clusters.h"
