@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QScreen>
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+
 #include <memory>
 #include <optional>
 

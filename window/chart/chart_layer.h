@@ -2,6 +2,7 @@
 // A projection as the chart draws it: the projected date-times with their
 // cycle labels, and the two names its legend shows.
 #include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>

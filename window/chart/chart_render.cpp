@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+
 #include <stdexcept>
 
 #include "results_export.h"

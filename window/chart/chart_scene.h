@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+
 #include <memory>
 #include <optional>
 #include <vector>

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+
 #include <cmath>
 
 #include "button.h"

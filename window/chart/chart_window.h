@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>

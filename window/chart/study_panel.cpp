@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
 #include <nlohmann/json.hpp>
 
 #include "calendars.h"

@@ -5,6 +5,7 @@
 // read back through the study reader, so a bad field is reported as a bad
 // study file would be (by its JSON pointer), and nothing is half applied.
 #include <QWidget>
+
 #include <string>
 
 #include "clusters.h"
