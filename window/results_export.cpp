@@ -41,6 +41,11 @@ QString AskWithDialog(QWidget* parent, const QString& caption, const QString& fi
     return dialog.selectedFiles().constFirst();
 }
 
+QString AskFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& name) {
+    const TAskSaveFileName& ask = AskSaveFileName();
+    return ask ? ask(parent, caption, filter, name) : AskWithDialog(parent, caption, filter, name);
+}
+
 std::function<void(TForm1&)>& ShowOnChart() {
     static std::function<void(TForm1&)> show;
     return show;
@@ -96,7 +101,7 @@ void CopySelectedLine(QListView* list, const TLineListModel& lines) {
 // Asks for a file name and saves; nothing when the user cancels.
 void AskAndSave(QWidget* parent, const QString& caption, const QString& filter, const QString& name,
                 const std::function<void(TOutputBuffer&)>& write) {
-    const QString fileName = AskFileNameForSaving(parent, caption, filter, name);
+    const QString fileName = AskFileName(parent, caption, filter, name);
     if (fileName.isEmpty()) return;
     SaveFileWhole(fileName, write);
 }
@@ -163,13 +168,6 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool enab
 }  // namespace
 
 void SetAskSaveFileName(TAskSaveFileName ask) { AskSaveFileName() = std::move(ask); }
-
-QString AskFileNameForSaving(QWidget* parent, const QString& caption, const QString& filter, const QString& name) {
-    const TAskSaveFileName& ask = AskSaveFileName();
-    return ask ? ask(parent, caption, filter, name) : AskWithDialog(parent, caption, filter, name);
-}
-
-void SetShowOnChart(std::function<void(TForm1&)> show) { ShowOnChart() = std::move(show); }
 
 void SaveFileWhole(const QString& fileName, const std::function<void(TOutputBuffer&)>& write) {
     QSaveFile file(fileName);
@@ -269,5 +267,11 @@ void InstallResultsExport(TForm1& form) {
         });
     }
 }
+
+QString AskFileNameForSaving(QWidget* parent, const QString& caption, const QString& filter, const QString& name) {
+    return AskFileName(parent, caption, filter, name);
+}
+
+void SetShowOnChart(std::function<void(TForm1&)> show) { ShowOnChart() = std::move(show); }
 
 }  // namespace horavant
