@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -296,6 +297,36 @@ private slots:
         QCOMPARE(form->ListBox1Lines()->Line(0), std::string_view("Starting Date:  9/20/2023"));
         chart->RefreshLiveLayer();
         QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({Day(2023, 9, 21), Day(2023, 9, 22)}));
+    }
+
+    void chosenBarBeginsAStudy() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        chart->SetPivotStrength(15);
+        const TChartScene& scene = chart->Scene();
+        std::size_t index = 0;
+        while (scene.Bars().bars[index].time != Day(2023, 9, 20)) ++index;
+        chart->Scene().SetChosenBar(index);
+        chart->AddChosenBarToStudy();
+        QVERIFY(chart->Study().has_value());
+        QVERIFY(chart->StudyModified());
+        const TStudyPivot& pivot = chart->Study()->pivots.at(0);
+        QCOMPARE(pivot.name, std::string("2023-09-20 low"));
+        QVERIFY(pivot.kind == TStudyPivotKind::Low);
+        QCOMPARE(pivot.cycles.at(0).offsets, std::vector<int32_t>({30, 45, 60, 90, 120, 144, 180, 270, 360}));
+        // Without a range of its own the study runs over its hits: all nine.
+        QCOMPARE(LineXs(scene, 0).front(), Day(2023, 10, 20));
+        QCOMPARE(LineXs(scene, 0).size(), std::size_t{9});
+        QCOMPARE(QFileInfo(QString::fromStdString(chart->Study()->prices)).fileName(), QStringLiteral("daily.csv"));
+        // Saved and opened again, it finds the same prices.
+        const QString saved = dir->filePath("begun.json");
+        chart->SaveStudyTo(saved);
+        TChartWindow reopened;
+        reopened.OpenStudy(saved);
+        QCOMPARE(reopened.Scene().Bars().bars.size(), std::size_t{502});
+        // A second pivot joins the first.
+        chart->Scene().SetChosenBar(index + 10);
+        chart->AddChosenBarToStudy();
+        QCOMPARE(chart->Study()->pivots.size(), std::size_t{2});
     }
 
     void studySavedAndReopenedIsTheSame() {

@@ -251,6 +251,9 @@ void TChartWindow::CreateActions() {
     useAsStartAction_ = add(layers, "UseAsStart", QStringLiteral("Use as &Start"), QKeySequence(Qt::CTRL | Qt::Key_U),
                             [this] { UseAsStart(); });
 
+    addPivotAction_ = add(layers, "AddToStudy", QStringLiteral("Add to Stud&y as a Pivot"),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { AddChosenBarToStudy(); });
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "About", QStringLiteral("&About Horavant Chart"), QKeySequence(), [this] {
         QMessageBox::about(this, QStringLiteral("About Horavant Chart"),
@@ -318,6 +321,7 @@ void TChartWindow::OpenPrices(const QString& path) {
     TPriceFile file = ReadPriceFile(LocalPath(path), CurrentRegionalFormats());
     prices_ = std::move(file);
     pricesName_ = QFileInfo(path).fileName();
+    pricesPath_ = QFileInfo(path).absoluteFilePath();
     scene_->SetChosenBar(std::nullopt);
     ShowPrices();
     scene_->ShowAll();
@@ -379,6 +383,7 @@ void TChartWindow::OpenStudy(const QString& path) {
     if (prices) {
         prices_ = std::move(prices);
         pricesName_ = QString::fromStdString(std::filesystem::path(study.prices).filename().string());
+        pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.prices).string());
     }
     studyPath_ = path;
     savedStudy_ = StudyToJson(study);
@@ -403,6 +408,7 @@ void TChartWindow::RecomputeStudy() {
     if (prices) {
         prices_ = std::move(prices);
         pricesName_ = QString::fromStdString(std::filesystem::path(study.prices).filename().string());
+        pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.prices).string());
         ShowPrices();
     }
     study_ = std::move(study);
@@ -522,6 +528,7 @@ void TChartWindow::UpdateActions() {
     pinAction_->setEnabled(LiveLayerShown());
     unpinMenu_->setEnabled(!pinned_.empty());
     useAsStartAction_->setEnabled(calculator_ && scene_->ChosenBar().has_value());
+    addPivotAction_->setEnabled(scene_->ChosenBar().has_value());
 }
 
 void TChartWindow::RefreshLiveLayer() {
@@ -568,6 +575,21 @@ void TChartWindow::UseAsStart() {
     calculator_->Edit1->setText(QString::fromStdString(DateTimeToText(value)));
     calculator_->Edit1->setCursorPosition(0);
     calculator_->Button1->click();
+}
+
+void TChartWindow::AddChosenBarToStudy() {
+    const std::optional<std::size_t> chosen = scene_->ChosenBar();
+    if (!chosen) return;
+    const TSerialDateTime time = scene_->Bars().bars.at(*chosen).time;
+    // A pivot of the price reader on that bar gives its kind.
+    std::string kind;
+    for (const TPivotMark& pivot : scene_->Bars().pivots)
+        if (pivot.time == time) kind = pivot.high ? "high" : "low";
+    panel_->AddPivot(time, kind);
+    // A study begun on the chart's prices names their file.
+    if (panel_->Prices->text().isEmpty() && !pricesPath_.isEmpty()) panel_->Prices->setText(pricesPath_);
+    panelDock_->show();
+    RecomputeStudy();
 }
 
 void TChartWindow::ExportPicture() {
@@ -664,6 +686,7 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
             }
             QMenu menu(this);
             menu.addAction(useAsStartAction_);
+            menu.addAction(addPivotAction_);
             menu.addAction(pinAction_);
             menu.addSeparator();
             menu.addAction(findChild<QAction*>(QStringLiteral("ShowAll")));

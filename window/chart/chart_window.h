@@ -90,6 +90,9 @@ public:
     void UnpinLayer(std::size_t index);
     void UnpinAll();
     void UseAsStart();
+    // The chosen bar as a new pivot of the study (with the classic counts),
+    // recomputed at once.
+    void AddChosenBarToStudy();
     void ExportPicture();
     void ZoomIn();
     void ZoomOut();
@@ -125,11 +128,13 @@ private:
     std::vector<TLayer> pinned_;
     QAction* pinAction_ = nullptr;
     QAction* useAsStartAction_ = nullptr;
+    QAction* addPivotAction_ = nullptr;
     QMenu* unpinMenu_ = nullptr;
     QPoint pressedAt_;
 
     std::optional<TPriceFile> prices_;
     QString pricesName_;
+    QString pricesPath_;
     int pivotStrength_ = 5;
     std::string calendar_;
     std::optional<TStudy> study_;  // as read or edited, defaults not filled in

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "calendars.h"
+#include "errors.h"
 
 namespace horavant::chart {
 namespace {
@@ -78,6 +79,10 @@ TStudyPanel::TStudyPanel(QWidget* parent) : QWidget(parent) {
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(11);
     Pivots->setFont(mono);
+    // An empty study: its defaults, and no pivot yet.
+    Pivots->setPlainText(QStringLiteral("[]"));
+    Tolerance->setValue(2);
+    MinHits->setValue(3);
     Recompute = new QPushButton(QStringLiteral("&Recompute"), this);
     Recompute->setObjectName(QStringLiteral("StudyRecompute"));
     Summary = new QLabel(this);
@@ -126,6 +131,20 @@ std::string TStudyPanel::DocumentText() const {
     std::string rest = fields.dump();
     rest.front() = ',';
     return "{\"pivots\": " + Pivots->toPlainText().toStdString() + "\n" + rest;
+}
+
+void TStudyPanel::AddPivot(TSerialDateTime date, const std::string& kind) {
+    Json pivots = Json::parse(Pivots->toPlainText().toStdString(), nullptr, false);
+    if (!pivots.is_array())
+        throw EConvertError("The study panel's pivots are not a JSON array: correct them before adding one");
+    Json pivot;
+    const std::string text = StudyDateText(date);
+    pivot["name"] = kind.empty() ? text : text + " " + kind;
+    pivot["date"] = text;
+    if (!kind.empty()) pivot["kind"] = kind;
+    pivot["cycles"] = Json::array({Json{{"offsets", {30, 45, 60, 90, 120, 144, 180, 270, 360}}, {"unit", "days"}}});
+    pivots.push_back(pivot);
+    Pivots->setPlainText(QString::fromStdString(pivots.dump(2)));
 }
 
 TStudy TStudyPanel::StudyOfFields(const std::string& fileName, const std::filesystem::path& directory) const {

@@ -36,6 +36,11 @@ public:
     // The study document the fields make, as text.
     std::string DocumentText() const;
 
+    // Adds a pivot at a date-time (kind "high", "low" or "" for none) to the
+    // pivots' text, with the classic counts in days as its cycle set. Raises
+    // EConvertError when the text there is not a JSON array.
+    void AddPivot(TSerialDateTime date, const std::string& kind);
+
     QComboBox* Calendar;
     QLineEdit* Holidays;
     QComboBox* FirstDay;
