@@ -65,15 +65,3 @@ TPosixLocaleItems ReadPosixLocaleItems() {
 }
 
 }  // namespace horavant
-
-#if defined(__SANITIZE_ADDRESS__)
-// glibc's newlocale never frees the copy of LOCPATH it splits into a search
-// path (the argz from __argz_add_sep), so every run with LOCPATH set leaks it
-// once; whether LeakSanitizer sees it depends on what the stack still holds.
-// That leak is glibc's, not ours: leave it out of the sanitized builds' reports.
-// The fast unwinder stops inside glibc, which has no frame pointers, so the
-// report's stack ends at __argz_add_sep; only glibc's locale code calls it.
-// Used suppressions are not listed, so standard error stays the program's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
