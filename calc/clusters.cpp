@@ -87,13 +87,6 @@ void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTrading
         ProjectCycles(start, count, increment, direction, base, options, collector);
 }
 
-// The whole serial day that a value's date text shows (to the millisecond);
-// nothing outside the years 1 to 9999.
-std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
-    const std::optional<TDecodedDateTime> p = SplitCalendarDateTime(value);
-    if (!p) return std::nullopt;
-    return SerialFromCalendarDate(p->year, p->month, p->day);
-}
 
 }  // namespace
 
@@ -254,14 +247,18 @@ TStudyResult RunStudy(const TStudy& study) {
     }
     for (int32_t d = 0; d < dayCount; ++d) perDay[static_cast<std::size_t>(d) + 1] += perDay[static_cast<std::size_t>(d)];
     const std::vector<int32_t> dayStart = perDay;  // the first hit of each day, and the end
-    result.hits.resize(static_cast<std::size_t>(perDay[static_cast<std::size_t>(dayCount)]));
-    std::vector<int32_t> hitDays(result.hits.size());
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        if (dayIndex[k] < 0) continue;
-        const std::size_t at = static_cast<std::size_t>(perDay[static_cast<std::size_t>(dayIndex[k])]++);
-        TRawHit& r = raw[k];
-        result.hits[at] = {r.pivot, r.cycleSet, r.cycle, std::move(r.label), r.value, dayIndex[k]};
-        hitDays[at] = dayIndex[k];
+    const std::size_t kept = static_cast<std::size_t>(perDay[static_cast<std::size_t>(dayCount)]);
+    std::vector<int32_t> order(kept);  // the raw hits by day
+    for (std::size_t k = 0; k < raw.size(); ++k)
+        if (dayIndex[k] >= 0) order[static_cast<std::size_t>(perDay[static_cast<std::size_t>(dayIndex[k])]++)] = static_cast<int32_t>(k);
+    result.hits.reserve(kept);
+    std::vector<int32_t> hitDays;
+    hitDays.reserve(kept);
+    for (const int32_t k : order) {
+        TRawHit& r = raw[static_cast<std::size_t>(k)];
+        const int32_t day = dayIndex[static_cast<std::size_t>(k)];
+        result.hits.push_back({r.pivot, r.cycleSet, r.cycle, std::move(r.label), r.value, day});
+        hitDays.push_back(day);
     }
 
     result.scores = ScoreDays(hitDays, dayCount, s.tolerance);
