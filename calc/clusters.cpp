@@ -21,18 +21,28 @@ struct TRawHit {
     TSerialDateTime value;
 };
 
+// The values a hit can have and still fall on a day of the range, when the
+// study gives it: a day early for the rounding to the millisecond, and with a
+// calendar, from the day after the last session before the range (a closed
+// day moves to the next session).
+struct TValueWindow {
+    double low = -HUGE_VAL, high = HUGE_VAL;
+};
+
 // Keeps the lines of one cycle set: one per cycle (a projection that writes
 // two lines of one cycle, as natural squares with the square of nine do,
 // writes the same date twice, which is one count and not two), the start
 // left out, and, for a list of offsets, only the cycles listed.
 class THitCollector : public TCycleSink {
 public:
-    THitCollector(std::vector<TRawHit>& hits, int32_t pivot, int32_t cycleSet, const std::vector<bool>* listed)
-        : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), listed_(listed) {}
+    THitCollector(std::vector<TRawHit>& hits, int32_t pivot, int32_t cycleSet, const std::vector<bool>* listed,
+                  TValueWindow window)
+        : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), listed_(listed), window_(window) {}
     void Append(const TCycleLine& line) override {
         if (line.cycle == 0 || line.cycle == lastCycle_) return;
         lastCycle_ = line.cycle;
         if (listed_ && !(*listed_)[static_cast<std::size_t>(line.cycle)]) return;
+        if (!(line.value >= window_.low && line.value <= window_.high)) return;
         hits_.push_back({pivot_, cycleSet_, line.cycle, std::string(line.label), line.value});
     }
 
@@ -40,6 +50,7 @@ private:
     std::vector<TRawHit>& hits_;
     int32_t pivot_, cycleSet_;
     const std::vector<bool>* listed_;
+    TValueWindow window_;
     int32_t lastCycle_ = 0;
 };
 
@@ -161,6 +172,22 @@ TStudyResult RunStudy(const TStudy& study) {
         result.starts.push_back(found[found.size() - k].time);
     }
 
+    TValueWindow window;
+    if (s.from) {
+        TSerialDay lowDay = DayOf(*s.from);
+        if (calendar) {
+            try {
+                lowDay = calendar->NthSession(lowDay, -1) + 1;
+            } catch (const Exception&) {
+                // No session before the range can be written: keep every value.
+                InitFloatingPointEnvironment();
+                lowDay = -693593;
+            }
+        }
+        window.low = static_cast<double>(lowDay) - 1;
+    }
+    if (s.to) window.high = *s.to + 2;
+
     // Every line of every cycle set.
     std::vector<TRawHit> raw;
     std::size_t cycles = 0;
@@ -179,7 +206,7 @@ TStudyResult RunStudy(const TStudy& study) {
                 for (const int32_t n : set.offsets) listed[static_cast<std::size_t>(n)] = true;
             }
             THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j),
-                                    set.offsets.empty() ? nullptr : &listed);
+                                    set.offsets.empty() ? nullptr : &listed, window);
             try {
                 ProjectSet(set, result.starts[i], calendar ? &*calendar : nullptr, firstDay, collector);
             } catch (const Exception&) {
