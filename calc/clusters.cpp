@@ -1,5 +1,6 @@
 // Hits, scores and clusters of a study.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "clusters.h"
@@ -261,15 +262,19 @@ TStudyResult RunStudy(const TStudy& study) {
     // The hits inside the range, by day (a counting sort keeps the study's
     // order within a day).
     std::vector<int32_t> perDay(static_cast<std::size_t>(dayCount) + 1, 0);
+    // The index of each session among the scored days, by its calendar day.
+    std::vector<int32_t> sessionIndex;
+    if (calendar && s.from) {
+        sessionIndex.assign(static_cast<std::size_t>(*s.to - *s.from) + 1, -1);
+        for (int32_t d = 0; d < dayCount; ++d)
+            sessionIndex[static_cast<std::size_t>(result.days[static_cast<std::size_t>(d)] - *s.from)] = d;
+    }
     std::vector<int32_t> dayIndex(raw.size(), -1);
     for (std::size_t k = 0; k < raw.size(); ++k) {
         if (!dated[k] || hitDay[k] < *s.from || hitDay[k] > *s.to) continue;
-        if (calendar) {
-            const auto at = std::lower_bound(result.days.begin(), result.days.end(), hitDay[k]);
-            dayIndex[k] = static_cast<int32_t>(at - result.days.begin());
-        } else {
-            dayIndex[k] = static_cast<int32_t>(hitDay[k] - *s.from);
-        }
+        const auto offset = static_cast<std::size_t>(hitDay[k] - *s.from);
+        dayIndex[k] = calendar ? sessionIndex[offset] : static_cast<int32_t>(offset);
+        assert(dayIndex[k] >= 0);  // a hit's day is a session of the calendar that gave the days
         ++perDay[static_cast<std::size_t>(dayIndex[k]) + 1];
     }
     for (int32_t d = 0; d < dayCount; ++d) perDay[static_cast<std::size_t>(d) + 1] += perDay[static_cast<std::size_t>(d)];
