@@ -41,7 +41,7 @@ check "--pattern" format 1 --p
 # A value that is free text is not completed, even where it looks like an option.
 check "" diff --start ""
 check "" project --start --c
-check "--count" project --start --x --c
+check "--calendar --count" project --start --x --c
 check "" project --start --output ""
 check "" --now ""
 # After "--" every argument is text.
