@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation fonts-dejavu-core python3-icalendar locales)
+PACKAGES+=(libqt6svg6)  # Qt's SVG icon engine, which draws the window icon
 PACKAGES+=(locales-all)  # every locale, for the test that each one reads back its own texts
 
 source tools/install_missing.sh

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,9 +18,11 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 #include "application.h"
 #include "button.h"
+#include "choice_buttons.h"
 #include "clock.h"
 #include "cycle_list_model.h"
 #include "date_text.h"
@@ -68,11 +73,12 @@ QFont MemoFont() {
     return font;
 }
 
+// A control with a caption is named by it for screen readers (Qt does
+// that by itself); the name given here is for the others.
 template <typename T, typename... Args>
 T* Make(QWidget* parent, const char* name, QRect rect, Args&&... args) {
     T* control = new T(std::forward<Args>(args)..., parent);
     control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(QString::fromLatin1(name));
     control->setGeometry(rect);
     return control;
 }
@@ -84,13 +90,17 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const char* cap
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect rect, const char* text) {
+// An edit box takes any text, however long; spokenName says what it holds.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect rect, const char* text, const char* spokenName) {
     auto* edit = Make<QLineEdit>(parent, name, rect, QString::fromLatin1(text));
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAccessibleName(QString::fromLatin1(spokenName));
     return edit;
 }
 
-QListView* MakeListBox(QWidget* parent, const char* name, QRect rect, TLineListModel* lines) {
+QListView* MakeListBox(QWidget* parent, const char* name, QRect rect, TLineListModel* lines, const char* spokenName) {
     auto* list = Make<QListView>(parent, name, rect);
+    list->setAccessibleName(QString::fromLatin1(spokenName));
     list->setUniformItemSizes(true);
     list->setModel(lines);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -140,8 +150,9 @@ const std::vector<std::string>& HelpLines() {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
-    setAccessibleName("Form1");
+    setAccessibleName(QStringLiteral("Horavant"));
     setWindowTitle(Form1Caption());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.horavant.Horavant.svg")));
     setFont(WindowFont());
     // clBtnFace: the window is painted in the system's button-face colour.
     QPalette face = palette();
@@ -169,10 +180,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
     corner_->hide();
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && isAncestorOf(now)) ScrollInView(now);
-    });
-
     move(kLeft, kTop);
     resize(kOuterWidth, kOuterHeight);
     UpdateScrollBars();
@@ -191,36 +198,38 @@ void TForm1::CreateControls() {
     Label6 = MakeLabel(this, "Label6", {24, 448, 125, 13}, "(Use Time  buttons above)");
     Button1 = Make<TButton>(this, "Button1", {64, 24, 75, 25}, QStringLiteral("Run"));
     Button2 = Make<TButton>(this, "Button2", {64, 64, 75, 25}, QStringLiteral("End"));
-    Edit1 = MakeEdit(this, "Edit1", {176, 24, 105, 21}, "3/24/2000");
-    ListBox1 = MakeListBox(this, "ListBox1", {328, 96, 209, 409}, lines1_);
-    Edit2 = MakeEdit(this, "Edit2", {368, 24, 33, 21}, "25");
-    RadioButton1 = Make<QRadioButton>(this, "RadioButton1", {176, 56, 97, 17}, QStringLiteral("Count Forward"));
-    RadioButton2 = Make<QRadioButton>(this, "RadioButton2", {176, 80, 105, 17}, QStringLiteral("Count Backward"));
+    Edit1 = MakeEdit(this, "Edit1", {176, 24, 105, 21}, "3/24/2000", "Run start date");
+    ListBox1 = MakeListBox(this, "ListBox1", {328, 96, 209, 409}, lines1_, "Cycle list");
+    Edit2 = MakeEdit(this, "Edit2", {368, 24, 33, 21}, "25", "# of Cycles");
+    RadioButton1 = Make<TRadioButton>(this, "RadioButton1", {176, 56, 97, 17}, QStringLiteral("Count Forward"));
+    RadioButton2 = Make<TRadioButton>(this, "RadioButton2", {176, 80, 105, 17}, QStringLiteral("Count Backward"));
     GroupBox1 = Make<QGroupBox>(this, "GroupBox1", {120, 128, 161, 161}, QStringLiteral("Time Increment"));
-    RadioButton3 = Make<QRadioButton>(GroupBox1, "RadioButton3", {24, 16, 81, 17}, QStringLiteral("Minutes"));
-    RadioButton4 = Make<QRadioButton>(GroupBox1, "RadioButton4", {24, 40, 57, 17}, QStringLiteral("Hours"));
-    RadioButton5 = Make<QRadioButton>(GroupBox1, "RadioButton5", {24, 64, 57, 17}, QStringLiteral("Days"));
-    RadioButton6 = Make<QRadioButton>(GroupBox1, "RadioButton6", {24, 88, 57, 17}, QStringLiteral("Weeks"));
-    Edit3 = MakeEdit(GroupBox1, "Edit3", {80, 136, 57, 21}, "365.2422");
-    RadioButton7 = Make<QRadioButton>(GroupBox1, "RadioButton7", {24, 112, 65, 17}, QStringLiteral("Months"));
-    RadioButton8 = Make<QRadioButton>(GroupBox1, "RadioButton8", {24, 136, 49, 17}, QStringLiteral("Other"));
-    CheckBox1 = Make<QCheckBox>(this, "CheckBox1", {144, 296, 97, 17}, QStringLiteral("Natural Squares"));
-    Edit6 = MakeEdit(this, "Edit6", {632, 72, 121, 21}, "3/24/2000");
-    Edit7 = MakeEdit(this, "Edit7", {632, 112, 121, 21}, "Edit7");
+    RadioButton3 = Make<TRadioButton>(GroupBox1, "RadioButton3", {24, 16, 81, 17}, QStringLiteral("Minutes"));
+    RadioButton4 = Make<TRadioButton>(GroupBox1, "RadioButton4", {24, 40, 57, 17}, QStringLiteral("Hours"));
+    RadioButton5 = Make<TRadioButton>(GroupBox1, "RadioButton5", {24, 64, 57, 17}, QStringLiteral("Days"));
+    RadioButton6 = Make<TRadioButton>(GroupBox1, "RadioButton6", {24, 88, 57, 17}, QStringLiteral("Weeks"));
+    Edit3 = MakeEdit(GroupBox1, "Edit3", {80, 136, 57, 21}, "365.2422", "Other days");
+    RadioButton7 = Make<TRadioButton>(GroupBox1, "RadioButton7", {24, 112, 65, 17}, QStringLiteral("Months"));
+    RadioButton8 = Make<TRadioButton>(GroupBox1, "RadioButton8", {24, 136, 49, 17}, QStringLiteral("Other"));
+    CheckBox1 = Make<TCheckBox>(this, "CheckBox1", {144, 296, 97, 17}, QStringLiteral("Natural Squares"));
+    Edit6 = MakeEdit(this, "Edit6", {632, 72, 121, 21}, "3/24/2000", "Diff first date");
+    Edit7 = MakeEdit(this, "Edit7", {632, 112, 121, 21}, "Edit7", "Diff second date");
     Button3 = Make<TButton>(this, "Button3", {632, 32, 129, 25}, QStringLiteral("Diff Between Two dates"));
-    ListBox2 = MakeListBox(this, "ListBox2", {632, 152, 121, 225}, lines2_);
+    ListBox2 = MakeListBox(this, "ListBox2", {632, 152, 121, 225}, lines2_, "Diff list");
     SpinButton1 = Make<TSpinButton>(this, "SpinButton1", {768, 104, 28, 41});
+    SpinButton1->setAccessibleName(QStringLiteral("Step Diff second date"));
     Button4 = Make<TButton>(this, "Button4", {120, 392, 153, 25}, QStringLiteral("Add or Subtract Time"));
-    Edit4 = MakeEdit(this, "Edit4", {144, 424, 121, 21}, "");
-    Edit5 = MakeEdit(this, "Edit5", {152, 456, 73, 21}, "360");
-    Edit8 = MakeEdit(this, "Edit8", {120, 496, 137, 21}, "");
-    CheckBox2 = Make<QCheckBox>(this, "CheckBox2", {248, 448, 49, 17}, QStringLiteral("Add"));
-    CheckBox3 = Make<QCheckBox>(this, "CheckBox3", {248, 464, 49, 17}, QStringLiteral("Sub"));
+    Edit4 = MakeEdit(this, "Edit4", {144, 424, 121, 21}, "", "Start Date");
+    Edit5 = MakeEdit(this, "Edit5", {152, 456, 73, 21}, "360", "Increment Amount:");
+    Edit8 = MakeEdit(this, "Edit8", {120, 496, 137, 21}, "", "Add or Subtract result");
+    CheckBox2 = Make<TCheckBox>(this, "CheckBox2", {248, 448, 49, 17}, QStringLiteral("Add"));
+    CheckBox3 = Make<TCheckBox>(this, "CheckBox3", {248, 464, 49, 17}, QStringLiteral("Sub"));
     Button5 = Make<TButton>(this, "Button5", {816, 128, 75, 25}, QStringLiteral("Help"));
     Memo1 = Make<QPlainTextEdit>(this, "Memo1", {336, 272, 729, 409});
-    CheckBox4 = Make<QCheckBox>(this, "CheckBox4", {144, 320, 73, 17}, QStringLiteral("Sq of Nine"));
-    Edit9 = MakeEdit(this, "Edit9", {232, 320, 65, 21}, "100");
-    CheckBox5 = Make<QCheckBox>(this, "CheckBox5", {144, 352, 97, 17}, QStringLiteral("Square Roots"));
+    Memo1->setAccessibleName(QStringLiteral("Help text"));
+    CheckBox4 = Make<TCheckBox>(this, "CheckBox4", {144, 320, 73, 17}, QStringLiteral("Sq of Nine"));
+    Edit9 = MakeEdit(this, "Edit9", {232, 320, 65, 21}, "100", "Sq of Nine base");
+    CheckBox5 = Make<TCheckBox>(this, "CheckBox5", {144, 352, 97, 17}, QStringLiteral("Square Roots"));
 
     CheckBox2->setChecked(true);
 
@@ -260,6 +269,9 @@ void TForm1::CreateControls() {
             widget->installEventFilter(this);
         }
     }
+    // The group box's controls too: their focus and arrow keys.
+    for (QWidget* inGroup : GroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        inGroup->installEventFilter(this);
 }
 
 void TForm1::SetTabOrder() {
@@ -269,6 +281,50 @@ void TForm1::SetTabOrder() {
         Button3, ListBox2, Button4, Edit4, Edit5, Edit8, CheckBox2, CheckBox3, Button5, Memo1, CheckBox4,
         Edit9, CheckBox5};
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    tabOrder_ = order;
+}
+
+bool TForm1::TakesTab(QWidget* control) const {
+    if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)) return false;
+    auto* radio = qobject_cast<QRadioButton*>(control);
+    if (!radio) return true;
+    // A group is one stop: its checked button, or its first while none is.
+    QWidget* group = radio->parentWidget();
+    for (QWidget* other : tabOrder_) {
+        auto* r = qobject_cast<QRadioButton*>(other);
+        if (r && r->parentWidget() == group && r->isChecked()) return r == radio;
+    }
+    for (QWidget* other : tabOrder_)
+        if (auto* r = qobject_cast<QRadioButton*>(other); r && r->parentWidget() == group) return r == radio;
+    return false;
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+    const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), QApplication::focusWidget());
+    if (at == tabOrder_.end()) return QWidget::focusNextPrevChild(next);
+    const std::size_t n = tabOrder_.size();
+    const std::size_t from = static_cast<std::size_t>(at - tabOrder_.begin());
+    for (std::size_t step = 1; step < n; ++step) {
+        QWidget* candidate = tabOrder_[(next ? from + step : from + n - step) % n];
+        if (TakesTab(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void TForm1::MoveInRadioGroup(QRadioButton* from, int step) {
+    std::vector<QRadioButton*> group;
+    for (QWidget* control : tabOrder_)
+        if (auto* r = qobject_cast<QRadioButton*>(control); r && r->parentWidget() == from->parentWidget())
+            group.push_back(r);
+    const auto at = std::find(group.begin(), group.end(), from);
+    if (at == group.end()) return;
+    const std::size_t n = group.size();
+    QRadioButton* to = group[(static_cast<std::size_t>(at - group.begin()) + n + step) % n];
+    to->setFocus(Qt::TabFocusReason);
+    to->setChecked(true);
 }
 
 template <typename Handler>
@@ -429,6 +485,25 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (!placing_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         if (watched->parent() == this) UpdateScrollBars();
+    } else if (event->type() == QEvent::FocusIn) {
+        // The keyboard brings a control into view; a click, a closed menu or
+        // the window's return leave the scroll position as it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason)
+            ScrollInView(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* radio = qobject_cast<QRadioButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (radio && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            switch (key->key()) {
+                case Qt::Key_Up:
+                case Qt::Key_Left: MoveInRadioGroup(radio, -1); return true;
+                case Qt::Key_Down:
+                case Qt::Key_Right: MoveInRadioGroup(radio, +1); return true;
+                default: break;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -117,6 +117,9 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Tab and Shift+Tab: the controls in tab order, a radio group once, on
+    // its checked button.
+    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -128,6 +131,10 @@ private:
     void UpdateScrollBars();
     void PlaceControls();
     void ScrollInView(QWidget* widget);
+    bool TakesTab(QWidget* control) const;
+    // The arrow keys on a radio button: the previous or next one of its
+    // group, wrapping at the ends, checked.
+    void MoveInRadioGroup(QRadioButton* from, int step);
     void FitOuterSize();
     // Runs a handler through the error dispatch, the list lines shown
     // whether or not it fails.
@@ -139,6 +146,7 @@ private:
     QScrollBar* hBar_ = nullptr;
     QScrollBar* vBar_ = nullptr;
     QWidget* corner_ = nullptr;
+    std::vector<QWidget*> tabOrder_;
     std::vector<QWidget*> controls_;  // the children of the window, with
     std::vector<QRect> designRects_;  // their unscrolled places
     bool activated_ = false;

@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, text);
         auto* control = form->findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->accessibleName(), name);
+        QCOMPARE(control->objectName(), name);
         QCOMPARE(control->parentWidget()->objectName(), parent);
         const QRect at = parent == "Form1" ? form->DesignRect(control) : control->geometry();
         QCOMPARE(at, rect);
