@@ -7,17 +7,17 @@
 
 #include "cycles.h"
 #include "interval.h"
-#include "line_sink.h"
 #include "regional.h"
 
 namespace horavant {
 namespace {
 
 // Keeps every line in one growing buffer, as a compact list model would.
-class KeepingSink : public TCycleSink, public TLineSink {
+class KeepingSink : public TCycleSink, public TIntervalSink {
 public:
-    void Append(const TCycleLine& line) override { Append(line.line); }
-    void Append(std::string_view line) override {
+    void Append(const TCycleLine& line) override { Keep(line.line); }
+    void Append(const TIntervalLine& line) override { Keep(line.line); }
+    void Keep(std::string_view line) {
         text_.append(line);
         ends_.push_back(static_cast<uint32_t>(text_.size()));
     }

@@ -13,9 +13,6 @@ namespace {
 // pi/180, the extended value nearest to it.
 constexpr Extended kRadiansPerDegree = 0.017453292519943295769L;
 
-constexpr std::string_view kHeaderLabel = "Starting Date:  ";
-constexpr std::string_view kLabelGap = "      ";
-
 // The offset of cycle x in days, by the first option set in the order of
 // precedence: square roots, square of nine, tangent, natural squares, plain.
 // Every step is an extended operation, left to right; only the final product
@@ -43,24 +40,24 @@ double CycleOffset(int64_t x, double increment, int32_t direction, double baseNu
 
 void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
                    const TCycleOptions& options, TCycleSink& output) {
-    std::string line(kHeaderLabel);
+    std::string line(kCycleHeaderLabel);
     AppendDateTimeText(line, start);
     const std::string_view header = line;
-    output.Append({0, {}, start, header.substr(kHeaderLabel.size()), header});
+    output.Append({0, {}, start, header.substr(kCycleHeaderLabel.size()), header});
 
     // Each cycle's date text is written once, at a fixed place of the line
     // buffer; the gap before it is written once, and each line's label goes
     // right before the gap, so that every line of the cycle is one view.
-    char buffer[kNumberTextRoom + kLabelGap.size() + kDateTimeTextRoom];
-    char* const date = buffer + kNumberTextRoom + kLabelGap.size();
-    std::memcpy(date - kLabelGap.size(), kLabelGap.data(), kLabelGap.size());
+    char buffer[kNumberTextRoom + kCycleLabelGap.size() + kDateTimeTextRoom];
+    char* const date = buffer + kNumberTextRoom + kCycleLabelGap.size();
+    std::memcpy(date - kCycleLabelGap.size(), kCycleLabelGap.data(), kCycleLabelGap.size());
     std::size_t dateLength = 0;
     const auto appendLine = [&](int64_t x, int64_t labelValue, TSerialDateTime value) {
         char label[kNumberTextRoom];
         const std::size_t labelLength = WriteWholeNumberText(label, labelValue);
-        char* const begin = date - kLabelGap.size() - labelLength;
+        char* const begin = date - kCycleLabelGap.size() - labelLength;
         std::memcpy(begin, label, labelLength);
-        const std::string_view whole(begin, labelLength + kLabelGap.size() + dateLength);
+        const std::string_view whole(begin, labelLength + kCycleLabelGap.size() + dateLength);
         output.Append({static_cast<int32_t>(x), whole.substr(0, labelLength), value, {date, dateLength}, whole});
     };
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "line_sink.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -14,6 +13,11 @@ struct TCycleOptions {
     bool SquareRoots = false;
     bool Tangent = false;
 };
+
+// How a projection writes its lines: the header is kCycleHeaderLabel and the
+// start's text; a cycle's line is its label, kCycleLabelGap and its date text.
+inline constexpr std::string_view kCycleHeaderLabel = "Starting Date:  ";
+inline constexpr std::string_view kCycleLabelGap = "      ";
 
 // One line of a projection, with the parts it was made of, so that a front
 // end can show the line or export the values. The views live until Append

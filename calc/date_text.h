@@ -1,35 +1,16 @@
 #pragma once
-// Date-time texts in both directions, under the current regional formats.
-#include <string>
+// Date-time texts in both directions, under the current regional formats:
+// reading here, writing in date_pattern.h.
 #include <string_view>
 
+#include "date_pattern.h"
 #include "serial_date.h"
 
 namespace horavant {
-
-// Longest text a pattern produces; longer output is cut here.
-inline constexpr std::size_t kMaxDateTimeTextLength = 256;
 
 // Reads a date, a date and time, or a time. Raises EConvertError
 // "'<text>' is not a valid date and time". Two-digit years and dates without
 // a year use the current year of the clock.
 TSerialDateTime DateTimeFromText(std::string_view text);
-
-// Writes a value under a pattern of the pattern language.
-std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime value);
-
-// The short date and, unless hour, minute and second are all 0, a space and
-// the long time: the pattern "C".
-std::string DateTimeToText(TSerialDateTime value);
-
-// Appends DateTimeToText(value) to out (for the hot loops that reuse a buffer).
-void AppendDateTimeText(std::string& out, TSerialDateTime value);
-
-// Room for WriteDateTimeText: the longest text and a slack it may write past it.
-inline constexpr std::size_t kDateTimeTextRoom = kMaxDateTimeTextLength + 32;
-
-// Writes DateTimeToText(value) at out, which has room for kDateTimeTextRoom
-// characters (of which those past the text are scratch); returns its length.
-std::size_t WriteDateTimeText(char* out, TSerialDateTime value);
 
 }  // namespace horavant

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "errors.h"
-#include "extended.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
@@ -17,35 +16,6 @@ bool NeedsCsvQuotes(std::string_view field) {
     for (const char c : field)
         if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
     return false;
-}
-
-// Length of the valid UTF-8 sequence at the start of s, or 0.
-std::size_t Utf8SequenceLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(0);
-    std::size_t length;
-    uint32_t code;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        code = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        code = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        code = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    // Overlong forms, surrogates and codes past U+10FFFF are not valid.
-    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))) return 0;
-    if (code >= 0xD800 && code <= 0xDFFF) return 0;
-    return length;
 }
 
 void AppendUnicodeEscape(TOutputBuffer& out, unsigned code) {
@@ -60,14 +30,9 @@ void AppendUnicodeEscape(TOutputBuffer& out, unsigned code) {
     out.Commit(6);
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The two digits of a value below 100.
 void AppendTwoDigits(char*& p, unsigned value) {
-    std::memcpy(p, kDigitPairs + 2 * value, 2);
+    WriteTwoDigits(p, value);
     p += 2;
 }
 
@@ -91,19 +56,6 @@ void AppendInt(TOutputBuffer& out, int64_t value) {
     const auto result = std::to_chars(p, p + 24, value);
     out.Commit(static_cast<std::size_t>(result.ptr - p));
 }
-
-// The label that starts each interval line, and its unit name as a record
-// shows it.
-struct TIntervalLine {
-    std::string_view label;
-    std::string_view unit;
-};
-constexpr TIntervalLine kIntervalLines[12] = {
-    {"Minutes: ", "minutes"},       {"Hours:   ", "hours"},          {"Days:    ", "days"},
-    {"Weeks:   ", "weeks"},         {"Months:  ", "months"},         {"Years:   ", "years"},
-    {"         OR ", ""},           {"Years: ", "breakdown_years"},  {"Weeks: ", "breakdown_weeks"},
-    {"Days: ", "breakdown_days"},   {"Hours: ", "breakdown_hours"},  {"Minutes: ", "breakdown_minutes"},
-};
 
 }  // namespace
 
@@ -172,18 +124,9 @@ std::string SerialText(double value) {
 }
 
 void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
-    // Outside this range the day cannot be in the years 1 to 9999, and the
-    // split would wrap or fail.
-    if (!(value > -693594.0 && value < 2958466.0)) return;
-    TDecodedDateTime parts;
-    try {
-        parts = SplitSerialDateTime(value);
-    } catch (const Exception&) {
-        InitFloatingPointEnvironment();
-        return;
-    }
-    // Rounding to the millisecond can carry a value at the edge out of range.
-    if (parts.year < 1 || parts.year > 9999) return;
+    const std::optional<TDecodedDateTime> calendar = SplitCalendarDateTime(value);
+    if (!calendar) return;
+    const TDecodedDateTime& parts = *calendar;
     char* const start = out.Reserve(23);
     char* p = start;
     AppendTwoDigits(p, parts.year / 100u);
@@ -253,12 +196,7 @@ void TProjectionWriter::Finish() {
     if (format_ == TOutputFormat::Json) out_.Append(first_ ? "]\n" : "\n]\n");
 }
 
-std::string_view IntervalUnitName(int lineIndex) {
-    return lineIndex >= 0 && lineIndex < 12 ? kIntervalLines[lineIndex].unit : std::string_view{};
-}
-
 void TIntervalWriter::Clear() {
-    index_ = 0;
     if (format_ == TOutputFormat::Csv) {
         out_.Append("unit,value");
         out_.Append(kCrLf);
@@ -267,30 +205,29 @@ void TIntervalWriter::Clear() {
     }
 }
 
-void TIntervalWriter::Append(std::string_view line) {
-    if (format_ == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
-    const int index = index_++;
-    if (format_ == TOutputFormat::Text) {
-        out_.Append(line);
+void TIntervalWriter::Append(const TIntervalLine& line) {
+    switch (format_) {
+    case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
+    case TOutputFormat::Text:
+        out_.Append(line.line);
         out_.Append('\n');
         return;
+    case TOutputFormat::Csv:
+    case TOutputFormat::Json: break;
     }
-    if (index >= 12 || !line.starts_with(kIntervalLines[index].label))
-        throw std::runtime_error("Unexpected interval line: " + std::string(line));
-    const std::string_view unit = kIntervalLines[index].unit;
+    const std::string_view unit = IntervalUnitName(line.unit);
     if (unit.empty()) return;  // the separator
-    const std::string_view value = line.substr(kIntervalLines[index].label.size());
     if (format_ == TOutputFormat::Csv) {
         out_.Append(unit);
         out_.Append(',');
-        AppendCsvField(out_, value);
+        AppendCsvField(out_, line.valueText);
         out_.Append(kCrLf);
     } else {
         out_.Append(first_ ? "{\"unit\":\"" : ",\n{\"unit\":\"");
         first_ = false;
         out_.Append(unit);
         out_.Append("\",\"value\":");
-        AppendJsonString(out_, value);
+        AppendJsonString(out_, line.valueText);
         out_.Append('}');
     }
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cycles.h"
-#include "line_sink.h"
+#include "interval.h"
 #include "export_buffer.h"
 #include "serial_date.h"
 
@@ -53,22 +53,18 @@ private:
 
 // Writes the twelve lines of an interval. As CSV or JSON each figure is a
 // record of its unit and its number text; the separator line is no figure.
-class TIntervalWriter : public TLineList {
+class TIntervalWriter : public TIntervalList {
 public:
     TIntervalWriter(TOutputBuffer& out, TOutputFormat format) : out_(out), format_(format) {}
     void Clear() override;
-    void Append(std::string_view line) override;
+    void Append(const TIntervalLine& line) override;
     void Finish();
 
 private:
     TOutputBuffer& out_;
     TOutputFormat format_;
-    int index_ = 0;
     bool first_ = true;
 };
-
-// The unit names of the twelve interval lines ("" for the separator).
-std::string_view IntervalUnitName(int lineIndex);
 
 // The one record of a shift: its text, and the value it shows.
 void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "errors.h"
+#include "text_helpers.h"
 
 static_assert(LDBL_MANT_DIG == 64, "Horavant needs the x87 80-bit extended format");
 
@@ -86,19 +87,15 @@ inline double StoreDouble(Extended v) {
 
 // Rounds to the nearest integer (ties to even) as a signed 64-bit integer;
 // a value outside that range, or not a number, is an invalid operation.
-// fistp rounds by the control word's mode, which is to nearest.
 inline int64_t RoundToInt64(Extended v) {
-    int64_t r;
-    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
-    // Out of range the processor stores the integer indefinite, INT64_MIN.
+    const int64_t r = X87RoundToInt64(v);
     if (r == INT64_MIN && v != -0x1p63L) [[unlikely]] detail::RaiseInvalidOp();
     return r;
 }
 
 // Truncates toward zero to a signed 64-bit integer; out of range is invalid.
 inline int64_t TruncToInt64(Extended v) {
-    int64_t r;
-    asm("fisttpll %0" : "=m"(r) : "t"(v) : "st");
+    const int64_t r = X87TruncToInt64(v);
     if (r == INT64_MIN && v != -0x1p63L) [[unlikely]] detail::RaiseInvalidOp();
     return r;
 }

@@ -35,6 +35,15 @@ constexpr TUnitTest kOther{&TIncrementChoice::Other, TIncrementUnit::Other};
 
 }  // namespace
 
+TCycleOptions CycleOptionsOf(const TRunInputs& inputs) {
+    TCycleOptions options;
+    options.NaturalSquares = inputs.NaturalSquares;
+    options.SquareOfNine = inputs.SquareOfNine;
+    options.SquareRoots = inputs.SquareRoots;
+    options.Tangent = AsciiUpperCase(inputs.KeywordText) == kTangentKeyword;
+    return options;
+}
+
 void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
     const double baseNumber = StoreDouble(NumberFromText(inputs.BaseText));
     const TSerialDateTime start = DateTimeFromText(inputs.StartText);
@@ -50,32 +59,27 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
 
     listBox1.Clear();
     const int32_t count = CountFromText(inputs.CountText);
-    TCycleOptions options;
-    options.NaturalSquares = inputs.NaturalSquares;
-    options.SquareOfNine = inputs.SquareOfNine;
-    options.SquareRoots = inputs.SquareRoots;
-    options.Tangent = AsciiUpperCase(inputs.KeywordText) == "TAN";
-    ProjectCycles(start, count, increment, direction, baseNumber, options, listBox1);
+    ProjectCycles(start, count, increment, direction, baseNumber, CycleOptionsOf(inputs), listBox1);
 }
 
-void RunDiff(const TDiffInputs& inputs, TLineList& listBox2) {
+void RunDiff(const TDiffInputs& inputs, TIntervalList& listBox2) {
     listBox2.Clear();
     const TSerialDateTime start = DateTimeFromText(inputs.StartText);
     const TSerialDateTime end = DateTimeFromText(inputs.EndText);
     DescribeInterval(start, end, listBox2);
 }
 
-void RunSpinStep(TDiffInputs& inputs, int step, TLineList& listBox2) {
+void RunSpinStep(TDiffInputs& inputs, int step, TIntervalList& listBox2) {
     inputs.EndText = StepEndDate(inputs.EndText, step);
     RunDiff(inputs, listBox2);
 }
 
 TSerialDateTime RunShiftValue(const TShiftInputs& inputs) {
-    // ShiftedDateTime refuses a shift with neither Add nor Sub before it
+    // ShiftDateTime refuses a shift with neither Add nor Sub before it
     // reads a text; the radio tests before that read nothing.
     std::optional<TIncrementUnit> unit;
     TestUnits(inputs.Increment, {kHours, kMinutes, kDays, kWeeks, kMonths, kOther}, unit);
-    return ShiftedDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
+    return ShiftDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
                            inputs.Increment.OtherText, inputs.Add, inputs.Sub);
 }
 

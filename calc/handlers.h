@@ -3,10 +3,11 @@
 // controls it reads. The window and the command-line tool both call these, so
 // the first bad input reported, and what was already changed, are the same.
 #include <string>
+#include <string_view>
 
 #include "cycles.h"
 #include "increments.h"
-#include "line_sink.h"
+#include "interval.h"
 
 namespace horavant {
 
@@ -32,8 +33,14 @@ struct TRunInputs {
     bool NaturalSquares = false;    // CheckBox1
     bool SquareOfNine = false;      // CheckBox4
     bool SquareRoots = false;       // CheckBox5
-    std::string KeywordText;        // Edit7: "TAN" in any case asks for the tangent
+    std::string KeywordText;        // Edit7: kTangentKeyword in any case asks for the tangent
 };
+
+// The keyword of Edit7 that asks Run for the tangent.
+inline constexpr std::string_view kTangentKeyword = "TAN";
+
+// The cycle options a Run takes from its inputs.
+TCycleOptions CycleOptionsOf(const TRunInputs& inputs);
 
 // Run: base, start, increment and direction, then empties the list, then
 // the count, then the projection into the list.
@@ -46,12 +53,12 @@ struct TDiffInputs {
 };
 
 // Diff: empties the list, reads start then end, appends the twelve lines.
-void RunDiff(const TDiffInputs& inputs, TLineList& listBox2);
+void RunDiff(const TDiffInputs& inputs, TIntervalList& listBox2);
 
 // One step of the spin button: the end text is stepped a day (step +1 or -1)
 // and written back into inputs.EndText, then the Diff runs on the new text.
 // A bad end text fails before anything is written.
-void RunSpinStep(TDiffInputs& inputs, int step, TLineList& listBox2);
+void RunSpinStep(TDiffInputs& inputs, int step, TIntervalList& listBox2);
 
 // What Add or Subtract Time (Button4) reads.
 struct TShiftInputs {

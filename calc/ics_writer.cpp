@@ -24,35 +24,20 @@ uint64_t StableHash(std::string_view text) {
     return h;
 }
 
-std::string TwoDigits(unsigned v) { return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; }
-
-// The parts of a value with a calendar date; nothing outside years 1 to 9999.
-bool SplitCalendarValue(TSerialDateTime value, TDecodedDateTime& p) {
-    // Outside this range (and for NaN) the day cannot be in the years 1 to
-    // 9999, and the split would wrap or fail.
-    if (!(value > -693594.0 && value < 2958466.0)) return false;
-    try {
-        p = SplitSerialDateTime(value);
-    } catch (const Exception&) {
-        InitFloatingPointEnvironment();
-        return false;
-    }
-    // Rounding to the millisecond can carry a value at the edge out of range.
-    return p.year >= 1 && p.year <= 9999;
-}
-
 // DTSTART of a value: a DATE at midnight, else a floating local date-time.
 // Nothing for a value outside the calendar range.
 bool AppendStart(std::string& out, TSerialDateTime value) {
-    TDecodedDateTime p;
-    if (!SplitCalendarValue(value, p)) return false;
+    const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(value);
+    if (!parts) return false;
+    const TDecodedDateTime& p = *parts;
     char date[16];
     std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
     if (p.hour == 0 && p.minute == 0 && p.second == 0) {
         out += IcsContentLine(std::string("DTSTART;VALUE=DATE:") + date);
     } else {
-        out += IcsContentLine(std::string("DTSTART:") + date + "T" + TwoDigits(p.hour) + TwoDigits(p.minute) +
-                              TwoDigits(p.second));
+        char time[24];
+        std::snprintf(time, sizeof time, "T%02u%02u%02u", unsigned{p.hour}, unsigned{p.minute}, unsigned{p.second});
+        out += IcsContentLine(std::string("DTSTART:") + date + time);
     }
     return true;
 }
@@ -98,19 +83,7 @@ constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
 
 }  // namespace
 
-bool IcsHasDate(TSerialDateTime value) {
-    TDecodedDateTime parts;
-    return SplitCalendarValue(value, parts);
-}
-
-TCycleOptions CycleOptionsOf(const TRunInputs& inputs) {
-    TCycleOptions options;
-    options.NaturalSquares = inputs.NaturalSquares;
-    options.SquareOfNine = inputs.SquareOfNine;
-    options.SquareRoots = inputs.SquareRoots;
-    options.Tangent = AsciiUpperCase(inputs.KeywordText) == "TAN";
-    return options;
-}
+bool IcsHasDate(TSerialDateTime value) { return SplitCalendarDateTime(value).has_value(); }
 
 std::string IcsRunKey(const TRunInputs& in) {
     const TCycleOptions options = CycleOptionsOf(in);

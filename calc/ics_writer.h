@@ -17,10 +17,6 @@ namespace horavant {
 // or "equal steps".
 std::string ProjectionModeName(const TCycleOptions& options);
 
-// The cycle options a Run takes from its inputs (the keyword "TAN" in any case
-// asks for the tangent).
-TCycleOptions CycleOptionsOf(const TRunInputs& inputs);
-
 // The key of a run's UIDs: every input that Run reads, as the texts and
 // choices stand (the keyword box only as far as it asks for the tangent).
 std::string IcsRunKey(const TRunInputs& inputs);

@@ -19,38 +19,49 @@ constexpr Extended kDaysPerYear = 365.2422L;
 Extended WholePart(Extended v) { return std::trunc(v); }
 Extended FractionalPart(Extended v) { return v - std::trunc(v); }
 
-// The labels of the twelve lines, each shorter than 16 characters and padded
-// to 16, so that each is copied whole at once; the separator line is its
-// label alone.
-struct TLabel {
-    char text[16] = {};
-    std::size_t length = 0;
+// The caption of each line, padded to 16 characters so that each is copied
+// whole at once, and the unit's name in a record.
+struct TLineKind {
+    char label[16] = {};
+    std::size_t labelLength = 0;
+    std::string_view unitName;
 };
-constexpr TLabel Label(std::string_view text) {
-    TLabel label;
-    for (std::size_t i = 0; i < text.size(); ++i) label.text[i] = text[i];
-    label.length = text.size();
-    return label;
+constexpr TLineKind Kind(std::string_view label, std::string_view unitName) {
+    TLineKind kind;
+    for (std::size_t i = 0; i < label.size(); ++i) kind.label[i] = label[i];
+    kind.labelLength = label.size();
+    kind.unitName = unitName;
+    return kind;
 }
-constexpr TLabel kLabels[12] = {
-    Label("Minutes: "),    Label("Hours:   "), Label("Days:    "), Label("Weeks:   "),
-    Label("Months:  "),    Label("Years:   "), Label("         OR "), Label("Years: "),
-    Label("Weeks: "),      Label("Days: "),    Label("Hours: "),   Label("Minutes: "),
+constexpr TLineKind kLineKinds[kIntervalLineCount] = {
+    Kind("Minutes: ", "minutes"),      Kind("Hours:   ", "hours"),
+    Kind("Days:    ", "days"),         Kind("Weeks:   ", "weeks"),
+    Kind("Months:  ", "months"),       Kind("Years:   ", "years"),
+    Kind("         OR ", ""),          Kind("Years: ", "breakdown_years"),
+    Kind("Weeks: ", "breakdown_weeks"), Kind("Days: ", "breakdown_days"),
+    Kind("Hours: ", "breakdown_hours"), Kind("Minutes: ", "breakdown_minutes"),
 };
-constexpr std::size_t kSeparatorLine = 6;
+constexpr std::size_t kSeparatorLine = static_cast<std::size_t>(TIntervalUnit::Separator);
 
-// Keeps the lines in an array, for the callers that want them all at once.
-class TArraySink : public TLineSink {
+// Keeps the line texts in an array, for the callers that want them all at once.
+class TArraySink : public TIntervalSink {
 public:
-    explicit TArraySink(std::array<std::string, 12>& lines) : lines_(lines) {}
-    void Append(std::string_view line) override { lines_[next_++] = line; }
+    explicit TArraySink(std::array<std::string, kIntervalLineCount>& lines) : lines_(lines) {}
+    void Append(const TIntervalLine& line) override { lines_[next_++] = line.line; }
 
 private:
-    std::array<std::string, 12>& lines_;
+    std::array<std::string, kIntervalLineCount>& lines_;
     std::size_t next_ = 0;
 };
 
 }  // namespace
+
+std::string_view IntervalLabel(TIntervalUnit unit) {
+    const TLineKind& kind = kLineKinds[static_cast<std::size_t>(unit)];
+    return {kind.label, kind.labelLength};
+}
+
+std::string_view IntervalUnitName(TIntervalUnit unit) { return kLineKinds[static_cast<std::size_t>(unit)].unitName; }
 
 double TruncateToThousandths(double x) {
     const double whole = StoreDouble(WholePart(x));
@@ -60,7 +71,7 @@ double TruncateToThousandths(double x) {
     return StoreDouble(Add(whole, kept));
 }
 
-void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TLineSink& output) {
+void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TIntervalSink& output) {
     const double days = StoreDouble(Sub(end, start));
     const double minutes = StoreDouble(Mul(days, 1440));
     const double hours = StoreDouble(Div(minutes, 60));
@@ -84,18 +95,27 @@ void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TLineSink& out
     };
     const int64_t breakdown[5] = {wholeYears, wholeWeeks, restDays, wholeHours, restMinutes};
     char line[16 + kNumberTextRoom];
-    for (std::size_t i = 0; i < 12; ++i) {
-        std::memcpy(line, kLabels[i].text, sizeof kLabels[i].text);
-        std::size_t length = kLabels[i].length;
-        char* const number = line + length;
-        if (i < kSeparatorLine) length += WriteNumberText(number, units[i]);
-        if (i > kSeparatorLine) length += WriteWholeNumberText(number, breakdown[i - kSeparatorLine - 1]);
-        output.Append(std::string_view(line, length));
+    for (std::size_t i = 0; i < kIntervalLineCount; ++i) {
+        const TLineKind& kind = kLineKinds[i];
+        std::memcpy(line, kind.label, sizeof kind.label);
+        char* const number = line + kind.labelLength;
+        std::size_t numberLength = 0;
+        double value = 0;
+        if (i < kSeparatorLine) {
+            value = units[i];
+            numberLength = WriteNumberText(number, value);
+        } else if (i > kSeparatorLine) {
+            const int64_t figure = breakdown[i - kSeparatorLine - 1];
+            value = static_cast<double>(figure);
+            numberLength = WriteWholeNumberText(number, figure);
+        }
+        output.Append({static_cast<TIntervalUnit>(i), value, std::string_view(number, numberLength),
+                       std::string_view(line, kind.labelLength + numberLength)});
     }
 }
 
-std::array<std::string, 12> DescribeInterval(TSerialDateTime start, TSerialDateTime end) {
-    std::array<std::string, 12> lines;
+std::array<std::string, kIntervalLineCount> DescribeInterval(TSerialDateTime start, TSerialDateTime end) {
+    std::array<std::string, kIntervalLineCount> lines;
     TArraySink sink(lines);
     DescribeInterval(start, end, sink);
     return lines;

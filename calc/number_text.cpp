@@ -1,10 +1,12 @@
 #include "number_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "errors.h"
 #include "regional.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
@@ -48,8 +50,6 @@ inline bool ScaleByPowerOfTen(Extended& v, int64_t k) {
     return true;
 }
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 [[noreturn]] void FailNumber(std::string_view text) {
     std::string message;
     message.reserve(text.size() + 40);
@@ -68,11 +68,6 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
     throw EConvertError(std::move(message));
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // Writes the 15 decimal digits of n (n < 10^15), with leading zeros.
 inline void WriteFifteenDigits(char* out, uint64_t n) {
     char* p = out + 15;
@@ -81,34 +76,20 @@ inline void WriteFifteenDigits(char* out, uint64_t n) {
     uint32_t high = static_cast<uint32_t>(n / 100000000u);
     for (int i = 0; i < 4; ++i) {
         p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (low % 100), 2);
+        WriteTwoDigits(p, low % 100);
         low /= 100;
     }
     for (int i = 0; i < 3; ++i) {
         p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (high % 100), 2);
+        WriteTwoDigits(p, high % 100);
         high /= 100;
     }
     *--p = static_cast<char>('0' + high);
 }
 
 // Rounds a non-negative extended value below 2^62 to an integer, ties to
-// even, and returns it. Without the x87 store, adding 2^63 puts the value in
-// a binade whose unit is 1, so the sum is the rounded integer plus 2^63 and
-// its 64-bit significand is that integer exactly.
-inline uint64_t RoundToUnsigned(Extended s) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    // fistp rounds by the control word's mode, which is to nearest.
-    int64_t r;
-    asm("fistpll %0" : "=m"(r) : "t"(s) : "st");
-    return static_cast<uint64_t>(r);
-#else
-    const Extended t = s + 0x1p63L;
-    uint64_t significand;
-    std::memcpy(&significand, &t, sizeof significand);
-    return significand - (uint64_t{1} << 63);
-#endif
-}
+// even.
+inline uint64_t RoundToUnsigned(Extended s) { return static_cast<uint64_t>(X87RoundToInt64(s)); }
 
 constexpr uint64_t kTenTo15 = 1000000000000000ull;
 constexpr uint64_t kTenTo17 = 100000000000000000ull;
@@ -130,7 +111,7 @@ constexpr uint64_t kPowersOfTen[20] = {
 // The number of decimal digits of v (1 for 0): the bit width gives it to
 // within one.
 inline unsigned DigitCount(uint64_t v) {
-    const unsigned bits = 64 - static_cast<unsigned>(__builtin_clzll(v | 1));
+    const unsigned bits = static_cast<unsigned>(std::bit_width(v | 1));
     const unsigned estimate = (bits * 1233) >> 12;  // floor(bits * log10(2)), never too high
     return estimate + ((v | 1) >= kPowersOfTen[estimate] ? 1 : 0);
 }
@@ -140,12 +121,12 @@ inline char* WriteWholeBackwards(char* end, uint64_t whole) {
     char* p = end;
     while (whole >= 100) {
         p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
+        WriteTwoDigits(p, whole % 100);
         whole /= 100;
     }
     if (whole >= 10) {
         p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * whole, 2);
+        WriteTwoDigits(p, whole);
     } else {
         *--p = static_cast<char>('0' + whole);
     }
@@ -166,7 +147,7 @@ std::size_t WriteThousandths(char* out, uint64_t thousandths, bool negative) {
     // not 0, so at least one place stays).
     const unsigned fraction = static_cast<unsigned>(thousandths % 1000);
     p[0] = static_cast<char>('0' + fraction / 100);
-    std::memcpy(p + 1, kDigitPairs + 2 * (fraction % 100), 2);
+    WriteTwoDigits(p + 1, fraction % 100);
     p += fraction % 10 != 0 ? 3 : fraction % 100 != 0 ? 2 : 1;
     return static_cast<std::size_t>(p - out);
 }
@@ -196,7 +177,7 @@ Extended NumberFromText(std::string_view text) {
 
     Extended value = 0;
     bool took = false;
-    while (p != end && IsDigit(*p)) {
+    while (p != end && IsAsciiDigit(*p)) {
         value = value * 10 + static_cast<int>(*p - '0');
         ++p;
         took = true;
@@ -205,7 +186,7 @@ Extended NumberFromText(std::string_view text) {
     if (p != end && *p == mark) {
         ++p;
         took = true;
-        while (p != end && IsDigit(*p)) {
+        while (p != end && IsAsciiDigit(*p)) {
             value = value * 10 + static_cast<int>(*p - '0');
             ++fractionDigits;
             ++p;
@@ -223,7 +204,7 @@ Extended NumberFromText(std::string_view text) {
         }
         // Digits are taken while the exponent is below 500; the digit that
         // brings it to 500 or more is the last one read.
-        while (p != end && IsDigit(*p) && exponent < 500) {
+        while (p != end && IsAsciiDigit(*p) && exponent < 500) {
             exponent = exponent * 10 + (*p - '0');
             ++p;
         }
@@ -417,7 +398,7 @@ int32_t CountFromText(std::string_view text) {
     }
 
     for (; p != end; ++p) {
-        if (!IsDigit(*p)) FailCount(text);
+        if (!IsAsciiDigit(*p)) FailCount(text);
         magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
         if (magnitude > 2147483648u) FailCount(text);
     }
@@ -428,9 +409,7 @@ int32_t CountFromText(std::string_view text) {
 
 std::string AsciiUpperCase(std::string_view text) {
     std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : result) c = AsciiUpper(c);
     return result;
 }
 

@@ -86,8 +86,8 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix);
 TLocaleItems UnitedStatesLocaleItems();
 TRegionalFormats UnitedStatesFormats();
 
-// Reads the process's POSIX locale (after setlocale(LC_ALL, "")) through
-// nl_langinfo.
+// Reads the items of the locale the environment names, without changing the
+// process locale; a locale that cannot be built reads as C.
 TPosixLocaleItems ReadPosixLocaleItems();
 
 // The current record, read by every conversion.

@@ -1,27 +1,21 @@
 // The regional items: the United States settings, the rules that turn a set
-// of items into the current record, the mapping of a POSIX locale onto the
-// items (with the meanings the Windows locale items have) and the thin reader
-// of the process locale.
+// of items into the current record, and the mapping of a POSIX locale onto
+// the items (with the meanings the Windows locale items have).
 #include <algorithm>
-#include <clocale>
 #include <cstddef>
-#include <langinfo.h>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "regional.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
 
 // ---------------------------------------------------------------------------
 // Rules of the record.
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 char OneCharacter(const std::optional<std::string>& item, char fallback) {
     return (item && item->size() == 1) ? (*item)[0] : fallback;
@@ -540,46 +534,6 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
     items.PmText = posix.PmText;
     SetNameItems(items, posix);
     return items;
-}
-
-TPosixLocaleItems ReadPosixLocaleItems() {
-    // The process locale is taken from the environment only for the reading
-    // and put back afterwards, so that the rest of the program keeps the
-    // locale it had (its own number and date texts never go through it).
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C");
-
-    auto item = [](nl_item what) {
-        const char* text = nl_langinfo(what);
-        return std::string(text ? text : "");
-    };
-    TPosixLocaleItems posix;
-    posix.DateFormat = item(D_FMT);
-    posix.TimeFormat = item(T_FMT);
-    posix.TimeFormatAmPm = item(T_FMT_AMPM);
-    posix.AmText = item(AM_STR);
-    posix.PmText = item(PM_STR);
-    constexpr nl_item months[12] = {MON_1, MON_2, MON_3, MON_4, MON_5, MON_6,
-                                    MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
-    constexpr nl_item abMonths[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4, ABMON_5, ABMON_6,
-                                      ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
-    constexpr nl_item days[7] = {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7};
-    constexpr nl_item abDays[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7};
-    for (std::size_t i = 0; i < 12; ++i) {
-        posix.MonthNames[i] = item(months[i]);
-        posix.MonthAbbreviations[i] = item(abMonths[i]);
-    }
-    for (std::size_t i = 0; i < 7; ++i) {
-        posix.DayNames[i] = item(days[i]);
-        posix.DayAbbreviations[i] = item(abDays[i]);
-    }
-    posix.RadixChar = item(RADIXCHAR);
-    const char* timeLocale = std::setlocale(LC_TIME, nullptr);
-    posix.LocaleName = timeLocale ? timeLocale : "C";
-
-    std::setlocale(LC_ALL, saved.c_str());
-    return posix;
 }
 
 }  // namespace horavant

@@ -79,4 +79,14 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
     return parts;
 }
 
+std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value) {
+    // Outside these bounds no value rounds into the years 1 to 9999, and the
+    // split could wrap or fail; inside them it cannot fail.
+    if (!(value > -693594.0 && value < 2958466.0)) return std::nullopt;
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
+    // Rounding to the millisecond can carry a value at the edge out of range.
+    if (parts.year < 1 || parts.year > 9999) return std::nullopt;
+    return parts;
+}
+
 }  // namespace horavant

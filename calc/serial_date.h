@@ -44,4 +44,9 @@ std::optional<TSerialDateTime> SerialFromClockTime(uint16_t hour, uint16_t minut
 // leaves the signed 64-bit range, EIntOverflow at 2^32 days or more.
 TDecodedDateTime SplitSerialDateTime(TSerialDateTime value);
 
+// The parts of a value whose date, to the millisecond, lies in the years 1 to
+// 9999 (the calendar dates can be written as YYYY-MM-DD); nothing for any
+// other value, NaN and the infinities included.
+std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value);
+
 }  // namespace horavant

@@ -7,8 +7,8 @@
 
 namespace horavant {
 
-TSerialDateTime ShiftedDateTime(std::string_view startText, std::string_view amountText, TIncrementUnit unit,
-                                std::string_view otherText, bool add, bool sub) {
+TSerialDateTime ShiftDateTime(std::string_view startText, std::string_view amountText, TIncrementUnit unit,
+                              std::string_view otherText, bool add, bool sub) {
     // With neither box checked the shift has no direction: never guess one.
     if (!add && !sub) throw Exception("Check Add or Sub");
     const int32_t sign = sub ? -1 : 1;
@@ -17,11 +17,6 @@ TSerialDateTime ShiftedDateTime(std::string_view startText, std::string_view amo
     const Extended shift = Mul(amount, Mul(static_cast<Extended>(sign), increment));
     const TSerialDateTime start = DateTimeFromText(startText);
     return StoreDouble(Add(start, shift));
-}
-
-std::string ShiftDateTime(std::string_view startText, std::string_view amountText, TIncrementUnit unit,
-                          std::string_view otherText, bool add, bool sub) {
-    return DateTimeToText(ShiftedDateTime(startText, amountText, unit, otherText, add, sub));
 }
 
 }  // namespace horavant

@@ -58,14 +58,14 @@ const TOption kDown{"--down", false, [](TCommandLine& c, std::string_view) { c.D
 const TOption kSub{"--sub", false, [](TCommandLine& c, std::string_view) { c.Sub = true; }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
-struct TCommandSpec {
+struct TCommandDefinition {
     std::string_view name;
     TCommand command;
     bool takesText;
     std::initializer_list<const TOption*> options;
 };
 
-const TCommandSpec kCommands[] = {
+const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
       &kTangent, &kOutput, &kHelp}},
@@ -166,9 +166,9 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (i == args.size()) throw TUsageError("no command given", TCommand::None);
 
-    const TCommandSpec* definition = nullptr;
-    for (const TCommandSpec& s : kCommands)
-        if (s.name == args[i]) definition = &s;
+    const TCommandDefinition* definition = nullptr;
+    for (const TCommandDefinition& d : kCommands)
+        if (d.name == args[i]) definition = &d;
     if (!definition) throw TUsageError("unknown command '" + std::string(args[i]) + "'", TCommand::None);
     line.Command = definition->command;
     ++i;

@@ -45,7 +45,7 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out) {
     inputs.NaturalSquares = line.NaturalSquares;
     inputs.SquareOfNine = line.SquareOfNine;
     inputs.SquareRoots = line.SquareRoots;
-    inputs.KeywordText = line.Tangent ? "TAN" : "";
+    inputs.KeywordText = line.Tangent ? kTangentKeyword : "";
     if (line.Output == TOutputFormat::Ics) {
         // The calendar states the count of the lines it leaves out before its
         // events: a first projection counts them, a second one writes. A
@@ -80,13 +80,13 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out) {
 // The spin button's list: the stepped end text is written into the inputs
 // before the Diff empties its list, so it is printed then, ahead of the
 // interval lines.
-class TStepWriter : public TLineList {
+class TStepWriter : public TIntervalList {
 public:
     TStepWriter(TOutputBuffer& out, const TDiffInputs& inputs) : out_(out), inputs_(inputs) {}
     void Clear() override { PrintEndText(); }
-    void Append(std::string_view line) override {
+    void Append(const TIntervalLine& line) override {
         PrintEndText();
-        out_.Append(line);
+        out_.Append(line.line);
         out_.Append('\n');
     }
     void PrintEndText() {

@@ -24,7 +24,7 @@ void CheckUnder(int record, std::string_view text) {
         Require(read == expected, "wrong failure " + read.Describe() + where);
         return;
     }
-    Require(std::isfinite(value) && InCalendarRange(value), "value outside the calendar " + std::to_string(value) + where);
+    Require(SplitCalendarDateTime(value).has_value(), "value outside the calendar " + std::to_string(value) + where);
 
     std::string written;
     const TOutcome write = Capture([&] { written = DateTimeToText(value); });

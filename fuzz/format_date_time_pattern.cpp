@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string out;
         const TOutcome result = Capture([&] { out = FormatDateTimePattern(pattern, value); });
         Require(out.size() <= kMaxDateTimeTextLength, "output of " + std::to_string(out.size()) + " characters" + where);
-        if (std::isfinite(value) && InCalendarRange(value))
+        if (SplitCalendarDateTime(value).has_value())
             Require(!result.failed, "a value inside the calendar failed: " + result.Describe() + where);
         if (mode & 2) {
             // "C" is what DateTimeToText writes.

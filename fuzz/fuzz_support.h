@@ -82,8 +82,4 @@ inline std::string Show(std::string_view text) {
     return out + "\"";
 }
 
-// Serial values text can produce: 1 January of year 1 to the end of
-// 31 December 9999 (before the epoch the time of day is subtracted).
-inline bool InCalendarRange(double v) { return v > -693594.0 && v < 2958466.0; }
-
 }  // namespace horavant::fuzz

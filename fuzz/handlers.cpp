@@ -26,7 +26,7 @@ constexpr std::size_t kCapacity = 600;  // the list refuses lines past this
 
 // A list that keeps its lines, refuses the one past its capacity (so that a
 // count of two billion ends quickly) and checks every line it is given.
-class CheckingList : public TCycleList, public TLineList {
+class CheckingList : public TCycleList, public TIntervalList {
 public:
     std::vector<std::string> lines = kPrevious;
     std::string where;
@@ -34,12 +34,20 @@ public:
     void Clear() override { lines.clear(); }
     void Append(const TCycleLine& line) override {
         Require(line.dateText.size() <= kMaxDateTimeTextLength, "date text over the cap" + where);
-        const std::string expected = line.cycle == 0 ? "Starting Date:  " + std::string(line.dateText)
-                                                     : std::string(line.label) + "      " + std::string(line.dateText);
+        const std::string expected = line.cycle == 0
+                                         ? std::string(kCycleHeaderLabel) + std::string(line.dateText)
+                                         : std::string(line.label) + std::string(kCycleLabelGap) + std::string(line.dateText);
         Require(line.line == expected, "line not made of its parts: " + Show(line.line) + where);
-        Append(line.line);
+        Keep(line.line);
     }
-    void Append(std::string_view line) override {
+    void Append(const TIntervalLine& line) override {
+        const std::string expected = std::string(IntervalLabel(line.unit)) + std::string(line.valueText);
+        Require(line.line == expected, "interval line not made of its parts: " + Show(line.line) + where);
+        Keep(line.line);
+    }
+
+private:
+    void Keep(std::string_view line) {
         if (lines.size() >= kCapacity) throw EOutOfResources();
         lines.emplace_back(line);
     }
@@ -119,7 +127,7 @@ void CheckRun(const TInput& in, const std::string& where) {
         Require(list.lines.empty(), "a bad count must leave the list empty" + where);
         return;
     }
-    Require(!list.lines.empty() && list.lines[0] == "Starting Date:  " + DateTimeToText(start),
+    Require(!list.lines.empty() && list.lines[0] == std::string(kCycleHeaderLabel) + DateTimeToText(start),
             "Run's first line is not the header" + where);
     if (count < 1) {
         Require(!actual.failed && list.lines.size() == 1, "a count below 1 gives the header alone" + where);

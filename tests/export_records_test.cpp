@@ -174,11 +174,11 @@ TEST(OutputBuffer, WritesInLargeBlocks) {
 }
 
 TEST(IntervalUnitName, NamesEveryFigureAndNotTheSeparator) {
-    EXPECT_EQ(IntervalUnitName(0), "minutes");
-    EXPECT_EQ(IntervalUnitName(5), "years");
-    EXPECT_EQ(IntervalUnitName(6), "");
-    EXPECT_EQ(IntervalUnitName(7), "breakdown_years");
-    EXPECT_EQ(IntervalUnitName(11), "breakdown_minutes");
+    EXPECT_EQ(IntervalUnitName(TIntervalUnit::Minutes), "minutes");
+    EXPECT_EQ(IntervalUnitName(TIntervalUnit::Years), "years");
+    EXPECT_EQ(IntervalUnitName(TIntervalUnit::Separator), "");
+    EXPECT_EQ(IntervalUnitName(TIntervalUnit::BreakdownYears), "breakdown_years");
+    EXPECT_EQ(IntervalUnitName(TIntervalUnit::BreakdownMinutes), "breakdown_minutes");
 }
 
 TEST(ProjectionWriter, CsvAndJsonRecords) {
@@ -233,7 +233,11 @@ TEST(IntervalWriter, OneRecordPerFigure) {
         return Written([&](TOutputBuffer& out) {
             TIntervalWriter writer(out, format);
             writer.Clear();
-            for (const char* line : lines) writer.Append(line);
+            for (std::size_t i = 0; i < kIntervalLineCount; ++i) {
+                const auto unit = static_cast<TIntervalUnit>(i);
+                const std::string_view line = lines[i];
+                writer.Append({unit, 0, line.substr(IntervalLabel(unit).size()), line});
+            }
             writer.Finish();
         });
     };

@@ -1,5 +1,6 @@
 #include "shift.h"
 
+#include "date_text.h"
 #include "test_support.h"
 
 namespace horavant {
@@ -39,7 +40,7 @@ TEST_F(ShiftDateTimeTest, Results) {
         {"12/29/1899 6:00", "12", U::Hours, "", true, false, "12/30/1899 6:00:00 PM"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ShiftDateTime(c.start, c.amount, c.unit, c.other, c.add, c.sub), c.expected)
+        EXPECT_EQ(DateTimeToText(ShiftDateTime(c.start, c.amount, c.unit, c.other, c.add, c.sub)), c.expected)
             << c.start << " " << c.amount;
 }
 
@@ -56,7 +57,7 @@ TEST_F(ShiftDateTimeTest, FailuresInReadingOrder) {
     EXPECT_THROW(ShiftDateTime("1/1/2000", "1E4930", U::Weeks, "", true, false), EOverflow);
     EXPECT_THROW(ShiftDateTime("1/1/2000", "1E400", U::Days, "", true, false), EOverflow);
     // Far outside the calendar the text cannot be written.
-    EXPECT_THROW(ShiftDateTime("1/1/2000", "1E300", U::Days, "", true, false), EInvalidOp);
+    EXPECT_THROW(DateTimeToText(ShiftDateTime("1/1/2000", "1E300", U::Days, "", true, false)), EInvalidOp);
 }
 
 }  // namespace

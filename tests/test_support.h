@@ -9,7 +9,7 @@
 #include "clock.h"
 #include "cycles.h"
 #include "errors.h"
-#include "line_sink.h"
+#include "interval.h"
 #include "regional.h"
 
 namespace horavant::testing {
@@ -28,19 +28,20 @@ protected:
 };
 
 // A list that keeps every line; with a capacity it refuses the line past it.
-class RecordingList : public TCycleList, public TLineList {
+class RecordingList : public TCycleList, public TIntervalList {
 public:
     explicit RecordingList(std::vector<std::string> initial = {}, std::size_t capacity = SIZE_MAX)
         : lines(std::move(initial)), capacity_(capacity) {}
     void Clear() override { lines.clear(); }
-    void Append(const TCycleLine& line) override { Append(line.line); }
-    void Append(std::string_view line) override {
-        if (lines.size() >= capacity_) throw EOutOfResources();
-        lines.emplace_back(line);
-    }
+    void Append(const TCycleLine& line) override { Keep(line.line); }
+    void Append(const TIntervalLine& line) override { Keep(line.line); }
     std::vector<std::string> lines;
 
 private:
+    void Keep(std::string_view line) {
+        if (lines.size() >= capacity_) throw EOutOfResources();
+        lines.emplace_back(line);
+    }
     std::size_t capacity_;
 };
 

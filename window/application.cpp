@@ -1,7 +1,5 @@
 #include "application.h"
 
-#include <clocale>
-
 #include "regional.h"
 
 namespace horavant {
@@ -19,12 +17,6 @@ QString ApplicationTitleFromPath(const QString& path) {
         title.append(i == 0 ? c.toUpper() : c.toLower());
     }
     return title;
-}
-
-void ReadRegionalFormatsOfUser() {
-    std::setlocale(LC_ALL, "");
-    ReadRegionalFormats();
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace horavant

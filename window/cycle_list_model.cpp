@@ -3,15 +3,13 @@
 #include <string_view>
 
 namespace horavant {
-namespace {
-// How the projection writes its lines: the header's caption before the start,
-// and the gap between a cycle's label and its date text.
-constexpr std::string_view kHeaderLabel = "Starting Date:  ";
-constexpr std::string_view kLabelGap = "      ";
-}  // namespace
 
 void TCycleListModel::Clear() {
     TLineListModel::Clear();
+    for (auto* v : {&labelLengths_, &dateOffsets_}) {
+        v->clear();
+        v->shrink_to_fit();
+    }
     values_.clear();
     values_.shrink_to_fit();
     cycles_.clear();
@@ -19,37 +17,48 @@ void TCycleListModel::Clear() {
 }
 
 void TCycleListModel::Append(const TCycleLine& line) {
-    // The record first: when the list refuses the line, the record goes again.
-    values_.push_back(line.value);
+    // The parts first: when the list refuses the line, they go again.
+    const std::size_t count = values_.size();
     try {
+        values_.push_back(line.value);
         cycles_.push_back(line.cycle);
-        try {
-            TLineListModel::Append(line.line);
-        } catch (...) {
-            cycles_.pop_back();
-            throw;
-        }
+        labelLengths_.push_back(static_cast<uint8_t>(line.label.size()));
+        dateOffsets_.push_back(static_cast<uint8_t>(line.line.size() - line.dateText.size()));
+        TLineListModel::Append(line.line);
     } catch (...) {
-        values_.pop_back();
+        values_.resize(count);
+        cycles_.resize(count);
+        labelLengths_.resize(count);
+        dateOffsets_.resize(count);
         throw;
     }
 }
 
 TCycleLine TCycleListModel::CycleLine(std::size_t index) const {
     const std::string_view line = Line(index);
-    const bool known = index < values_.size();
-    const int32_t cycle = known ? cycles_[index] : 0;
-    const double value = known ? values_[index] : 0.0;
-    std::string_view label, dateText;
-    if (cycle == 0 && line.starts_with(kHeaderLabel)) {
-        dateText = line.substr(kHeaderLabel.size());
-    } else if (const std::size_t gap = line.find(kLabelGap); gap != std::string_view::npos) {
-        label = line.substr(0, gap);
-        dateText = line.substr(gap + kLabelGap.size());
-    } else {
-        dateText = line;
+    return {cycles_[index], line.substr(0, labelLengths_[index]), values_[index], line.substr(dateOffsets_[index]),
+            line};
+}
+
+void TIntervalListModel::Clear() {
+    TLineListModel::Clear();
+    figures_.clear();
+}
+
+void TIntervalListModel::Append(const TIntervalLine& line) {
+    figures_.push_back({line.unit, static_cast<uint8_t>(line.line.size() - line.valueText.size()), line.value});
+    try {
+        TLineListModel::Append(line.line);
+    } catch (...) {
+        figures_.pop_back();
+        throw;
     }
-    return {cycle, label, value, dateText, line};
+}
+
+TIntervalLine TIntervalListModel::IntervalLine(std::size_t index) const {
+    const std::string_view line = Line(index);
+    const TFigure& figure = figures_[index];
+    return {figure.unit, figure.value, line.substr(figure.valueOffset), line};
 }
 
 }  // namespace horavant

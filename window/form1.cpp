@@ -28,8 +28,8 @@
 #include "date_text.h"
 #include "error_dispatch.h"
 #include "handlers.h"
-#include "interval.h"
 #include "line_list_model.h"
+#include "regional.h"
 #include "results_export.h"
 #include "spin_button.h"
 
@@ -161,7 +161,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 
     lines1_ = new TCycleListModel(this);
-    lines2_ = new TLineListModel(this);
+    lines2_ = new TIntervalListModel(this);
     CreateControls();
     SetTabOrder();
     InstallResultsExport(*this);
@@ -403,14 +403,23 @@ void TForm1::Button3Click() {
     RunDiff(inputs, *lines2_);
 }
 
-void TForm1::SpinButton1UpClick() {
-    SetText(Edit7, StepEndDate(Text(Edit7), +1));
-    Button3->click();
-}
+void TForm1::SpinButton1UpClick() { SpinButton1Step(+1); }
 
-void TForm1::SpinButton1DownClick() {
-    SetText(Edit7, StepEndDate(Text(Edit7), -1));
-    Button3->click();
+void TForm1::SpinButton1DownClick() { SpinButton1Step(-1); }
+
+void TForm1::SpinButton1Step(int step) {
+    TDiffInputs inputs;
+    inputs.StartText = Text(Edit6);
+    inputs.EndText = Text(Edit7);
+    const std::string endText = inputs.EndText;
+    // The end box shows the stepped text even when the Diff that follows fails.
+    try {
+        RunSpinStep(inputs, step, *lines2_);
+    } catch (...) {
+        if (inputs.EndText != endText) SetText(Edit7, inputs.EndText);
+        throw;
+    }
+    SetText(Edit7, inputs.EndText);
 }
 
 void TForm1::Button4Click() {
@@ -452,7 +461,7 @@ void TForm1::changeEvent(QEvent* event) {
         Button1->setFocus(Qt::ActiveWindowFocusReason);
         Handle([this] { FormActivate(); });
     } else if (event->type() == QEvent::LocaleChange) {
-        Dispatch([] { ReadRegionalFormatsOfUser(); });
+        Dispatch([] { ReadRegionalFormats(); });
     }
     QWidget::changeEvent(event);
 }

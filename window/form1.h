@@ -85,7 +85,7 @@ public:
     // The lines behind the two list boxes; ListBox1's keep the cycle and
     // the value of each line, for export.
     TCycleListModel* ListBox1Lines() const { return lines1_; }
-    TLineListModel* ListBox2Lines() const { return lines2_; }
+    TIntervalListModel* ListBox2Lines() const { return lines2_; }
 
     // The automatic scroll bars of the client area.
     QScrollBar* HorizontalScrollBar() const { return hBar_; }
@@ -112,6 +112,8 @@ public slots:
     void Button3Click();
     void SpinButton1UpClick();
     void SpinButton1DownClick();
+    // The end date moved a day (step +1 or -1), then the Diff.
+    void SpinButton1Step(int step);
     void Button4Click();
     void Button5Click();
 
@@ -142,7 +144,7 @@ private:
     void Handle(Handler handler);
 
     TCycleListModel* lines1_ = nullptr;
-    TLineListModel* lines2_ = nullptr;
+    TIntervalListModel* lines2_ = nullptr;
     QScrollBar* hBar_ = nullptr;
     QScrollBar* vBar_ = nullptr;
     QWidget* corner_ = nullptr;

@@ -10,12 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cycles.h"
-#include "line_sink.h"
-
 namespace horavant {
 
-class TLineListModel : public QAbstractListModel, public TCycleList, public TLineList {
+class TLineListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
@@ -29,9 +26,8 @@ public:
 
     // The list's operations: remove every line; append one at the end (or
     // raise EOutOfResources when the list is full).
-    void Clear() override;
-    void Append(std::string_view line) override;
-    void Append(const TCycleLine& line) override { Append(line.line); }
+    void Clear();
+    void Append(std::string_view line);
 
     // Lines appended since the last flush are stored at once but announced to
     // the view in one step, when the handler that made them has ended.

@@ -9,10 +9,11 @@
 #include "error_dispatch.h"
 #include "extended.h"
 #include "form1.h"
+#include "regional.h"
 
 int main(int argc, char** argv) {
     horavant::InitFloatingPointEnvironment();
-    horavant::ReadRegionalFormatsOfUser();
+    horavant::ReadRegionalFormats();
 
     QApplication application(argc, argv);
     // Qt has made the user's locale the process's one; the C library's number

@@ -131,12 +131,12 @@ void SaveProjectionCsv(TForm1& form) {
 }
 
 void SaveIntervalCsv(TForm1& form) {
-    const TLineListModel& lines = *form.ListBox2Lines();
+    const TIntervalListModel& lines = *form.ListBox2Lines();
     AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("interval.csv"), lines.LineCount(),
                [&](TOutputBuffer& out, TExportProgress&) {
                    TIntervalWriter writer(out, TOutputFormat::Csv);
                    writer.Clear();
-                   for (std::size_t i = 0; i < lines.LineCount(); ++i) writer.Append(lines.Line(i));
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) writer.Append(lines.IntervalLine(i));
                    writer.Finish();
                });
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,37 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kLocaleSource[] = R"(comment_char %
-escape_char /
-LC_CTYPE
-copy "POSIX"
-END LC_CTYPE
-LC_COLLATE
-copy "POSIX"
-END LC_COLLATE
-LC_NUMERIC
-decimal_point ","
-thousands_sep ""
-grouping -1
-END LC_NUMERIC
-LC_TIME
-abday "Sun";"Mon";"Tue";"Wed";"Thu";"Fri";"Sat"
-day "Sunday";"Monday";"Tuesday";"Wednesday";"Thursday";"Friday";"Saturday"
-abmon "Jan";"Feb";"Mar";"Apr";"May";"Jun";"Jul";"Aug";"Sep";"Oct";"Nov";"Dec"
-mon "January";"February";"March";"April";"May";"June";"July";"August";"September";"October";"November";"December"
-d_t_fmt "%a %d %b %Y %r"
-d_fmt "%d,%m,%Y"
-t_fmt "%I:%M:%S %p"
-am_pm "<U0022>am<U0022>";"p,m"
-t_fmt_ampm "%I:%M:%S %p"
-END LC_TIME
-LC_MONETARY
-copy "POSIX"
-END LC_MONETARY
-LC_MESSAGES
-copy "POSIX"
-END LC_MESSAGES
-)";
+// The AM/PM line of the test locale, whose source lives in tests/locales.
+const char kAmPm[] = R"("<U0022>am<U0022>";"p,m")";
+
+// The test locale's source with its AM/PM line filled in.
+std::string LocaleSource() {
+    std::ifstream in(HORAVANT_TEST_LOCALE_SOURCE);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string placeholder = "@AM_PM@";
+    const std::size_t at = text.find(placeholder);
+    EXPECT_NE(at, std::string::npos) << "no " << placeholder << " in " << HORAVANT_TEST_LOCALE_SOURCE;
+    if (at != std::string::npos) text.replace(at, placeholder.size(), kAmPm);
+    return text;
+}
 
 // RFC 4180 records: fields split at commas outside quotes, "" inside quotes a quote.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
@@ -98,7 +81,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("horavant-cli-locale-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "out");
-        std::ofstream(dir_ / "hv_TEST") << kLocaleSource;
+        std::ofstream(dir_ / "hv_TEST") << LocaleSource();
         // localedef warns about the categories left out; -c writes the locale anyway.
         const std::string command = "localedef -c -i '" + (dir_ / "hv_TEST").string() + "' -f UTF-8 '" +
                                     (dir_ / "out" / "hv_TEST.UTF-8").string() + "' >/dev/null 2>&1";

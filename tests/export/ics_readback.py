@@ -21,6 +21,8 @@ except ImportError:
     sys.exit("python3-icalendar is not installed (apt-get install python3-icalendar)")
 
 CLI = sys.argv[1]
+# The test locale's source, with its AM/PM line left to each test.
+LOCALE_TEMPLATE = sys.argv[2]
 FAILURES = []
 
 
@@ -105,37 +107,6 @@ def test_values_outside_the_calendar_are_counted():
           "the comment counts the two lines left out: %r" % calendar.get("X-HORAVANT-COMMENT"))
 
 
-LOCALE_SOURCE = r"""comment_char %
-escape_char /
-LC_CTYPE
-copy "POSIX"
-END LC_CTYPE
-LC_COLLATE
-copy "POSIX"
-END LC_COLLATE
-LC_NUMERIC
-decimal_point ","
-thousands_sep ""
-grouping -1
-END LC_NUMERIC
-LC_TIME
-abday "Sun";"Mon";"Tue";"Wed";"Thu";"Fri";"Sat"
-day "Sunday";"Monday";"Tuesday";"Wednesday";"Thursday";"Friday";"Saturday"
-abmon "Jan";"Feb";"Mar";"Apr";"May";"Jun";"Jul";"Aug";"Sep";"Oct";"Nov";"Dec"
-mon "January";"February";"March";"April";"May";"June";"July";"August";"September";"October";"November";"December"
-d_t_fmt "%a %d %b %Y %r"
-d_fmt "%d,%m,%Y"
-t_fmt "%I:%M:%S %p"
-am_pm "am; before noon, a back\slash and a long marker to fold";"<U20AC>ftern<U00F6><U00F6>n; p,m"
-t_fmt_ampm "%I:%M:%S %p"
-END LC_TIME
-LC_MONETARY
-copy "POSIX"
-END LC_MONETARY
-LC_MESSAGES
-copy "POSIX"
-END LC_MESSAGES
-"""
 
 
 def test_texts_that_need_escaping_and_folding():
@@ -143,8 +114,9 @@ def test_texts_that_need_escaping_and_folding():
     three octets, and lines long enough to fold, from a locale built here."""
     work = tempfile.mkdtemp(prefix="horavant-ics-")
     try:
-        with open(os.path.join(work, "hv_ICS"), "w") as f:
-            f.write(LOCALE_SOURCE)
+        with open(LOCALE_TEMPLATE) as template, open(os.path.join(work, "hv_ICS"), "w") as f:
+            f.write(template.read().replace(
+                "@AM_PM@", r'"am; before noon, a back\slash and a long marker to fold";"<U20AC>ftern<U00F6><U00F6>n; p,m"'))
         out = os.path.join(work, "hv_ICS.UTF-8")
         # localedef warns about the categories left out; -c writes the locale anyway.
         subprocess.run(["localedef", "-c", "-i", os.path.join(work, "hv_ICS"), "-f", "UTF-8", out],

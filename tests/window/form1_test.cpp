@@ -609,7 +609,7 @@ private slots:
         SetCurrentRegionalFormats(odd);
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(form, &change);
-        ReadRegionalFormatsOfUser();
+        ReadRegionalFormats();
         const TRegionalFormats expected = CurrentRegionalFormats();
         SetCurrentRegionalFormats(odd);
         QCoreApplication::sendEvent(form, &change);

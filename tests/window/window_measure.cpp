@@ -21,6 +21,7 @@
 #include "extended.h"
 #include "form1.h"
 #include "line_list_model.h"
+#include "regional.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     sinceMain.start();
 
     horavant::InitFloatingPointEnvironment();
-    horavant::ReadRegionalFormatsOfUser();
+    horavant::ReadRegionalFormats();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     horavant::SetApplicationTitle(horavant::ApplicationTitleFromPath(QString::fromLocal8Bit(argv[0])));

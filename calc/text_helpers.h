@@ -1,0 +1,80 @@
+#pragma once
+// Small helpers the text conversions share: digit pairs, ASCII letters and
+// case, the length of a UTF-8 sequence, and the x87 rounding to an integer.
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace horavant {
+
+// "00" to "99" end to end: the two digits of v < 100 start at 2 * v.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the two digits of v < 100 at p.
+inline void WriteTwoDigits(char* p, unsigned v) { std::memcpy(p, kDigitPairs + 2 * v, 2); }
+
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Equal but for the case of ASCII letters; other bytes must be equal.
+constexpr bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+// The length of the valid UTF-8 sequence of two to four bytes at the start of
+// s, or 0 (an ASCII byte, a stray or truncated byte, an overlong form, a
+// surrogate, or a code past U+10FFFF).
+inline std::size_t Utf8SequenceLength(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(0);
+    std::size_t length;
+    uint32_t code;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        code = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        code = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        code = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))) return 0;
+    if (code >= 0xD800 && code <= 0xDFFF) return 0;
+    return length;
+}
+
+// fistp: the extended value rounded by the control word's mode (to nearest,
+// ties to even) to a signed 64-bit integer. Out of range, or not a number,
+// the processor stores the integer indefinite, INT64_MIN; callers that can
+// meet such a value check for it.
+inline int64_t X87RoundToInt64(long double v) {
+    int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+    return r;
+}
+
+// fisttp: the extended value truncated toward zero, with the same indefinite.
+inline int64_t X87TruncToInt64(long double v) {
+    int64_t r;
+    asm("fisttpll %0" : "=m"(r) : "t"(v) : "st");
+    return r;
+}
+
+}  // namespace horavant
