@@ -59,6 +59,19 @@ void AppendInt(TOutputBuffer& out, int64_t value) {
 
 }  // namespace
 
+void StartRecords(TOutputBuffer& out, TOutputFormat format, std::string_view csvHeader) {
+    if (format == TOutputFormat::Csv) {
+        out.Append(csvHeader);
+        out.Append(kCrLf);
+    } else if (format == TOutputFormat::Json) {
+        out.Append("[\n");
+    }
+}
+
+void FinishRecords(TOutputBuffer& out, TOutputFormat format, bool noRecords) {
+    if (format == TOutputFormat::Json) out.Append(noRecords ? "]\n" : "\n]\n");
+}
+
 void AppendCsvField(TOutputBuffer& out, std::string_view field) {
     if (!NeedsCsvQuotes(field)) {
         out.Append(field);
@@ -147,14 +160,7 @@ void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
     out.Commit(static_cast<std::size_t>(p - start));
 }
 
-void TProjectionWriter::Clear() {
-    if (format_ == TOutputFormat::Csv) {
-        out_.Append("cycle,label,text,iso,serial");
-        out_.Append(kCrLf);
-    } else if (format_ == TOutputFormat::Json) {
-        out_.Append("[\n");
-    }
-}
+void TProjectionWriter::Clear() { StartRecords(out_, format_, "cycle,label,text,iso,serial"); }
 
 void TProjectionWriter::Append(const TCycleLine& line) {
     switch (format_) {
@@ -192,18 +198,9 @@ void TProjectionWriter::Append(const TCycleLine& line) {
     }
 }
 
-void TProjectionWriter::Finish() {
-    if (format_ == TOutputFormat::Json) out_.Append(first_ ? "]\n" : "\n]\n");
-}
+void TProjectionWriter::Finish() { FinishRecords(out_, format_, first_); }
 
-void TIntervalWriter::Clear() {
-    if (format_ == TOutputFormat::Csv) {
-        out_.Append("unit,value");
-        out_.Append(kCrLf);
-    } else if (format_ == TOutputFormat::Json) {
-        out_.Append("[\n");
-    }
-}
+void TIntervalWriter::Clear() { StartRecords(out_, format_, "unit,value"); }
 
 void TIntervalWriter::Append(const TIntervalLine& line) {
     switch (format_) {
@@ -232,9 +229,7 @@ void TIntervalWriter::Append(const TIntervalLine& line) {
     }
 }
 
-void TIntervalWriter::Finish() {
-    if (format_ == TOutputFormat::Json) out_.Append(first_ ? "]\n" : "\n]\n");
-}
+void TIntervalWriter::Finish() { FinishRecords(out_, format_, first_); }
 
 void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value) {
     switch (format) {

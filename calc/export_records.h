@@ -17,6 +17,13 @@ namespace horavant {
 // (ics_writer.h); the record writers here take the other three.
 enum class TOutputFormat { Text, Csv, Json, Ics };
 
+// The start of a list of records: the CSV header row, or the opening of the
+// JSON array; nothing for text.
+void StartRecords(TOutputBuffer& out, TOutputFormat format, std::string_view csvHeader);
+// The end of a list of records: the close of the JSON array (each record
+// after the first starts with ",\n").
+void FinishRecords(TOutputBuffer& out, TOutputFormat format, bool noRecords);
+
 // A CSV field: quoted, with quotes doubled, when it holds a comma, a quote,
 // CR or LF; otherwise as it stands.
 void AppendCsvField(TOutputBuffer& out, std::string_view field);

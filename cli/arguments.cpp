@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "iso_date.h"
 #include "serial_date.h"
 
 namespace horavant::cli {
@@ -78,27 +79,6 @@ const TCommandDefinition kCommands[] = {
     {"count", TCommand::Count, true, {&kHelp}},
 };
 
-// Reads exactly `width` digits at text[pos].
-bool ReadDigits(std::string_view text, std::size_t& pos, int width, unsigned& value) {
-    if (text.size() < pos + width) return false;
-    value = 0;
-    for (int i = 0; i < width; ++i) {
-        const char c = text[pos + i];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    pos += width;
-    return true;
-}
-
-bool ReadChar(std::string_view text, std::size_t& pos, char c) {
-    if (pos < text.size() && text[pos] == c) {
-        ++pos;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::optional<double> ParseSerialText(std::string_view text) {
@@ -109,27 +89,7 @@ std::optional<double> ParseSerialText(std::string_view text) {
     return value;
 }
 
-std::optional<TLocalTime> ParseNowText(std::string_view text) {
-    unsigned year, month, day, hour = 0, minute = 0, second = 0, millisecond = 0;
-    std::size_t pos = 0;
-    if (!ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, month) ||
-        !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, day))
-        return std::nullopt;
-    if (ReadChar(text, pos, 'T')) {
-        if (!ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, minute))
-            return std::nullopt;
-        if (ReadChar(text, pos, ':')) {
-            if (!ReadDigits(text, pos, 2, second)) return std::nullopt;
-            if (ReadChar(text, pos, '.') && !ReadDigits(text, pos, 3, millisecond)) return std::nullopt;
-        }
-    }
-    if (pos != text.size()) return std::nullopt;
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return std::nullopt;
-    const auto u16 = [](unsigned v) { return static_cast<uint16_t>(v); };
-    return TLocalTime{u16(year), u16(month), u16(day), u16(hour), u16(minute), u16(second), u16(millisecond)};
-}
+std::optional<TLocalTime> ParseNowText(std::string_view text) { return ReadIsoDateTime(text); }
 
 std::optional<TIncrementUnit> ParseUnitName(std::string_view name) {
     if (name == "minutes") return TIncrementUnit::Minutes;
