@@ -120,28 +120,13 @@ struct TFormatPiece {
     std::string literal;     // for a literal piece
 };
 
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-// The bytes of the character that starts at format[i]: a UTF-8 sequence as
-// far as its continuation bytes go, so that a legacy multi-byte code set
-// (EUC-JP, GB2312) never takes a following "%" into a character.
-std::size_t CharacterLength(std::string_view format, std::size_t i) {
-    const std::size_t want = std::min(Utf8Length(static_cast<unsigned char>(format[i])), format.size() - i);
-    std::size_t n = 1;
-    while (n < want && (static_cast<unsigned char>(format[i + n]) & 0xC0) == 0x80) ++n;
-    return n;
-}
-
 std::vector<TFormatPiece> SplitFormat(std::string_view format) {
     std::vector<TFormatPiece> pieces;
     for (std::size_t i = 0; i < format.size();) {
         if (format[i] != '%') {
-            const std::size_t n = CharacterLength(format, i);
+            // A valid UTF-8 sequence, or one byte: a legacy multi-byte code
+            // set (EUC-JP, GB2312) never takes a following "%" into a character.
+            const std::size_t n = std::max<std::size_t>(1, Utf8SequenceLength(format.substr(i)));
             pieces.push_back({false, 0, 0, std::string(format.substr(i, n))});
             i += n;
             continue;
