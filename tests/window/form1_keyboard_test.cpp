@@ -57,10 +57,13 @@ class Form1KeyboardTest : public QObject {
 
     // Every control's place and the scroll bars, to compare before and after.
     QStringList WindowState() {
+        QCoreApplication::processEvents();  // the scroll bars show or hide after the event
         QStringList state;
-        for (QWidget* w : form->findChildren<QWidget*>())
-            if (!w->objectName().isEmpty())
-                state << QStringLiteral("%1 %2,%3 %4").arg(w->objectName()).arg(w->x()).arg(w->y()).arg(w->isVisible());
+        for (QWidget* w : form->ClientArea()->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty()) continue;
+            const QPoint at = w->mapTo(form, QPoint(0, 0));
+            state << QStringLiteral("%1 %2,%3 %4").arg(w->objectName()).arg(at.x()).arg(at.y()).arg(w->isVisible());
+        }
         for (QScrollBar* bar : {form->HorizontalScrollBar(), form->VerticalScrollBar()})
             state << QStringLiteral("bar %1 %2 %3").arg(bar->isVisible()).arg(bar->value()).arg(bar->maximum());
         return state;
@@ -155,7 +158,7 @@ private slots:
         QVERIFY(reached->isChecked());
         QVERIFY(!start->isChecked());
         // The other group keeps its choice.
-        const bool directionGroup = start->parentWidget() == form;
+        const bool directionGroup = start->parentWidget() != form->GroupBox1;
         QVERIFY(directionGroup ? form->RadioButton5->isChecked() : form->RadioButton1->isChecked());
     }
 
@@ -197,7 +200,7 @@ private slots:
         const QStringList before = WindowState();
         QTest::mouseClick(form->Button5, Qt::LeftButton);
         QVERIFY(form->Memo1->isVisible());
-        QVERIFY(form->VerticalScrollBar()->isVisible());
+        QTRY_VERIFY(form->VerticalScrollBar()->isVisible());
         QTest::mouseClick(form->Button5, Qt::LeftButton);
         QVERIFY(!form->Memo1->isVisible());
         QCOMPARE(WindowState(), before);
