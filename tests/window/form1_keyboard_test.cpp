@@ -1,7 +1,8 @@
 // The window for keyboards, screen readers and the mouse: Tab through the
 // radio groups, the arrow keys inside them, clicks anywhere in a check box or
 // radio button, Help twice, the names a screen reader speaks, texts longer
-// than 32,767 characters and the window icon.
+// than 32,767 characters, Run under date formats with words between the
+// fields, and the window icon.
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include "clock.h"
 #include "error_dispatch.h"
 #include "form1.h"
+#include "regional.h"
 #include "spin_button.h"
 #include "window_test_support.h"
 
@@ -298,6 +300,33 @@ private slots:
             edit->setText(QString(40000, QLatin1Char('x')));
             QCOMPARE(edit->text().size(), 40000);
         }
+    }
+
+    // --- Locales with words between the date fields ------------------------------
+
+    void runReadsTheStartTextItWroteUnderAWordedDateFormat_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"ja_JP.UTF-8", "zh_CN.UTF-8", "ko_KR.UTF-8"}) QTest::newRow(locale) << locale;
+    }
+    void runReadsTheStartTextItWroteUnderAWordedDateFormat() {
+        QFETCH(QString, locale);
+        struct TRestoreLocale {
+            QByteArray saved = qgetenv("LC_ALL");
+            ~TRestoreLocale() {
+                qputenv("LC_ALL", saved);
+                ReadRegionalFormats();
+            }
+        } restore;
+        qputenv("LC_ALL", locale.toLatin1());
+        ReadRegionalFormats();
+        TForm1 local;
+        local.show();
+        local.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&local));
+        QCOMPARE(local.Edit1->text(), QStringLiteral("2026/03/15 14:30:05"));
+        const auto boxes = CatchErrorBoxes([&] { local.Button1->click(); });
+        QCOMPARE(int(boxes.size()), 0);
+        QCOMPARE(local.ListBox1->model()->index(1, 0).data().toString(), QStringLiteral("1      2026/03/16 14:30:05"));
     }
 
     // --- Icon -----------------------------------------------------------------
