@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyle>
 
 #include <algorithm>
 #include <limits>
@@ -71,8 +70,9 @@ QFont MemoFont() {
     return font;
 }
 
-// A control with a caption is named by it for screen readers (Qt does
-// that by itself); the name given here is for the others.
+// Screen readers name a control with a caption by its caption (Qt does that
+// by itself); edit boxes, lists and the help text get a name that says what
+// they hold.
 template <typename T, typename... Args>
 T* Make(QWidget* parent, const char* name, QRect rect, Args&&... args) {
     T* control = new T(std::forward<Args>(args)..., parent);
