@@ -193,10 +193,12 @@ struct TExportProgress::TState {
     std::size_t records;
     QElapsedTimer clock;
     std::unique_ptr<QProgressDialog> dialog;
+    bool shown = false;
+    qint64 updated = 0;  // when the dialog was last brought up to date
 };
 
 TExportProgress::TExportProgress(QWidget* parent, std::size_t records)
-    : state_(new TState{parent, records, {}, nullptr}) {
+    : state_(new TState{parent, records, {}, nullptr, false, 0}) {
     state_->clock.start();
 }
 
@@ -219,6 +221,12 @@ void TExportProgress::Step(std::size_t done) {
         s.dialog->setMinimumDuration(0);
         s.dialog->show();
     }
+    // The dialog is kept up to date some twenty times a second, which keeps
+    // the export's own time nearly what it is without it.
+    const qint64 now = s.clock.elapsed();
+    if (s.shown && now - s.updated < 50) return;
+    s.shown = true;
+    s.updated = now;
     s.dialog->setValue(s.records ? static_cast<int>(1000.0 * static_cast<double>(done) / s.records) : 0);
     QCoreApplication::processEvents();
     if (s.dialog->wasCanceled()) throw TExportCancelled{};
