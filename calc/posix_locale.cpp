@@ -20,6 +20,14 @@ locale_t NewUserLocale() {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// glibc's newlocale builds a search path from LOCPATH and never frees it, a
+// few bytes a call; the tests set LOCPATH to reach their own locales, so the
+// leak checker passes over that one allocation (and says nothing of it).
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 TPosixLocaleItems ReadPosixLocaleItems() {
     TPosixLocaleItems posix;
     posix.LocaleName = "C";

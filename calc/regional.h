@@ -34,6 +34,8 @@ struct TRegionalFormats {
     bool DoubleByteSystem = false;
     std::vector<std::string> EraNames;
     std::vector<int> EraYearOffsets;
+
+    bool operator==(const TRegionalFormats&) const = default;
 };
 
 // The regional items as a source supplies them, with the meanings the

@@ -12,6 +12,7 @@
 #include "extended.h"
 #include "regional.h"
 #include "shared_checks.h"
+#include "test_support.h"
 
 namespace horavant {
 namespace {
@@ -25,17 +26,9 @@ TSerialDateTime At(uint16_t y, uint16_t mo, uint16_t d, uint16_t h = 0, uint16_t
     return StoreDouble(date >= 0 ? static_cast<Extended>(date) + time : static_cast<Extended>(date) - time);
 }
 
-// United States settings and a clock fixed in 2026.
-class DateTextTest : public ::testing::Test {
+// United States settings and a clock fixed in 2026, whose record a test may replace.
+class DateTextTest : public testing::UnitedStatesTest {
 protected:
-    void SetUp() override {
-        SetClockSource([] { return TLocalTime{2026, 6, 15, 9, 30, 0, 0}; });
-        SetCurrentRegionalFormats(UnitedStatesFormats());
-    }
-    void TearDown() override {
-        SetCurrentRegionalFormats(UnitedStatesFormats());
-        SetClockSource({});
-    }
     static void Use(TRegionalFormats f) { SetCurrentRegionalFormats(std::move(f)); }
 };
 
@@ -57,12 +50,8 @@ void ExpectReads(const std::vector<ReadCase>& cases) {
 void ExpectReadFails(const std::vector<std::string>& texts) {
     for (const auto& text : texts) {
         const unsigned long long generation = RegionalFormatsGeneration();
-        try {
-            const double v = DateTimeFromText(text);
-            ADD_FAILURE() << "text [" << text << "] read as " << v;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + text + "' is not a valid date and time");
-        }
+        testing::ExpectError<EConvertError>([&] { DateTimeFromText(text); },
+                                            "'" + text + "' is not a valid date and time");
         EXPECT_EQ(RegionalFormatsGeneration(), generation);
     }
 }
@@ -122,12 +111,8 @@ TEST_F(DateTextTest, RejectsTexts) {
 }
 
 TEST_F(DateTextTest, FailureMessageKeepsTheWholeText) {
-    try {
-        DateTimeFromText("  3-24-2000  ");
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'  3-24-2000  ' is not a valid date and time");
-    }
+    testing::ExpectError<EConvertError>([] { DateTimeFromText("  3-24-2000  "); },
+                                        "'  3-24-2000  ' is not a valid date and time");
 }
 
 TEST_F(DateTextTest, CurrentYearDecidesTheTwoDigitWindowAndMissingYears) {
@@ -442,16 +427,10 @@ TEST_F(DateTextTest, CachedWriterMatchesTheGeneralFormatter) {
             }
         }
     }
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    std::mt19937_64 random = testing::RandomCases();
     for (int i = 0; i < 3000; ++i) {
-        const double day = static_cast<double>(static_cast<int64_t>(next() % 3'700'000) - 700'000);
-        const double fraction = static_cast<double>(next() % 86'400'000) / 86'400'000.0;
+        const double day = static_cast<double>(static_cast<int64_t>(random() % 3'700'000) - 700'000);
+        const double fraction = static_cast<double>(random() % 86'400'000) / 86'400'000.0;
         values.push_back(i % 5 == 0 ? day : day + (day < 0 ? -fraction : fraction));
     }
     const TRegionalFormats records[] = {UnitedStatesFormats(), GermanLikeFormats()};
@@ -474,13 +453,10 @@ TEST_F(DateTextTest, CheckedAndUncheckedStepsWriteTheSame) {
     const std::string filler(230, 'x');
     std::vector<double> values = {0, -0.0, 0.5, -0.5, 36609.4377, 36609.75, -693593.5, -693594.25,
                                   2958465.999994, 2958465.99999999, 1.5 / 86400000, -1.5 / 86400000};
-    uint64_t state = 0x2545F4914F6CDD1Dull;
+    std::mt19937_64 random = testing::RandomCases();
     for (int i = 0; i < 2000; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        const double day = static_cast<double>(static_cast<int64_t>(state % 3'600'000) - 700'000);
-        const double fraction = static_cast<double>((state >> 24) % 86'400'000) / 86'400'000.0;
+        const double day = static_cast<double>(static_cast<int64_t>(random() % 3'600'000) - 700'000);
+        const double fraction = static_cast<double>(random() % 86'400'000) / 86'400'000.0;
         values.push_back(day + (day < 0 ? -fraction : fraction));
     }
     for (TRegionalFormats f : {UnitedStatesFormats(), GermanLikeFormats()}) {

@@ -10,6 +10,7 @@
 
 #include "export_buffer.h"
 #include "export_records.h"
+#include "test_support.h"
 
 namespace horavant {
 namespace {
@@ -78,10 +79,10 @@ TEST(SerialText, AgreesWithToCharsOnWholeAndOtherValues) {
     std::vector<double> values = {0.0, -0.0, 1, -1, 9, 10, -10, 11, 99, 100, 101, 1e15, 1e15 + 1, 123456789012345.0,
                                   9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 9007199254740993.0,
                                   1e16 + 2, 1e22, 36609, 36610, 2958465, -693593, 0.5, -0.5, 1e-300};
-    uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::mt19937_64 random = testing::RandomCases();
     for (int i = 0; i < 20000; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const int64_t whole = static_cast<int64_t>(state >> (11 + state % 53));  // every size below 2^53
+        const uint64_t bits = random();
+        const int64_t whole = static_cast<int64_t>(bits >> (11 + random() % 53));  // every size below 2^53
         values.push_back(static_cast<double>(whole));
         values.push_back(-static_cast<double>(whole));
         values.push_back(static_cast<double>(whole) * 10);
@@ -96,11 +97,10 @@ TEST(SerialText, AgreesWithToCharsOnWholeAndOtherValues) {
 
 // The ISO text agrees with a plain formatting of the split parts.
 TEST(IsoDateTime, AgreesWithTheSplitParts) {
-    uint64_t state = 0x2545F4914F6CDD1Dull;
+    std::mt19937_64 random = testing::RandomCases();
     for (int i = 0; i < 20000; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const double day = static_cast<double>(static_cast<int64_t>((state >> 20) % 3'600'000) - 690'000);
-        const double value = day + static_cast<double>((state >> 3) % 86'400'000) / 86'400'000.0;
+        const double day = static_cast<double>(static_cast<int64_t>(random() % 3'600'000) - 690'000);
+        const double value = day + static_cast<double>(random() % 86'400'000) / 86'400'000.0;
         const TDecodedDateTime p = SplitSerialDateTime(value);
         char expected[64];
         std::snprintf(expected, sizeof expected, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", p.year, p.month, p.day,

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+#include "test_support.h"
+
 namespace horavant {
 namespace {
 
@@ -73,7 +75,7 @@ TEST(TangentTest, FirstQuadrantCloseToTheTrueTangent) {
         EXPECT_LT(error, 2.0) << "cycle " << x;
         worst = std::max(worst, error);
     }
-    std::mt19937_64 random(20261222);
+    std::mt19937_64 random = testing::RandomCases();
     std::uniform_real_distribution<double> angle(0x1p-20, 1.5707963267948966 - 0x1p-10);
     for (int i = 0; i < 200000; ++i) {
         const Extended a = static_cast<Extended>(angle(random)) + angle(random) * 0x1p-60L;

@@ -10,27 +10,20 @@
 
 #include "errors.h"
 #include "regional.h"
+#include "shared_checks.h"
+#include "test_support.h"
 
 namespace horavant {
 namespace {
 
-// Runs each test under a chosen regional record and puts the previous one back.
-class RegionalRecord : public ::testing::Test {
+// The United States record, whose decimal mark a test may change.
+class RegionalRecord : public testing::UnitedStatesTest {
 protected:
-    void SetUp() override {
-        saved_ = CurrentRegionalFormats();
-        SetCurrentRegionalFormats(UnitedStatesFormats());
-    }
-    void TearDown() override { SetCurrentRegionalFormats(saved_); }
-
     static void UseDecimalMark(char mark) {
         TRegionalFormats formats = UnitedStatesFormats();
         formats.DecimalMark = mark;
         SetCurrentRegionalFormats(formats);
     }
-
-private:
-    TRegionalFormats saved_;
 };
 
 using NumberFromTextTest = RegionalRecord;
@@ -38,21 +31,14 @@ using NumberToTextTest = RegionalRecord;
 using CommaDecimalMarkTest = RegionalRecord;
 using CountFromTextTest = RegionalRecord;
 
-std::string ConvertErrorMessage(void (*convert)(std::string_view), std::string_view text) {
-    try {
-        convert(text);
-    } catch (const EConvertError& e) {
-        return e.Message();
-    }
-    return "(no error)";
+// Reading the text fails with the reader's own message.
+void ExpectNumberRefused(const std::string& text) {
+    testing::ExpectError<EConvertError>([&] { NumberFromText(text); },
+                                        "'" + text + "' is not a valid floating point value");
 }
 
-std::string NumberError(std::string_view text) {
-    return ConvertErrorMessage([](std::string_view t) { NumberFromText(t); }, text);
-}
-
-std::string CountError(std::string_view text) {
-    return ConvertErrorMessage([](std::string_view t) { CountFromText(t); }, text);
+void ExpectCountRefused(const std::string& text) {
+    testing::ExpectError<EConvertError>([&] { CountFromText(text); }, "'" + text + "' is not a valid integer value");
 }
 
 struct ReadCase {
@@ -118,7 +104,7 @@ TEST_F(NumberFromTextTest, LongMantissaAndFraction) {
     EXPECT_EQ(NumberFromText(tiny), 1e-4001L);
     // Digits past the extended range overflow while they are accumulated.
     const std::string huge(5000, '9');
-    EXPECT_EQ(NumberError(huge), "'" + huge + "' is not a valid floating point value");
+    ExpectNumberRefused(huge);
 }
 
 TEST_F(NumberFromTextTest, RejectsTexts) {
@@ -133,7 +119,7 @@ TEST_F(NumberFromTextTest, RejectsTexts) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(NumberError(text), "'" + std::string(text) + "' is not a valid floating point value");
+        ExpectNumberRefused(text);
     }
 }
 
@@ -243,9 +229,7 @@ TEST_F(NumberToTextTest, ReadsBackWithinHalfAUnitOfTheFifteenthDigit) {
         const std::string text = NumberToText(v);
         SCOPED_TRACE(text);
         const Extended back = NumberFromText(text);
-        const Extended magnitude = std::fabs(static_cast<Extended>(v));
-        const Extended unit = std::pow(10.0L, std::floor(std::log10(magnitude)) - 14);
-        EXPECT_LE(std::fabs(back - v), unit / 2 * (1 + 1e-15L));
+        EXPECT_LE(std::fabs(back - v), testing::NumberRoundTripBound(v));
     }
 }
 
@@ -255,8 +239,8 @@ TEST_F(CommaDecimalMarkTest, ReadsAndWritesWithTheMark) {
     EXPECT_EQ(NumberFromText(",5"), 0.5L);
     EXPECT_EQ(NumberFromText(" -2,5e1 "), -25.0L);
     EXPECT_EQ(NumberFromText(","), 0);
-    EXPECT_EQ(NumberError("1.5"), "'1.5' is not a valid floating point value");
-    EXPECT_EQ(NumberError("."), "'.' is not a valid floating point value");
+    ExpectNumberRefused("1.5");
+    ExpectNumberRefused(".");
 
     const WriteCase cases[] = {
         {2.5, "2,5"},
@@ -276,7 +260,7 @@ TEST_F(CommaDecimalMarkTest, ReadsAndWritesWithTheMark) {
 // Doubles nearest a decimal with up to three places (the interval figures)
 // print as that decimal, under either decimal mark.
 TEST_F(NumberToTextTest, ThousandthsPrintAsTheirDecimal) {
-    std::mt19937_64 random(20261222);
+    std::mt19937_64 random = testing::RandomCases();
     for (const char mark : {'.', ','}) {
         UseDecimalMark(mark);
         for (int i = 0; i < 20000; ++i) {
@@ -351,14 +335,14 @@ TEST_F(CountFromTextTest, RejectsTexts) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CountError(text), "'" + std::string(text) + "' is not a valid integer value");
+        ExpectCountRefused(text);
     }
 }
 
 TEST_F(CountFromTextTest, IgnoresTheDecimalMark) {
     UseDecimalMark(',');
     EXPECT_EQ(CountFromText("1234"), 1234);
-    EXPECT_EQ(CountError("1,0"), "'1,0' is not a valid integer value");
+    ExpectCountRefused("1,0");
 }
 
 TEST(AsciiUpperCase, ChangesOnlyAsciiSmallLetters) {
@@ -387,7 +371,9 @@ void ExpectWholeTextsAgree(std::initializer_list<int64_t> values) {
     }
 }
 
-TEST(WriteWholeNumberText, AgreesWithTheGeneralWriter) {
+using WriteWholeNumberTextTest = testing::UnitedStatesTest;
+
+TEST_F(WriteWholeNumberTextTest, AgreesWithTheGeneralWriter) {
     TRegionalFormats twentyFourHour = UnitedStatesFormats();
     twentyFourHour.DecimalMark = ',';
     twentyFourHour.AmWord = "";
@@ -399,14 +385,13 @@ TEST(WriteWholeNumberText, AgreesWithTheGeneralWriter) {
                                -999'999'999'999'999, 1'000'000'000'000'000, -1'000'000'000'000'000,
                                1'000'000'000'000'001, 123'456'789'012'345'678, INT64_MAX, INT64_MIN,
                                INT64_MIN + 1});
-        uint64_t state = 0x9E3779B97F4A7C15u;
+        std::mt19937_64 random = testing::RandomCases();
         for (int i = 0; i < 20000; ++i) {
-            state = state * 6364136223846793005u + 1442695040888963407u;
-            const int64_t v = static_cast<int64_t>(state) >> (state % 63);  // every magnitude
+            const uint64_t bits = random();
+            const int64_t v = static_cast<int64_t>(bits) >> (random() % 63);  // every magnitude
             ExpectWholeTextsAgree({v, static_cast<int64_t>(0 - static_cast<uint64_t>(v)), v / 1000});
         }
     }
-    SetCurrentRegionalFormats(UnitedStatesFormats());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Round trips over the whole range, with fixed random seeds so that a failure
-// repeats: a date-time written and read again comes back to the second, and
-// a number written with 15 significant digits and read again comes back to
-// within half a unit of its 15th digit.
+// Round trips over the whole range, drawn from the tests' one fixed seed so
+// that a failure repeats: a date-time written and read again comes back to
+// the second, and a number written with 15 significant digits and read again
+// comes back to within half a unit of its 15th digit.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -18,6 +18,7 @@
 #include "regional.h"
 #include "serial_date.h"
 #include "shared_checks.h"
+#include "test_support.h"
 
 namespace horavant {
 namespace {
@@ -29,15 +30,12 @@ struct RecordCase {
 
 const RecordCase kRecords[] = {{"United States", UnitedStatesFormats}, {"24-hour", testing::GermanLikeFormats}};
 
-class RoundTrip : public ::testing::TestWithParam<RecordCase> {
+// The United States fixture, with the record of the case in place of its own.
+class RoundTrip : public testing::UnitedStatesTest, public ::testing::WithParamInterface<RecordCase> {
 protected:
     void SetUp() override {
+        UnitedStatesTest::SetUp();
         SetCurrentRegionalFormats(GetParam().make());
-        SetClockSource([] { return TLocalTime{2026, 6, 15, 9, 30, 0, 0}; });
-    }
-    void TearDown() override {
-        SetClockSource({});
-        SetCurrentRegionalFormats(UnitedStatesFormats());
     }
 };
 
@@ -52,7 +50,7 @@ TSerialDateTime WholeSecondValue(std::mt19937_64& random) {
 }
 
 TEST_P(RoundTrip, DateTimeTextGivesBackTheValueToTheSecond) {
-    std::mt19937_64 random(20260615);
+    std::mt19937_64 random = testing::RandomCases();
     // The extremes of the range and the epoch, then random values.
     std::vector<TSerialDateTime> values = {-693593, -693593.99998842593, 0, -1.25, 0.25, 2958465, 2958465.99998842593};
     for (int i = 0; i < 200000; ++i) values.push_back(WholeSecondValue(random));
@@ -78,7 +76,7 @@ TEST_P(RoundTrip, DateTimeTextGivesBackTheValueToTheSecond) {
 }
 
 TEST_P(RoundTrip, NumberTextGivesBackTheValueToThe15thDigit) {
-    std::mt19937_64 random(1000000000000000);
+    std::mt19937_64 random = testing::RandomCases();
     // Every finite double is equally likely to be drawn by its bits, so
     // every binary exponent, subnormals included, is covered.
     std::vector<double> values = {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "shared_checks.h"
+#include "test_support.h"
+
 namespace horavant {
 namespace {
 
@@ -13,29 +16,6 @@ const std::array<std::string, 12> kEnglishMonths{"January", "February", "March",
                                                  "July",    "August",   "September", "October", "November", "December"};
 const std::array<std::string, 7> kEnglishDays{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                               "Thursday", "Friday", "Saturday"};
-
-void ExpectSameFormats(const TRegionalFormats& a, const TRegionalFormats& b) {
-    EXPECT_EQ(a.DecimalMark, b.DecimalMark);
-    EXPECT_EQ(a.DateDelimiter, b.DateDelimiter);
-    EXPECT_EQ(a.TimeDelimiter, b.TimeDelimiter);
-    EXPECT_EQ(a.ShortDatePattern, b.ShortDatePattern);
-    EXPECT_EQ(a.LongDatePattern, b.LongDatePattern);
-    EXPECT_EQ(a.AmWord, b.AmWord);
-    EXPECT_EQ(a.PmWord, b.PmWord);
-    EXPECT_EQ(a.ShortTimePattern, b.ShortTimePattern);
-    EXPECT_EQ(a.LongTimePattern, b.LongTimePattern);
-    EXPECT_EQ(a.MonthAbbreviations, b.MonthAbbreviations);
-    EXPECT_EQ(a.MonthNames, b.MonthNames);
-    EXPECT_EQ(a.DayAbbreviations, b.DayAbbreviations);
-    EXPECT_EQ(a.DayNames, b.DayNames);
-    EXPECT_EQ(a.DateFieldOrder, b.DateFieldOrder);
-    EXPECT_EQ(a.ShortYearLookback, b.ShortYearLookback);
-    EXPECT_EQ(a.PrimaryLanguage, b.PrimaryLanguage);
-    EXPECT_EQ(a.CalendarType, b.CalendarType);
-    EXPECT_EQ(a.DoubleByteSystem, b.DoubleByteSystem);
-    EXPECT_EQ(a.EraNames, b.EraNames);
-    EXPECT_EQ(a.EraYearOffsets, b.EraYearOffsets);
-}
 
 TEST(UnitedStatesFormats, AreTheExamplesSettings) {
     const TRegionalFormats f = UnitedStatesFormats();
@@ -67,21 +47,15 @@ TEST(UnitedStatesFormats, AreTheExamplesSettings) {
 TEST(RegionalFormatsFromItems, NothingSuppliedGivesEveryFallback) {
     TLocaleItems none;
     none.PrimaryLanguage = 7;
-    const TRegionalFormats f = RegionalFormatsFromItems(none);
-    EXPECT_EQ(f.DecimalMark, '.');
-    EXPECT_EQ(f.DateDelimiter, '/');
-    EXPECT_EQ(f.TimeDelimiter, ':');
-    EXPECT_EQ(f.ShortDatePattern, "m/d/yy");
-    EXPECT_EQ(f.LongDatePattern, "mmmm d, yyyy");
-    EXPECT_EQ(f.AmWord, "am");
-    EXPECT_EQ(f.PmWord, "pm");
-    EXPECT_EQ(f.ShortTimePattern, "h:mm AMPM");
-    EXPECT_EQ(f.LongTimePattern, "h:mm:ss AMPM");
-    EXPECT_EQ(f.MonthNames, kEnglishMonths);
-    EXPECT_EQ(f.DayNames, kEnglishDays);
-    EXPECT_EQ(f.DateFieldOrder, TDateFieldOrder::MonthDayYear);
-    EXPECT_EQ(f.CalendarType, 1);
-    EXPECT_EQ(f.PrimaryLanguage, 7);
+    // The fallbacks differ from the United States record in the date
+    // patterns and the AM/PM words alone.
+    TRegionalFormats expected = UnitedStatesFormats();
+    expected.ShortDatePattern = "m/d/yy";
+    expected.LongDatePattern = "mmmm d, yyyy";
+    expected.AmWord = "am";
+    expected.PmWord = "pm";
+    expected.PrimaryLanguage = 7;
+    EXPECT_EQ(RegionalFormatsFromItems(none), expected);
 }
 
 TEST(RegionalFormatsFromItems, OneCharacterFieldsFallBackWhenNotExactlyOneCharacter) {
@@ -275,24 +249,15 @@ TEST(LocaleItemsFromPosix, GermanLikeLocale) {
     EXPECT_EQ(items.PrimaryLanguage, 7);
     EXPECT_EQ(items.TimeFormat, "1");
     EXPECT_EQ(items.HourLeadingZero, "1");
-    const TRegionalFormats f = RegionalFormatsFromItems(items);
-    EXPECT_EQ(f.DecimalMark, ',');
-    EXPECT_EQ(f.DateDelimiter, '.');
-    EXPECT_EQ(f.TimeDelimiter, ':');
-    EXPECT_EQ(f.ShortDatePattern, "dd.MM.yyyy");
-    EXPECT_EQ(f.LongDatePattern, "dddd, d MMMM yyyy");
-    EXPECT_EQ(f.DateFieldOrder, TDateFieldOrder::DayMonthYear);
-    EXPECT_EQ(f.LongTimePattern, "hh:mm:ss");
-    EXPECT_EQ(f.ShortTimePattern, "hh:mm");
-    EXPECT_EQ(f.AmWord, "");
-    EXPECT_EQ(f.PmWord, "");
-    EXPECT_EQ(f.MonthNames[2], "M\xC3\xA4rz");
-    EXPECT_EQ(f.MonthNames[11], "Dezember");
-    EXPECT_EQ(f.MonthAbbreviations[9], "Okt");
-    EXPECT_EQ(f.DayNames[0], "Sonntag");
-    EXPECT_EQ(f.DayAbbreviations[6], "Sa");
-    EXPECT_EQ(f.PrimaryLanguage, 7);
-    EXPECT_EQ(f.CalendarType, 1);
+    // The shared German-like record, with the long date built from the field
+    // order, the locale's own abbreviations and the German language code.
+    TRegionalFormats expected = testing::GermanLikeFormats();
+    expected.LongDatePattern = "dddd, d MMMM yyyy";
+    expected.MonthAbbreviations = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
+                                   "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
+    expected.DayAbbreviations = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    expected.PrimaryLanguage = 7;
+    EXPECT_EQ(RegionalFormatsFromItems(items), expected);
 }
 
 TEST(LocaleItemsFromPosix, JapaneseLikeLocale) {
@@ -317,14 +282,17 @@ TEST(LocaleItemsFromPosix, JapaneseLikeLocale) {
 }
 
 TEST(LocaleItemsFromPosix, BritishLikeLocale) {
-    const TRegionalFormats f = RegionalFormatsFromItems(LocaleItemsFromPosix(BritishLike()));
-    EXPECT_EQ(f.DateDelimiter, '/');
-    EXPECT_EQ(f.ShortDatePattern, "dd/MM/yy");
-    EXPECT_EQ(f.DateFieldOrder, TDateFieldOrder::DayMonthYear);
-    EXPECT_EQ(f.LongTimePattern, "hh:mm:ss");
-    EXPECT_EQ(f.AmWord, "am");
-    EXPECT_EQ(f.PmWord, "pm");
-    EXPECT_EQ(f.PrimaryLanguage, 9);
+    // The United States record with day-first dates, a 24-hour clock and the
+    // locale's lower-case AM/PM words.
+    TRegionalFormats expected = UnitedStatesFormats();
+    expected.ShortDatePattern = "dd/MM/yy";
+    expected.LongDatePattern = "dddd, d MMMM yyyy";
+    expected.DateFieldOrder = TDateFieldOrder::DayMonthYear;
+    expected.LongTimePattern = "hh:mm:ss";
+    expected.ShortTimePattern = "hh:mm";
+    expected.AmWord = "am";
+    expected.PmWord = "pm";
+    EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(BritishLike())), expected);
 }
 
 TEST(LocaleItemsFromPosix, DefaultLocalesGiveTheUnitedStatesSettings) {
@@ -332,7 +300,7 @@ TEST(LocaleItemsFromPosix, DefaultLocalesGiveTheUnitedStatesSettings) {
         TPosixLocaleItems p = GermanLike();
         p.LocaleName = name;
         SCOPED_TRACE(name);
-        ExpectSameFormats(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), UnitedStatesFormats());
+        EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), UnitedStatesFormats());
     }
 }
 
@@ -504,7 +472,7 @@ TEST_F(ProcessLocale, CLocaleGivesTheUnitedStatesRecord) {
     setenv("LC_ALL", "C", 1);
     SetCurrentRegionalFormats(RegionalFormatsFromItems(TLocaleItems{}));
     ReadRegionalFormats();
-    ExpectSameFormats(CurrentRegionalFormats(), UnitedStatesFormats());
+    EXPECT_EQ(CurrentRegionalFormats(), UnitedStatesFormats());
     EXPECT_EQ(ReadPosixLocaleItems().LocaleName, "C");
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), startLocale_);  // the reading leaves the process locale as it was
 }
@@ -514,7 +482,7 @@ TEST_F(ProcessLocale, LocaleThatIsNotInstalledBehavesAsC) {
     const TPosixLocaleItems posix = ReadPosixLocaleItems();
     EXPECT_EQ(posix.LocaleName, "C");
     ReadRegionalFormats();
-    ExpectSameFormats(CurrentRegionalFormats(), UnitedStatesFormats());
+    EXPECT_EQ(CurrentRegionalFormats(), UnitedStatesFormats());
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), startLocale_);
 }
 

@@ -71,13 +71,41 @@ TEST(SplitSerialDateTime, Parts) {
     for (const auto& c : cases) EXPECT_EQ(SplitSerialDateTime(c.serial), c.parts) << c.serial;
 }
 
+// The date that follows y-m-d in the Gregorian calendar, worked out here on
+// its own so that a calendar slip shared by both directions still shows.
+TDecodedDateTime NextCalendarDay(const TDecodedDateTime& p) {
+    const bool leap = p.year % 4 == 0 && (p.year % 100 != 0 || p.year % 400 == 0);
+    const int lengths[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    TDecodedDateTime next = p;
+    next.dayOfWeek = p.dayOfWeek % 7 + 1;
+    if (p.day < lengths[p.month - 1]) {
+        ++next.day;
+    } else if (p.month < 12) {
+        ++next.month;
+        next.day = 1;
+    } else {
+        ++next.year;
+        next.month = 1;
+        next.day = 1;
+    }
+    return next;
+}
+
+// Each day reads back as its serial, and is the day before plus one, with
+// the weekday after the day before's.
 TEST(SplitSerialDateTime, EveryDayOfTheRangeRoundTrips) {
+    // The walk starts on a Sunday, 31 December of year 0, so that 1 January of
+    // year 1 must come out a Monday.
+    TDecodedDateTime before{0, 12, 31, 1};
     for (double serial = -693593; serial <= 2958465; ++serial) {
         const auto p = SplitSerialDateTime(serial);
         const auto back = SerialFromCalendarDate(p.year, p.month, p.day);
         ASSERT_TRUE(back) << serial;
         ASSERT_EQ(*back, serial);
+        ASSERT_EQ(p, NextCalendarDay(before)) << serial;
+        before = p;
     }
+    EXPECT_EQ(before, (TDecodedDateTime{9999, 12, 31, 6}));
 }
 
 TEST(SplitSerialDateTime, MagnitudeFaults) {

@@ -1,8 +1,11 @@
 #pragma once
-// Shared fixtures: the United States record, a clock fixed in 2026, and
-// output lists that record what a calculation wrote.
+// Shared fixtures: the United States record, a clock fixed in 2026, the
+// generator of random cases, and output lists that record what a calculation
+// wrote.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,38 @@
 #include "errors.h"
 #include "interval.h"
 #include "regional.h"
+
+namespace horavant {
+
+// How a failed comparison of two records shows them: every field by name.
+inline void PrintTo(const TRegionalFormats& f, std::ostream* os) {
+    const auto list = [os](const auto& texts) {
+        *os << "{";
+        for (const auto& t : texts) *os << (&t == &texts[0] ? "" : ", ") << t;
+        *os << "}";
+    };
+    *os << "{DecimalMark '" << f.DecimalMark << "', DateDelimiter '" << f.DateDelimiter << "', TimeDelimiter '"
+        << f.TimeDelimiter << "', ShortDatePattern \"" << f.ShortDatePattern << "\", LongDatePattern \""
+        << f.LongDatePattern << "\", AmWord \"" << f.AmWord << "\", PmWord \"" << f.PmWord
+        << "\", ShortTimePattern \"" << f.ShortTimePattern << "\", LongTimePattern \"" << f.LongTimePattern
+        << "\", MonthAbbreviations ";
+    list(f.MonthAbbreviations);
+    *os << ", MonthNames ";
+    list(f.MonthNames);
+    *os << ", DayAbbreviations ";
+    list(f.DayAbbreviations);
+    *os << ", DayNames ";
+    list(f.DayNames);
+    *os << ", DateFieldOrder " << static_cast<int>(f.DateFieldOrder) << ", ShortYearLookback "
+        << f.ShortYearLookback << ", PrimaryLanguage " << f.PrimaryLanguage << ", CalendarType " << f.CalendarType
+        << ", DoubleByteSystem " << f.DoubleByteSystem << ", EraNames ";
+    list(f.EraNames);
+    *os << ", EraYearOffsets ";
+    list(f.EraYearOffsets);
+    *os << "}";
+}
+
+}  // namespace horavant
 
 namespace horavant::testing {
 
@@ -26,6 +61,11 @@ protected:
         SetCurrentRegionalFormats(UnitedStatesFormats());
     }
 };
+
+// The generator every test draws its random cases from, with one fixed seed:
+// each test starts its own from that seed, so a failing case repeats however
+// the tests are run or ordered.
+inline std::mt19937_64 RandomCases() { return std::mt19937_64(20261222); }
 
 // A list that keeps every line; with a capacity it refuses the line past it.
 class RecordingList : public TCycleList, public TIntervalList {

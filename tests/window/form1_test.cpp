@@ -580,19 +580,18 @@ private slots:
 
     // --- The error dispatch -------------------------------------------------
 
-    void theErrorBoxAddsThePeriodOnlyAfterAHigherCode_data() {
+    // The box shows the core's text of the message (its cases are in the
+    // core's tests): one message that gains the period, one that does not.
+    void theErrorBoxShowsTheCoresText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "Check Add or Sub" << "Check Add or Sub.";
-        QTest::newRow("digit") << "Error 7" << "Error 7.";
-        QTest::newRow("period") << "Done." << "Done.";
         QTest::newRow("quote") << "'x'" << "'x'";
-        QTest::newRow("space") << "ends with " << "ends with ";
-        QTest::newRow("empty") << "" << "";
     }
-    void theErrorBoxAddsThePeriodOnlyAfterAHigherCode() {
+    void theErrorBoxShowsTheCoresText() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
         const TShownBox box = OneBox([&] { Dispatch([&] { throw EConvertError(message.toStdString()); }); });
         QCOMPARE(box.text, shown);
     }
@@ -617,6 +616,7 @@ private slots:
         QCoreApplication::sendEvent(form, &change);
         QCOMPARE(CurrentRegionalFormats().DecimalMark, expected.DecimalMark);
         QCOMPARE(CurrentRegionalFormats().ShortDatePattern, expected.ShortDatePattern);
+        QVERIFY(CurrentRegionalFormats() == expected);
         QVERIFY(CurrentRegionalFormats().DecimalMark != '#');
     }
 
