@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <functional>
@@ -72,7 +74,12 @@ class Form1KeyboardTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { SetApplicationTitle(QStringLiteral("Horavant")); }
+    void initTestCase() {
+        SetApplicationTitle(QStringLiteral("Horavant"));
+        // The look the program starts with, whose check boxes and radio
+        // buttons answer only on the box and the caption's text by default.
+        if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
+    }
 
     void init() {
         SetClockSource([] { return kNow; });
@@ -180,15 +187,24 @@ private slots:
 
     void aClickAtTheRightEdgeOfEachChoiceAnswers_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"RadioButton2", "RadioButton3", "RadioButton4", "RadioButton6", "RadioButton7",
-                                 "RadioButton8", "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"})
-            QTest::newRow(name) << QString(name);
+        for (int i = 1; i <= 8; ++i) QTest::newRow(qPrintable(QString("RadioButton%1").arg(i))) << QString("RadioButton%1").arg(i);
+        for (int i = 1; i <= 5; ++i) QTest::newRow(qPrintable(QString("CheckBox%1").arg(i))) << QString("CheckBox%1").arg(i);
     }
     void aClickAtTheRightEdgeOfEachChoiceAnswers() {
         QFETCH(QString, name);
         auto* button = qobject_cast<QAbstractButton*>(Control(name));
         QVERIFY(button);
+        if (auto* radio = qobject_cast<QRadioButton*>(button)) {
+            // A radio button answers by being checked: another of its group
+            // is checked first.
+            for (auto* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (other != radio) {
+                    other->setChecked(true);
+                    break;
+                }
+        }
         const bool before = button->isChecked();
+        QVERIFY(!(qobject_cast<QRadioButton*>(button) && before));
         const QPoint rightEdge(button->width() - 2, button->height() / 2);
         QTest::mouseClick(button, Qt::LeftButton, {}, rightEdge);
         QCOMPARE(button->isChecked(), !before);
