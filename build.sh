@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Horavant and either starts the window (run) or runs every test (test),
-# the second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds Horavant and either starts the window (run), runs every test (test),
+# the second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the check of the Debian package, or makes the Debian package (package).
 # Installs what is missing with apt-get when run as root.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -8,6 +9,11 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation fonts-dejavu-core python3-icalendar locales)
 PACKAGES+=(libqt6svg6)  # Qt's SVG icon engine, which draws the window icon
 PACKAGES+=(locales-all)  # every locale, for the test that each one reads back its own texts
+PACKAGES+=(help2man)  # the manual pages, from the programs' help
+PACKAGES+=(librsvg2-bin)  # rsvg-convert: the icon's PNG sizes
+PACKAGES+=(dpkg-dev file)  # the Debian package's dependencies (dpkg-shlibdeps, and file, which CPack uses to find the programs)
+PACKAGES+=(desktop-file-utils appstream man-db)  # the tests of the desktop entry, the metadata and the manual pages
+PACKAGES+=(lintian)  # the package check
 
 source tools/install_missing.sh
 
@@ -34,10 +40,16 @@ case "${1:-}" in
         ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
+        tools/check_package.sh || status=1
         exit $status
         ;;
+    package)
+        install_missing "${PACKAGES[@]}"
+        build build
+        (cd build && cpack -G DEB)
+        ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|package" >&2
         exit 2
         ;;
 esac

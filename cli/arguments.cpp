@@ -112,6 +112,10 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             line.Help = true;
             return line;
         }
+        if (arg == "--version") {
+            line.Version = true;
+            return line;
+        }
         if (arg == "--now") {
             if (i + 1 == args.size()) throw TUsageError("--now needs a value", TCommand::None);
             const std::string_view value = args[++i];

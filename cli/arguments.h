@@ -17,6 +17,7 @@ enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, C
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
+    bool Version = false;  // --version: the program's name and version
     std::optional<TLocalTime> Now;
     TCommand Command = TCommand::None;
     TOutputFormat Output = TOutputFormat::Text;

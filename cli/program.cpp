@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "extended.h"
 #include "handlers.h"
+#include "horavant_version.h"
 #include "ics_writer.h"
 #include "number_text.h"
 #include "export_records.h"
@@ -194,6 +195,13 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
     try {
         if (line.Help) {
             out.Append(HelpText(line.Command));
+            out.Flush();
+            return 0;
+        }
+        if (line.Version) {
+            out.Append("horavant-cli ");
+            out.Append(kVersion);
+            out.Append('\n');
             out.Flush();
             return 0;
         }

@@ -4,14 +4,20 @@
 #include <QStyleFactory>
 
 #include <clocale>
+#include <cstdio>
+#include <optional>
 
 #include "application.h"
+#include "command_line.h"
 #include "error_dispatch.h"
 #include "extended.h"
 #include "form1.h"
+#include "horavant_version.h"
 #include "regional.h"
 
 int main(int argc, char** argv) {
+    // --help and --version need no display.
+    if (const std::optional<int> status = horavant::AnswerTextArguments(argc, argv, stdout)) return *status;
     horavant::InitFloatingPointEnvironment();
     horavant::ReadRegionalFormats();
 
@@ -21,6 +27,10 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     horavant::SetApplicationTitle(horavant::ApplicationTitleFromPath(QString::fromLocal8Bit(argv[0])));
     QApplication::setApplicationName(horavant::ApplicationTitle());
+    QApplication::setApplicationVersion(QString::fromUtf8(horavant::kVersion.data(), horavant::kVersion.size()));
+    // Desktops match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(horavant::kApplicationId.data(), horavant::kApplicationId.size()));
     // The classic look the layout was drawn for, unless -style asks otherwise.
     bool styleAsked = false;
     for (int i = 1; i < argc; ++i) styleAsked = styleAsked || QString::fromLocal8Bit(argv[i]).startsWith("-style");

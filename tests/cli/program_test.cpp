@@ -3,6 +3,8 @@
 // United States settings) and a fixed clock.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -338,15 +340,35 @@ TEST(Program, LongProjectionStreamsEveryLine) {
     EXPECT_EQ(lines[300000], "300000      10/18/2000 8:00:00 AM");
 }
 
-// A reader that goes away: the program stops with a write error, not a signal.
-TEST(Program, ClosedOutputIsAnErrorNotASignal) {
+// A reader that goes away (`horavant-cli ... | head`): the program ends by
+// the broken pipe's signal, as other tools do, and says nothing.
+TEST(Program, ClosedOutputEndsQuietlyBySignal) {
     TRunOptions options;
     options.closeOutputAfter = 1;
     const TRunResult r = RunCli({"project", "--start", "3/24/2000", "--count", "2000000000"}, options);
     EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+}
+
+// Other write failures are errors with a message: a full disk.
+TEST(Program, FullDiskIsAWriteError) {
+    TRunOptions options;
+    options.outputPath = "/dev/full";
+    const TRunResult r = RunCli({"project", "--start", "3/24/2000", "--count", "5"}, options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.starts_with("horavant-cli: Write error: ")) << r.err;
+    EXPECT_EQ(r.err, "horavant-cli: Write error: No space left on device\n");
+}
+
+TEST(Program, VersionIsTheBuildsVersion) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
+                                                 std::vector<std::string>{"--now", "2000-01-01", "--version"}}) {
+        const TRunResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "horavant-cli " HORAVANT_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 // Texts reach the conversions as they are: no trimming of blanks. The count

@@ -31,7 +31,10 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write, 1);
+    if (options.outputPath.empty())
+        posix_spawn_file_actions_adddup2(&actions, out.write, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, err.write, 2);
 
     std::vector<std::string> argStrings{HORAVANT_CLI_PATH};

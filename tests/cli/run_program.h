@@ -19,6 +19,8 @@ struct TRunOptions {
     // Stop reading standard output after this many bytes and close it.
     std::size_t closeOutputAfter = std::string::npos;
     int timeLimitSeconds = 60;
+    // Standard output goes to this file instead of being collected, when set.
+    std::string outputPath;
 };
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});

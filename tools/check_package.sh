@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: made by ./build.sh package, passed by
+# lintian with no errors, installed with apt, then checked where it landed
+# (/usr/bin/horavant-cli --version, man horavant-cli, the completion, the
+# desktop entry, the window starting on the offscreen platform) and removed.
+# Needs root; it leaves a horavant that is already installed alone. Checks
+# run from several worktrees at once take turns.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "check_package: skipped, installing the package needs root"
+    exit 0
+fi
+exec 9>/var/lock/horavant-package-check
+flock 9
+if dpkg-query -W -f='${Status}' horavant 2>/dev/null | grep -q "install ok installed"; then
+    echo "check_package: skipped, a horavant package is installed already and is left alone"
+    exit 0
+fi
+
+start=$(date +%s)
+# A step's output is shown when it fails.
+quiet() {
+    local log
+    log=$("$@" 2>&1) || { echo "$log" >&2; echo "check_package: failed: $*" >&2; return 1; }
+}
+quiet ./build.sh package
+version=$(sed -n 's/^project(Horavant VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+deb=build/package/horavant_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "check_package: $deb was not made" >&2; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# The dependencies come from the programs' libraries.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libstdc++6 libqt6widgets6; do
+    [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
+done
+for field in Maintainer Section Description; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
+done
+
+# Errors fail the check; the other findings are shown.
+tags=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian reports errors on $deb"
+[ -z "$tags" ] || echo "$tags"
+
+remove() { apt remove -y -o DPkg::Lock::Timeout=300 horavant >/dev/null 2>&1 || true; }
+trap remove EXIT
+DEBIAN_FRONTEND=noninteractive quiet apt install -y -o DPkg::Lock::Timeout=300 "./$deb"
+
+out=$(/usr/bin/horavant-cli --version) || fail "/usr/bin/horavant-cli --version failed"
+[ "$out" = "horavant-cli $version" ] || fail "/usr/bin/horavant-cli --version printed '$out'"
+out=$(/usr/bin/horavant --version) || fail "/usr/bin/horavant --version failed"
+[ "$out" = "horavant $version" ] || fail "/usr/bin/horavant --version printed '$out'"
+page=$(MANPAGER=cat MANWIDTH=80 man horavant-cli 2>&1) || fail "man horavant-cli: $page"
+grep -q "horavant-cli $version" <<<"$page" || fail "man horavant-cli does not show the version"
+grep -q "^COMMANDS" <<<"$page" || fail "man horavant-cli has no COMMANDS section"
+MANPAGER=cat man horavant >/dev/null 2>&1 || fail "man horavant failed"
+[ -f /usr/share/applications/io.github.horavant.Horavant.desktop ] || fail "no desktop entry"
+[ -f /usr/share/bash-completion/completions/horavant-cli ] || fail "no bash completion"
+out=$(bash -c 'source /usr/share/bash-completion/completions/horavant-cli
+               COMP_WORDS=(horavant-cli di); COMP_CWORD=1; _horavant_cli; echo "${COMPREPLY[*]}"')
+[ "$out" = diff ] || fail "the installed completion offers '$out' for 'horavant-cli di'"
+
+# The window runs until it is stopped: still running after three seconds,
+# it has started. A crash or an exit ends it sooner with another status.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/horavant >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail "the window ended with status $status before it was stopped"
+
+remove
+trap - EXIT
+[ ! -e /usr/bin/horavant-cli ] || fail "/usr/bin/horavant-cli is left after removing the package"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "check_package: $deb checked in $(( $(date +%s) - start )) s"
