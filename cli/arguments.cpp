@@ -70,9 +70,11 @@ TSerialDay IsoDayOption(std::string_view name, std::string_view v, TCommand comm
     if (!day) throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not a date YYYY-MM-DD", command);
     return *day;
 }
-const TOption kFrom{"--from", true,
-                    [](TCommandLine& c, std::string_view v) { c.From = IsoDayOption("--from", v, c.Command); }};
-const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = IsoDayOption("--to", v, c.Command); }};
+// --from and --to of sessions and holidays: whole days.
+const TOption kDayFrom{"--from", true,
+                       [](TCommandLine& c, std::string_view v) { c.SessionFrom = IsoDayOption("--from", v, c.Command); }};
+const TOption kDayTo{"--to", true,
+                     [](TCommandLine& c, std::string_view v) { c.SessionTo = IsoDayOption("--to", v, c.Command); }};
 const TOption kOutput{"--output", true,
                       [](TCommandLine& c, std::string_view v) { c.Output = OutputFormatOf(v, c.Command); }};
 const TOption kBackward{"--backward", false, [](TCommandLine& c, std::string_view) { c.Backward = true; }};
@@ -84,6 +86,44 @@ const TOption kSquareRoots{"--square-roots", false, [](TCommandLine& c, std::str
 const TOption kTangent{"--tangent", false, [](TCommandLine& c, std::string_view) { c.Tangent = true; }};
 const TOption kDown{"--down", false, [](TCommandLine& c, std::string_view) { c.Down = true; }};
 const TOption kSub{"--sub", false, [](TCommandLine& c, std::string_view) { c.Sub = true; }};
+// A whole number from low to high, the whole text; nothing otherwise.
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// --from and --to: YYYY-MM-DD[THH:MM[:SS]]. A --to without a time takes in the whole day.
+double RangeDate(TCommandLine& c, std::string_view option, std::string_view text, bool end) {
+    const auto time = ReadIsoDateTime(text);
+    if (!time)
+        throw TUsageError(std::string(option) + " '" + std::string(text) + "' is not YYYY-MM-DD[THH:MM[:SS]]",
+                          c.Command);
+    if (end) c.ToWholeDay = text.size() == 10;
+    return SerialFromLocalTime(*time);
+}
+
+const TOption kPrices{"--prices", true, [](TCommandLine& c, std::string_view v) { c.Prices = std::string(v); }};
+const TOption kStrength{"--strength", true, [](TCommandLine& c, std::string_view v) {
+                            const auto n = WholeNumber(v, kMinPivotStrength, kMaxPivotStrength);
+                            if (!n) throw TUsageError("--strength '" + std::string(v) + "' is not from 1 to 100", c.Command);
+                            c.Strength = *n;
+                        }};
+const TOption kKind{"--kind", true, [](TCommandLine& c, std::string_view v) {
+                        if (v == "high") c.Kinds = TPivotKinds::High;
+                        else if (v == "low") c.Kinds = TPivotKinds::Low;
+                        else if (v == "both") c.Kinds = TPivotKinds::Both;
+                        else throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
+                    }};
+const TOption kFrom{"--from", true, [](TCommandLine& c, std::string_view v) { c.From = RangeDate(c, "--from", v, false); }};
+const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = RangeDate(c, "--to", v, true); }};
+const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string_view v) {
+                              const auto n = WholeNumber(v, 1, 1'000'000'000);
+                              if (!n) throw TUsageError("--start-pivot '" + std::string(v) + "' is not a whole number from 1", c.Command);
+                              c.StartPivot = *n;
+                          }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
 struct TCommandDefinition {
@@ -96,17 +136,20 @@ struct TCommandDefinition {
 const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
-      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
+      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kStrength, &kKind, &kHelp}},
     {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
     {"shift", TCommand::Shift, false,
-     {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
+     {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices,
+      &kStrength, &kKind, &kHelp}},
     {"parse", TCommand::Parse, true, {&kHelp}},
     {"format", TCommand::Format, true, {&kPattern, &kHelp}},
     {"number", TCommand::Number, true, {&kHelp}},
     {"count", TCommand::Count, true, {&kHelp}},
-    {"sessions", TCommand::Sessions, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
-    {"holidays", TCommand::Holidays, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
+    {"prices", TCommand::Prices, false, {&kPrices, &kOutput, &kHelp}},
+    {"pivots", TCommand::Pivots, false, {&kPrices, &kStrength, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
+    {"holidays", TCommand::Holidays, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
 };
 
 // The options that only make sense together.
@@ -121,8 +164,8 @@ void CheckSessionOptions(const TCommandLine& line) {
     }
     if (command == TCommand::Sessions || command == TCommand::Holidays) {
         if (!line.Calendar) throw TUsageError("missing --calendar CODE", command);
-        if (!line.From || !line.To) throw TUsageError("missing --from DATE or --to DATE", command);
-        if (*line.From > *line.To) throw TUsageError("--from comes after --to", command);
+        if (!line.SessionFrom || !line.SessionTo) throw TUsageError("missing --from DATE or --to DATE", command);
+        if (*line.SessionFrom > *line.SessionTo) throw TUsageError("--from comes after --to", command);
     }
 }
 
@@ -217,6 +260,13 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CheckSessionOptions(line);
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
+    const TCommand command = definition->command;
+    if ((command == TCommand::Prices || command == TCommand::Pivots) && !line.Prices)
+        throw TUsageError("missing --prices FILE", command);
+    if (line.StartPivot && !line.Prices) throw TUsageError("--start-pivot needs --prices FILE", command);
+    if (line.StartPivot && line.Start) throw TUsageError("--start and --start-pivot cannot both be given", command);
+    if (line.Prices && !line.StartPivot && (command == TCommand::Project || command == TCommand::Shift))
+        throw TUsageError("--prices is for --start-pivot", command);
     if (definition->command == TCommand::Format) {
         line.Serial = ParseSerialText(*line.Text);
         if (!line.Serial)

@@ -11,10 +11,11 @@
 #include "clock.h"
 #include "increments.h"
 #include "export_records.h"
+#include "pivots.h"
 
 namespace horavant::cli {
 
-enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Sessions, Holidays };
+enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays };
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
@@ -35,11 +36,21 @@ struct TCommandLine {
     bool Sub = false;
 
     // Trading sessions: --unit sessions, --calendar, --holidays, --first-day,
-    // and the ISO days of --from and --to.
+    // and the ISO days of --from and --to of sessions and holidays.
     bool SessionsUnit = false;
     std::optional<std::string> Calendar, HolidaysFile;
     std::optional<TFirstDay> FirstDay;
-    std::optional<TSerialDay> From, To;
+    std::optional<TSerialDay> SessionFrom, SessionTo;
+
+    // Price files: the file, the pivots' strength and kinds, the range of
+    // pivots listed (serial values, the end inclusive), and the pivot that
+    // starts a projection or shift (1 = the latest).
+    std::optional<std::string> Prices;
+    int Strength = kDefaultPivotStrength;
+    TPivotKinds Kinds = TPivotKinds::Both;
+    std::optional<double> From, To;
+    bool ToWholeDay = false;
+    std::optional<int> StartPivot;
 
     std::optional<std::string> Text;  // the positional text of parse, format, number, count
     std::optional<double> Serial;     // format: the value of its text

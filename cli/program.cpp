@@ -14,6 +14,7 @@
 #include "horavant_version.h"
 #include "ics_writer.h"
 #include "number_text.h"
+#include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
 #include "session_records.h"
@@ -243,11 +244,11 @@ void AppendLine(TOutputBuffer& out, std::string_view text) {
 void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TTradingCalendar calendar = CalendarOf(line);
     if (line.Command == TCommand::Sessions) {
-        WriteSessionList(out, line.Output, calendar.SessionsIn(*line.From, *line.To));
+        WriteSessionList(out, line.Output, calendar.SessionsIn(*line.SessionFrom, *line.SessionTo));
     } else {
-        WriteHolidayList(out, line.Output, calendar.HolidaysBetween(*line.From, *line.To));
+        WriteHolidayList(out, line.Output, calendar.HolidaysBetween(*line.SessionFrom, *line.SessionTo));
     }
-    warning = calendar.CoverageWarning(*line.From, *line.To);
+    warning = calendar.CoverageWarning(*line.SessionFrom, *line.SessionTo);
 }
 
 // Runs the command; a coverage warning for standard error goes to warning.
@@ -265,6 +266,8 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
+    case TCommand::Prices: RunPricesCommand(line, out); return;
+    case TCommand::Pivots: RunPivotsCommand(line, out); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));
@@ -322,6 +325,7 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
         InitFloatingPointEnvironment();
         if (line.Now) SetClockSource([now = *line.Now] { return now; });
         ReadRegionalFormats();
+        if (line.StartPivot) line.Start = StartPivotText(line);
         std::string warning;
         RunCommand(line, out, warning);
         out.Flush();

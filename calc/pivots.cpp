@@ -1,0 +1,43 @@
+#include "pivots.h"
+
+#include <string>
+
+#include "errors.h"
+
+namespace horavant {
+namespace {
+
+// Whether bar i's value is strictly above (sign +1) or below (-1) that of
+// each of the n bars on either side. Most bars fail at the first neighbour.
+template <double TPriceBar::*Field, bool Above>
+bool IsSwing(const std::vector<TPriceBar>& bars, std::size_t i, std::size_t n) {
+    const double value = bars[i].*Field;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const double before = bars[i - k].*Field, after = bars[i + k].*Field;
+        if (Above ? !(value > before && value > after) : !(value < before && value < after)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength, TPivotKinds kinds) {
+    if (strength < kMinPivotStrength || strength > kMaxPivotStrength)
+        throw EConvertError("The pivot strength " + std::to_string(strength) + " is not from 1 to 100");
+    const std::vector<TPriceBar>& bars = series.bars;
+    const std::size_t n = static_cast<std::size_t>(strength);
+    std::vector<TPivot> pivots;
+    if (bars.size() < 2 * n + 1) return pivots;
+    const bool highs = kinds != TPivotKinds::Low, lows = kinds != TPivotKinds::High;
+    for (std::size_t i = n; i + n < bars.size(); ++i) {
+        if (highs && IsSwing<&TPriceBar::high, true>(bars, i, n))
+            pivots.push_back({i, bars[i].time, TPivotKind::High, bars[i].high, strength});
+        if (lows && IsSwing<&TPriceBar::low, false>(bars, i, n))
+            pivots.push_back({i, bars[i].time, TPivotKind::Low, bars[i].low, strength});
+    }
+    return pivots;
+}
+
+const char* PivotKindName(TPivotKind kind) { return kind == TPivotKind::High ? "high" : "low"; }
+
+}  // namespace horavant

@@ -1,0 +1,38 @@
+#pragma once
+// Swing highs and lows. A swing high of strength N is a bar whose High is
+// strictly above the High of each of the N bars before it and the N bars after
+// it; a swing low likewise with Low. The first and last N bars cannot be
+// confirmed and are never pivots. A close-only series has High = Low = Close.
+#include <cstddef>
+#include <vector>
+
+#include "prices.h"
+#include "serial_date.h"
+
+namespace horavant {
+
+enum class TPivotKind { High, Low };
+enum class TPivotKinds { High, Low, Both };
+
+inline constexpr int kMinPivotStrength = 1;
+inline constexpr int kMaxPivotStrength = 100;
+inline constexpr int kDefaultPivotStrength = 5;
+
+struct TPivot {
+    std::size_t bar = 0;  // index into the series' bars
+    TSerialDateTime time = 0;
+    TPivotKind kind = TPivotKind::High;
+    double price = 0;
+    int strength = 0;
+};
+
+// The pivots of the series, oldest first; a bar that is both a swing high and
+// a swing low gives the high first. Raises EConvertError when strength is
+// outside 1 to 100.
+std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength = kDefaultPivotStrength,
+                               TPivotKinds kinds = TPivotKinds::Both);
+
+// "high" or "low".
+const char* PivotKindName(TPivotKind kind);
+
+}  // namespace horavant

@@ -1,0 +1,48 @@
+#include "price_commands.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "date_text.h"
+#include "errors.h"
+#include "pivots.h"
+#include "price_records.h"
+#include "prices.h"
+#include "regional.h"
+
+namespace horavant::cli {
+
+void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out) {
+    WritePriceFile(out, line.Output, ReadPriceFile(*line.Prices, CurrentRegionalFormats()));
+}
+
+void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
+    const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
+    std::vector<TPivot> pivots = FindPivots(file.series, line.Strength, line.Kinds);
+    // Compared as day and time of day: before 1900 a later time of day is a
+    // smaller serial value.
+    const auto key = [](double value) {
+        const double day = std::trunc(value);
+        return std::pair(day, std::fabs(value - day));
+    };
+    std::erase_if(pivots, [&](const TPivot& p) {
+        if (line.From && key(p.time) < key(*line.From)) return true;
+        if (!line.To) return false;
+        return line.ToWholeDay ? key(p.time).first > key(*line.To).first : key(p.time) > key(*line.To);
+    });
+    WritePivots(out, line.Output, pivots, file.series.intraday);
+}
+
+std::string StartPivotText(const TCommandLine& line) {
+    const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
+    const std::vector<TPivot> pivots = FindPivots(file.series, line.Strength, line.Kinds);
+    const std::size_t k = static_cast<std::size_t>(*line.StartPivot);
+    if (k > pivots.size())
+        throw EConvertError(*line.Prices + ": --start-pivot " + std::to_string(k) + ", but only " +
+                            std::to_string(pivots.size()) + (pivots.size() == 1 ? " pivot" : " pivots") +
+                            " of strength " + std::to_string(line.Strength));
+    return DateTimeToText(pivots[pivots.size() - k].time);
+}
+
+}  // namespace horavant::cli

@@ -1,0 +1,77 @@
+// The price reader over any bytes, under both regional records: it either
+// fails with a conversion error naming the file, or gives bars that keep
+// every promise (oldest first, no two at one time, High not below Low, the
+// rows counted), and the pivots found on them follow the swing rule.
+#include <cmath>
+
+#include "fuzz_support.h"
+#include "pivots.h"
+#include "prices.h"
+
+using namespace horavant;
+using namespace horavant::fuzz;
+
+namespace {
+
+void CheckFile(const TPriceFile& file, const std::string& where) {
+    const auto& bars = file.series.bars;
+    Require(!bars.empty(), "no bars read without an error" + where);
+    std::size_t kept = bars.size();
+    Require(file.report.rows == kept + file.report.skippedMissing + file.report.duplicates,
+            "rows read are not the bars kept, skipped and duplicated" + where);
+    bool intraday = false;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const TPriceBar& b = bars[i];
+        Require(std::isfinite(b.time) && std::isfinite(b.open) && std::isfinite(b.high) && std::isfinite(b.low) &&
+                    std::isfinite(b.close) && std::isfinite(b.volume),
+                "a value that is not finite" + where);
+        Require(b.time >= -693593.0 && b.time < 2958466.0, "a time outside the years 1 to 9999" + where);
+        Require(b.high >= b.low, "High below Low" + where);
+        Require(b.volume >= 0, "a negative volume" + where);
+        if (file.series.closeOnly) Require(b.open == b.close && b.high == b.close && b.low == b.close, "close-only bar" + where);
+        if (i > 0) Require(bars[i - 1].time < b.time, "bars not strictly oldest first" + where);
+        intraday |= b.time != std::trunc(b.time);
+    }
+    Require(intraday == file.series.intraday, "the intraday flag is wrong" + where);
+}
+
+void CheckPivots(const TPriceSeries& series, int strength, const std::string& where) {
+    const auto& bars = series.bars;
+    const std::size_t n = static_cast<std::size_t>(strength);
+    std::vector<TPivot> expected;
+    for (std::size_t i = n; i + n < bars.size(); ++i) {
+        bool high = true, low = true;
+        for (std::size_t j = i - n; j <= i + n; ++j) {
+            if (j == i) continue;
+            high &= bars[i].high > bars[j].high;
+            low &= bars[i].low < bars[j].low;
+        }
+        if (high) expected.push_back({i, bars[i].time, TPivotKind::High, bars[i].high, strength});
+        if (low) expected.push_back({i, bars[i].time, TPivotKind::Low, bars[i].low, strength});
+    }
+    const std::vector<TPivot> found = FindPivots(series, strength);
+    Require(found.size() == expected.size(), "pivot count differs from the rule" + where);
+    for (std::size_t k = 0; k < found.size(); ++k)
+        Require(found[k].bar == expected[k].bar && found[k].kind == expected[k].kind &&
+                    found[k].price == expected[k].price && found[k].time == expected[k].time,
+                "a pivot differs from the rule" + where);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string where = " (file " + Show(text.substr(0, 200)) + ")";
+    for (int r = 0; r < kRecordCount; ++r) {
+        TPriceFile file;
+        const TOutcome read = Capture([&] { file = ReadPriceText(text, "fuzz.csv", Record(r)); });
+        if (read.failed) {
+            Require(read.kind == typeid(EConvertError).name(), "not a conversion error: " + read.Describe() + where);
+            Require(read.message.starts_with("fuzz.csv"), "the message does not name the file: " + read.message + where);
+            continue;
+        }
+        CheckFile(file, where);
+        CheckPivots(file.series, 1 + static_cast<int>(size % 7), where);
+    }
+    return 0;
+}

@@ -1,0 +1,128 @@
+// The price commands of the built program: prices, pivots, and --start-pivot
+// for project and shift, on the price fixtures under the C locale.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace horavant::cli::testing {
+namespace {
+
+const std::string kDir = HORAVANT_PRICE_FIXTURES;
+const std::string kYahoo = kDir + "/yahoo.csv";
+
+struct TPriceCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;  // the first line of standard error
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const TPriceCase& c) { return os << c.name; }
+
+class PriceProgramCase : public ::testing::TestWithParam<TPriceCase> {};
+
+TEST_P(PriceProgramCase, OutputErrorAndStatus) {
+    const TPriceCase& c = GetParam();
+    const TRunResult r = RunCli(c.args);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + (r.err.empty() ? 0 : 1)), c.err);
+}
+
+// The swing highs and lows of yahoo.csv, worked out by hand from its highs and lows.
+const std::string kPivots2 =
+    "2024-01-08\thigh\t106.77\n2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n2024-02-08\tlow\t95.6\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PriceProgramCase,
+    ::testing::Values(
+        TPriceCase{"Pivots", {"pivots", "--prices", kYahoo, "--strength", "2"}, kPivots2, "", 0},
+        TPriceCase{"PivotsDefaultStrength", {"pivots", "--prices", kYahoo},
+                   "2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n", "", 0},
+        TPriceCase{"PivotsHighs", {"pivots", "--prices", kYahoo, "--strength", "2", "--kind", "high"},
+                   "2024-01-08\thigh\t106.77\n2024-01-26\thigh\t108.27\n", "", 0},
+        TPriceCase{"PivotsRangeTakesTheWholeLastDay",
+                   {"pivots", "--prices", kYahoo, "--strength", "2", "--from", "2024-01-18", "--to", "2024-01-26"},
+                   "2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n", "", 0},
+        TPriceCase{"PivotsRangeWithATime",
+                   {"pivots", "--prices", kYahoo, "--strength", "2", "--from", "2024-01-18T00:01", "--to",
+                    "2024-01-26T00:00"},
+                   "2024-01-26\thigh\t108.27\n", "", 0},
+        TPriceCase{"PivotsCsv", {"pivots", "--prices", kYahoo, "--output", "csv"},
+                   "time,kind,price,strength\r\n2024-01-18,low,93.77,5\r\n2024-01-26,high,108.27,5\r\n", "", 0},
+        TPriceCase{"PivotsJson", {"pivots", "--prices", kYahoo, "--kind", "low", "--output", "json"},
+                   "[\n{\"time\":\"2024-01-18\",\"serial\":45309,\"kind\":\"low\",\"price\":93.77,\"strength\":5}\n]\n",
+                   "", 0},
+        TPriceCase{"PivotsIntraday", {"pivots", "--prices", kDir + "/yfinance_hourly.csv", "--strength", "1"},
+                   "2024-03-08T13:30:00\thigh\t106.77\n", "", 0},
+        TPriceCase{"ProjectFromTheLatestPivot",
+                   {"project", "--start-pivot", "1", "--prices", kYahoo, "--count", "2", "--unit", "weeks"},
+                   "Starting Date:  1/26/2024\n1      2/2/2024\n2      2/9/2024\n", "", 0},
+        TPriceCase{"ShiftFromTheSecondHigh",
+                   {"shift", "--start-pivot", "2", "--prices", kYahoo, "--strength", "2", "--kind", "high",
+                    "--amount", "10"},
+                   "1/18/2024\n", "", 0},
+        TPriceCase{"TooFewPivots", {"project", "--start-pivot", "3", "--prices", kYahoo},
+                   "", kYahoo + ": --start-pivot 3, but only 2 pivots of strength 5.\n", 1},
+        TPriceCase{"BadFile", {"pivots", "--prices", kDir + "/missing.csv"}, "",
+                   "Cannot open " + kDir + "/missing.csv: No such file or directory.\n", 1},
+        TPriceCase{"MissingPrices", {"pivots"}, "", "horavant-cli: missing --prices FILE\n", 2},
+        TPriceCase{"StrengthOutOfRange", {"pivots", "--prices", kYahoo, "--strength", "101"}, "",
+                   "horavant-cli: --strength '101' is not from 1 to 100\n", 2},
+        TPriceCase{"UnknownKind", {"pivots", "--prices", kYahoo, "--kind", "peak"}, "",
+                   "horavant-cli: unknown kind 'peak' (high, low or both)\n", 2},
+        TPriceCase{"BadFromDate", {"pivots", "--prices", kYahoo, "--from", "1/2/2024"}, "",
+                   "horavant-cli: --from '1/2/2024' is not YYYY-MM-DD[THH:MM[:SS]]\n", 2},
+        TPriceCase{"StartPivotWithoutPrices", {"project", "--start-pivot", "1"}, "",
+                   "horavant-cli: --start-pivot needs --prices FILE\n", 2},
+        TPriceCase{"StartAndStartPivot", {"shift", "--start-pivot", "1", "--prices", kYahoo, "--start", "1/2/2024"},
+                   "", "horavant-cli: --start and --start-pivot cannot both be given\n", 2},
+        TPriceCase{"BadStartPivot", {"project", "--start-pivot", "0", "--prices", kYahoo}, "",
+                   "horavant-cli: --start-pivot '0' is not a whole number from 1\n", 2}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PricesCommand, SummaryThenTheBars) {
+    const TRunResult r = RunCli({"prices", "--prices", kDir + "/european.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 7u + 30u);
+    const std::vector<std::string> summary(lines.begin(), lines.begin() + 7);
+    EXPECT_EQ(summary, (std::vector<std::string>{"Layout: generic", "Separator: \";\"", "Decimal mark: \",\"",
+                                                 "Day/month order: day first (DD.MM.YYYY)",
+                                                 "Bars: 30, from 2024-01-02 to 2024-02-13",
+                                                 "Skipped rows (missing values): 1",
+                                                 "Duplicate times (the later row kept): 0"}));
+    // Decimal commas come out with ".", whole prices without a fraction.
+    EXPECT_EQ(lines[7], "2024-01-02\t99.2\t100.35\t98.8\t100\t100000");
+    EXPECT_EQ(lines.back(), "2024-02-13\t102.69\t103.7\t102.24\t103.15\t123000");
+}
+
+TEST(PricesCommand, CsvAndJsonRecords) {
+    const TRunResult csv = RunCli({"prices", "--prices", kDir + "/yfinance_hourly.csv", "--output", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n", 40) + 2),
+              "time,open,high,low,close,volume\r\n2024-03-08T09:30:00,99.2,100.35,98.8,100,100000\r\n");
+    const TRunResult json = RunCli({"prices", "--prices", kDir + "/alpha_vantage.csv", "--output", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n', 250) + 1),
+              "{\"layout\":\"Alpha Vantage\",\"separator\":\",\",\"decimalMark\":\".\",\"dayMonthOrder\":\"not "
+              "needed\",\"newestFirst\":true,\"rows\":30,\"skipped\":0,\"duplicates\":0,\"bars\":[\n"
+              "{\"time\":\"2024-01-02\",\"serial\":45293,\"open\":99.2,\"high\":100.35,\"low\":98.8,\"close\":100,"
+              "\"volume\":100000},\n");
+    EXPECT_TRUE(json.out.ends_with("\"volume\":123000}\n]}\n")) << json.out.substr(json.out.size() - 80);
+}
+
+TEST(PricesCommand, BrokenFileNamesItsLine) {
+    const TRunResult r = RunCli({"prices", "--prices", "/dev/null"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "/dev/null is empty.\n");
+}
+
+}  // namespace
+}  // namespace horavant::cli::testing

@@ -1,0 +1,408 @@
+// The price reader over one fixture per layout, each bar checked field by
+// field against the series the fixtures were made from, and a table of broken
+// files with their messages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "prices.h"
+#include "regional.h"
+#include "serial_date.h"
+
+namespace horavant {
+namespace {
+
+const std::string kFixtures = HORAVANT_PRICE_FIXTURES;
+
+struct TBaseBar {
+    int year, month, day;
+    double open, high, low, close, volume;
+};
+
+// The series every daily fixture holds.
+const TBaseBar kBase[] = {
+    {2024, 1, 2, 99.2, 100.35, 98.8, 100.0, 100000},
+    {2024, 1, 3, 102.73, 103.18, 102.18, 102.63, 137000},
+    {2024, 1, 4, 105.55, 106.1, 104.28, 104.78, 124000},
+    {2024, 1, 5, 105.79, 106.44, 105.24, 106.09, 111000},
+    {2024, 1, 8, 105.62, 106.77, 105.22, 106.32, 148000},
+    {2024, 1, 9, 105.92, 106.47, 104.99, 105.44, 135000},
+    {2024, 1, 10, 104.22, 104.57, 103.15, 103.65, 122000},
+    {2024, 1, 11, 100.66, 101.74, 100.11, 101.29, 109000},
+    {2024, 1, 12, 98.41, 99.37, 98.01, 98.82, 146000},
+    {2024, 1, 16, 97.45, 97.8, 96.27, 96.72, 133000},
+    {2024, 1, 17, 95.61, 96.06, 94.89, 95.39, 120000},
+    {2024, 1, 18, 94.32, 95.66, 93.77, 95.11, 107000},
+    {2024, 1, 19, 95.93, 96.3, 95.53, 95.95, 144000},
+    {2024, 1, 22, 98.56, 99.01, 97.31, 97.76, 131000},
+    {2024, 1, 23, 100.04, 100.78, 99.54, 100.23, 118000},
+    {2024, 1, 24, 102.17, 103.27, 101.62, 102.92, 105000},
+    {2024, 1, 25, 105.72, 106.17, 104.94, 105.34, 142000},
+    {2024, 1, 26, 107.72, 108.27, 106.62, 107.07, 129000},
+    {2024, 1, 29, 107.25, 108.15, 106.75, 107.8, 116000},
+    {2024, 1, 30, 106.9, 107.86, 106.35, 107.41, 103000},
+    {2024, 1, 31, 106.68, 107.23, 105.6, 106.0, 140000},
+    {2024, 2, 1, 104.17, 104.52, 103.39, 103.84, 127000},
+    {2024, 2, 2, 100.6, 101.81, 100.1, 101.36, 114000},
+    {2024, 2, 5, 98.9, 99.59, 98.35, 99.04, 101000},
+    {2024, 2, 6, 98.12, 98.47, 96.92, 97.32, 138000},
+    {2024, 2, 7, 96.48, 97.0, 96.03, 96.55, 125000},
+    {2024, 2, 8, 96.1, 97.43, 95.6, 96.88, 112000},
+    {2024, 2, 9, 98.55, 98.9, 97.73, 98.28, 149000},
+    {2024, 2, 12, 101.22, 101.67, 100.11, 100.51, 136000},
+    {2024, 2, 13, 102.69, 103.7, 102.24, 103.15, 123000},
+};
+
+TSerialDateTime Day(int year, int month, int day) {
+    return *SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+}
+
+TRegionalFormats Formats(TDateFieldOrder order) {
+    TRegionalFormats formats;
+    formats.DateFieldOrder = order;
+    return formats;
+}
+
+struct TLayoutCase {
+    const char* file;
+    const char* layout;
+    char separator;
+    char decimalMark;
+    bool closeOnly;
+    bool hasVolume;
+    std::size_t rows;
+    std::size_t skipped;
+    std::size_t duplicates;
+    bool newestFirst;
+    bool offsetsIgnored;
+    bool unixTimes;
+    TDayMonthOrder order;
+    TDayMonthSource source;
+};
+
+class PriceLayoutTest : public ::testing::TestWithParam<TLayoutCase> {};
+
+TEST_P(PriceLayoutTest, ReadsEveryBarFieldByField) {
+    const TLayoutCase& c = GetParam();
+    const TPriceFile file = ReadPriceFile(kFixtures + "/" + c.file, Formats(TDateFieldOrder::MonthDayYear));
+    const TPriceReadReport& report = file.report;
+    EXPECT_EQ(report.layout, c.layout);
+    EXPECT_EQ(report.separator, c.separator);
+    EXPECT_EQ(report.decimalMark, c.decimalMark);
+    EXPECT_EQ(report.rows, c.rows);
+    EXPECT_EQ(report.skippedMissing, c.skipped);
+    EXPECT_EQ(report.duplicates, c.duplicates);
+    EXPECT_EQ(report.newestFirst, c.newestFirst);
+    EXPECT_EQ(report.offsetsIgnored, c.offsetsIgnored);
+    EXPECT_EQ(report.unixTimes, c.unixTimes);
+    EXPECT_EQ(report.dayMonthOrder, c.order);
+    EXPECT_EQ(report.dayMonthSource, c.source);
+    EXPECT_EQ(file.series.closeOnly, c.closeOnly);
+    EXPECT_EQ(file.series.hasVolume, c.hasVolume);
+    EXPECT_FALSE(file.series.intraday);
+    ASSERT_EQ(file.series.bars.size(), std::size(kBase));
+    for (std::size_t i = 0; i < std::size(kBase); ++i) {
+        SCOPED_TRACE("bar " + std::to_string(i));
+        const TBaseBar& want = kBase[i];
+        const TPriceBar& bar = file.series.bars[i];
+        EXPECT_EQ(bar.time, Day(want.year, want.month, want.day));
+        EXPECT_EQ(bar.close, want.close);
+        EXPECT_EQ(bar.open, c.closeOnly ? want.close : want.open);
+        EXPECT_EQ(bar.high, c.closeOnly ? want.close : want.high);
+        EXPECT_EQ(bar.low, c.closeOnly ? want.close : want.low);
+        EXPECT_EQ(bar.volume, c.hasVolume ? want.volume : 0);
+    }
+}
+
+constexpr auto kNo = TDayMonthOrder::NotNeeded;
+constexpr auto kNone = TDayMonthSource::NotNeeded;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, PriceLayoutTest,
+    ::testing::Values(
+        // file, layout, separator, mark, close-only, volume, rows, skipped, duplicates, newest first,
+        // offsets, UNIX, order, settled by
+        TLayoutCase{"yahoo.csv", "Yahoo Finance", ',', '.', false, true, 31, 1, 0, false, false, false, kNo, kNone},
+        TLayoutCase{"yfinance.csv", "yfinance", ',', '.', false, true, 30, 0, 0, false, true, false, kNo, kNone},
+        TLayoutCase{"stooq.csv", "Stooq", ',', '.', false, true, 31, 0, 1, false, false, false, kNo, kNone},
+        TLayoutCase{"stooq_no_volume.csv", "Stooq", ',', '.', false, false, 30, 0, 0, false, false, false, kNo, kNone},
+        TLayoutCase{"stooq_ascii.txt", "Stooq ASCII", ',', '.', false, true, 30, 0, 0, false, false, false, kNo, kNone},
+        TLayoutCase{"tradingview.csv", "TradingView", ',', '.', false, true, 30, 0, 0, false, false, true, kNo, kNone},
+        TLayoutCase{"alpha_vantage.csv", "Alpha Vantage", ',', '.', false, true, 30, 0, 0, true, false, false, kNo, kNone},
+        TLayoutCase{"generic_month_first.csv", "generic", ',', '.', false, true, 30, 0, 0, false, false, false,
+                    TDayMonthOrder::MonthFirst, TDayMonthSource::Values},
+        TLayoutCase{"generic_day_first.csv", "generic", ',', '.', false, true, 30, 0, 0, false, false, false,
+                    TDayMonthOrder::DayFirst, TDayMonthSource::Values},
+        TLayoutCase{"european.csv", "generic", ';', ',', false, true, 31, 1, 0, false, false, false,
+                    TDayMonthOrder::DayFirst, TDayMonthSource::Form},
+        TLayoutCase{"close_only.tsv", "close-only", '\t', '.', true, false, 30, 0, 0, false, false, false, kNo, kNone}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(PriceReader, TheDuplicateKeepsTheLaterRow) {
+    // stooq.csv has a made-up row for 2024-01-09 before the real one.
+    const TPriceFile file = ReadPriceFile(kFixtures + "/stooq.csv", TRegionalFormats{});
+    EXPECT_EQ(file.series.bars[5].close, kBase[5].close);
+    // Newest first, the later row is the older one in time order: still the later in the file.
+    const TPriceFile reversed = ReadPriceText(
+        "timestamp,open,high,low,close,volume\n"
+        "2024-01-03,1,2,0.5,1.5,10\n"
+        "2024-01-02,1,2,0.5,1.25,10\n"
+        "2024-01-02,1,2,0.5,1.75,10\n",
+        "t.csv", TRegionalFormats{});
+    ASSERT_EQ(reversed.series.bars.size(), 2u);
+    EXPECT_TRUE(reversed.report.newestFirst);
+    EXPECT_EQ(reversed.report.duplicates, 1u);
+    EXPECT_EQ(reversed.series.bars[0].close, 1.75);
+    // Out of order, with the duplicate rows far apart.
+    const TPriceFile shuffled = ReadPriceText(
+        "Date,Close\n2024-01-03,3\n2024-01-02,2\n2024-01-05,5\n2024-01-02,2.5\n2024-01-04,4\n", "t.csv",
+        TRegionalFormats{});
+    ASSERT_EQ(shuffled.series.bars.size(), 4u);
+    EXPECT_FALSE(shuffled.report.newestFirst);
+    const double closes[] = {2.5, 3, 4, 5};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(shuffled.series.bars[i].close, closes[i]) << i;
+}
+
+TEST(PriceReader, AmbiguousDatesTakeTheRegionalOrder) {
+    const std::string path = kFixtures + "/ambiguous.csv";
+    const TPriceFile us = ReadPriceFile(path, Formats(TDateFieldOrder::MonthDayYear));
+    EXPECT_EQ(us.report.dayMonthOrder, TDayMonthOrder::MonthFirst);
+    EXPECT_EQ(us.report.dayMonthSource, TDayMonthSource::Regional);
+    EXPECT_EQ(us.series.bars.front().time, Day(2024, 1, 2));
+    EXPECT_EQ(us.series.bars.back().time, Day(2024, 1, 10));
+    EXPECT_EQ(DayMonthOrderText(us.report), "month first (from the regional short date)");
+    const TPriceFile uk = ReadPriceFile(path, Formats(TDateFieldOrder::DayMonthYear));
+    EXPECT_EQ(uk.report.dayMonthOrder, TDayMonthOrder::DayFirst);
+    EXPECT_EQ(uk.series.bars.front().time, Day(2024, 2, 1));
+    EXPECT_EQ(uk.series.bars.back().time, Day(2024, 10, 1));
+    // A value above 12 settles it whatever the regional order says.
+    const TPriceFile settled =
+        ReadPriceText("Date,Close\n01/02/2024,1\n01/13/2024,2\n", "t.csv", Formats(TDateFieldOrder::DayMonthYear));
+    EXPECT_EQ(settled.series.bars.front().time, Day(2024, 1, 2));
+    EXPECT_EQ(DayMonthOrderText(settled.report), "month first (from the values)");
+}
+
+TEST(PriceReader, IntradayTimesKeepTheTimeAsWritten) {
+    const TPriceFile file = ReadPriceFile(kFixtures + "/yfinance_hourly.csv", TRegionalFormats{});
+    EXPECT_EQ(file.report.layout, "yfinance");
+    EXPECT_TRUE(file.series.intraday);
+    EXPECT_TRUE(file.report.offsetsIgnored);
+    ASSERT_EQ(file.series.bars.size(), 12u);
+    for (std::size_t k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        const TSerialDateTime day = k < 6 ? Day(2024, 3, 8) : Day(2024, 3, 11);
+        const auto time = SerialFromClockTime(static_cast<uint16_t>(9 + k % 6), 30, 0, 0);
+        EXPECT_EQ(file.series.bars[k].time, day + *time);
+        EXPECT_EQ(file.series.bars[k].close, kBase[k].close);
+        EXPECT_EQ(file.series.bars[k].open, kBase[k].open);
+    }
+}
+
+TEST(PriceReader, TimesOfDayInTheirManyForms) {
+    struct TCase {
+        const char* text;
+        int hour, minute, second;
+    };
+    const TCase cases[] = {
+        {"Date,Time,Close\n2024-03-08,14:05,1\n", 14, 5, 0},
+        {"Date,Time,Close\n2024-03-08,14:05:09,1\n", 14, 5, 9},
+        {"<DATE>,<TIME>,<CLOSE>\n20240308,140509,1\n", 14, 5, 9},
+        {"time,close\n2024-03-08T14:05:09Z,1\n", 14, 5, 9},
+        {"time,close\n2024-03-08T14:05:09+0100,1\n", 14, 5, 9},
+        {"time,close\n1709906709,1\n", 14, 5, 9},  // UNIX seconds, UTC
+        {"Date,Close\n03/08/2024 14:05,1\n", 14, 5, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TPriceFile file = ReadPriceText(c.text, "t.csv", TRegionalFormats{});
+        ASSERT_EQ(file.series.bars.size(), 1u);
+        const auto time = SerialFromClockTime(static_cast<uint16_t>(c.hour), static_cast<uint16_t>(c.minute),
+                                              static_cast<uint16_t>(c.second), 0);
+        EXPECT_EQ(file.series.bars[0].time, Day(2024, 3, 8) + *time);
+        EXPECT_TRUE(file.series.intraday);
+    }
+}
+
+TEST(PriceReader, DatesPricesAndSeparatorsInTheirForms) {
+    struct TCase {
+        const char* text;
+        int year, month, day;
+        double close;
+        char separator;
+    };
+    const TCase cases[] = {
+        {"Date,Close\n2024.03.08,1.5\n", 2024, 3, 8, 1.5, ','},          // year first with dots
+        {"Date;Close\n8.3.2024;1,5\n", 2024, 3, 8, 1.5, ';'},            // day first, no leading zeros
+        {"Date|Close\n2024-03-08|1.5\n", 2024, 3, 8, 1.5, '|'},
+        {"Date\tClose\n2024-03-08\t 1.5 \n", 2024, 3, 8, 1.5, '\t'},    // spaces around a field
+        {"DATE,CLOSE\n20240308,+1.5e2\n", 2024, 3, 8, 150, ','},         // upper case; a sign and an exponent
+        {"Date,Close\n2024-03-08,-0.125\n", 2024, 3, 8, -0.125, ','},     // negative prices happen
+        {"Date,Close\n2024-03-08,0.1234567890123456789\n", 2024, 3, 8, 0.1234567890123456789, ','},
+        {"\"Date\",\"Close\"\n\"2024-03-08\",\"1.5\"\n", 2024, 3, 8, 1.5, ','},
+        {"Date,Close\r2024-03-08,1.5\r", 2024, 3, 8, 1.5, ','},           // classic Mac line ends
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TPriceFile file = ReadPriceText(c.text, "t.csv", TRegionalFormats{});
+        ASSERT_EQ(file.series.bars.size(), 1u);
+        EXPECT_EQ(file.series.bars[0].time, Day(c.year, c.month, c.day));
+        EXPECT_EQ(file.series.bars[0].close, c.close);
+        EXPECT_EQ(file.report.separator, c.separator);
+    }
+}
+
+TEST(PriceReader, DatesBeforeNineteenHundredKeepTheirTimeOfDay) {
+    // Before the epoch the time of day is the magnitude of the fraction.
+    const TPriceFile file = ReadPriceText("Date,Close\n1896-05-26 06:00,40.94\n", "t.csv", TRegionalFormats{});
+    EXPECT_EQ(file.series.bars[0].time, Day(1896, 5, 26) - 0.25);
+}
+
+struct TBrokenCase {
+    std::string_view text;
+    const char* message;
+};
+
+class BrokenPriceFileTest : public ::testing::TestWithParam<TBrokenCase> {};
+
+TEST_P(BrokenPriceFileTest, NamesTheFileLineAndField) {
+    const TBrokenCase& c = GetParam();
+    try {
+        ReadPriceText(c.text, "bad.csv", TRegionalFormats{});
+        FAIL() << "read without an error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenPriceFileTest,
+    ::testing::Values(
+        TBrokenCase{"", "bad.csv is empty"},
+        TBrokenCase{"\n\r\n\n", "bad.csv is empty"},
+        TBrokenCase{"Date,Open,High,Low,Close\n", "bad.csv has no price rows"},
+        TBrokenCase{"Date,Close\n2024-01-02,null\n", "bad.csv has no price rows"},
+        TBrokenCase{"Open,High,Low,Close\n1,2,0.5,1.5\n", "bad.csv: no date column"},
+        TBrokenCase{"Date,Adj Close,Volume\n2024-01-02,1,100\n", "bad.csv: no price column"},
+        TBrokenCase{"Date,Open,High,Low\n2024-01-02,1,2,0.5\n", "bad.csv: no Close column"},
+        TBrokenCase{"Date,High,Close\n2024-01-02,2,1\n", "bad.csv: a High column and no Low"},
+        TBrokenCase{std::string_view("\x7f" "ELF\x02\x01\x01\x00\x00", 9), "bad.csv is not a text file"},
+        TBrokenCase{"Date,Open,High,Low,Close\n2024-01-02,1,2,0.5,1.5\n2024-01-03,1,abc,0.5,1.5\n",
+                    "bad.csv, line 3, field \"High\": \"abc\" is not a price"},
+        TBrokenCase{"Date,Open,High,Low,Close\n2024-02-30,1,2,0.5,1.5\n",
+                    "bad.csv, line 2, field \"Date\": \"2024-02-30\" is not a date"},
+        TBrokenCase{"Date,Open,High,Low,Close\nyesterday,1,2,0.5,1.5\n",
+                    "bad.csv, line 2, field \"Date\": \"yesterday\" is not a date"},
+        TBrokenCase{"Date,Open,High,Low,Close\r\n2024-01-02,1,0.4,0.5,1.5\r\n",
+                    "bad.csv, line 2, field \"High\": \"0.4\" is below the Low \"0.5\""},
+        TBrokenCase{"Date,Open,High,Low,Close\n2024-01-02,1,2,0.5\n",
+                    "bad.csv, line 2: 4 fields where the header has 5"},
+        TBrokenCase{"Date,Close\n2024-01-02,1,5\n", "bad.csv, line 2: 3 fields where the header has 2"},
+        TBrokenCase{"Date,Close,Volume\n2024-01-02,1.5,-3\n",
+                    "bad.csv, line 2, field \"Volume\": \"-3\" is not a volume"},
+        TBrokenCase{"Date,Close\n2024-01-02,inf\n", "bad.csv, line 2, field \"Close\": \"inf\" is not a price"},
+        TBrokenCase{"Date;Close\n2024-01-02;1,5\n2024-01-03;1.5\n",
+                    "bad.csv, line 3, field \"Close\": \"1.5\" is not a price"},
+        TBrokenCase{"Date,Close\n2024-01-02,\"1\"x\n", "bad.csv, line 2: a quote out of place"},
+        TBrokenCase{"Date,Close\n\"2024-01-02\n,1\n", "bad.csv, line 2: a quote that is not closed"},
+        TBrokenCase{"Date,Close\n\n\n13/01/2024,1\n01/13/2024,1\n",
+                    "bad.csv, line 5, field \"Date\": \"01/13/2024\" is not a date: line 4 has the day first"},
+        TBrokenCase{"Date,Close\n31/02/2024,1\n", "bad.csv, line 2, field \"Date\": \"31/02/2024\" is not a date"},
+        TBrokenCase{"Date,Time,Close\n2024-01-02,25:00,1\n",
+                    "bad.csv, line 2, field \"Time\": \"25:00\" is not a time of day"},
+        TBrokenCase{"Price,Close\nTicker,SPY\nDate,\n2024-01-02 00:00:00-25:00,1\n",
+                    "bad.csv, line 4, field \"Date\": \"2024-01-02 00:00:00-25:00\" is not a date"}));
+
+TEST(PriceReader, FilesThatCannotBeRead) {
+    const TRegionalFormats formats;
+    EXPECT_THROW(
+        {
+            try {
+                ReadPriceFile("/nonexistent/prices.csv", formats);
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), "Cannot open /nonexistent/prices.csv: No such file or directory");
+                throw;
+            }
+        },
+        EConvertError);
+    try {
+        ReadPriceFile(kFixtures, formats);
+        FAIL() << "a folder was read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "Cannot read " + kFixtures + ": Is a directory");
+    }
+}
+
+TEST(PriceReader, QuotedLineEndsCountInTheLineNumbers) {
+    // A note that spans two lines, then plain lines: the error is on line 5.
+    const char text[] =
+        "Date,Close,Note\r\n2024-01-02,1,\"split\r\nnote\"\r\n2024-01-03,2,\r\n2024-01-04,x,\r\n";
+    try {
+        ReadPriceText(text, "q.csv", TRegionalFormats{});
+        FAIL() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "q.csv, line 5, field \"Close\": \"x\" is not a price");
+    }
+    const TPriceFile file = ReadPriceText(std::string_view(text).substr(0, std::string_view(text).find("2024-01-04")), "q.csv",
+                                         TRegionalFormats{});
+    ASSERT_EQ(file.series.bars.size(), 2u);
+    EXPECT_EQ(file.series.bars[1].close, 2);
+}
+
+TEST(PriceReader, LinesAcrossThePiecesOfALargeFile) {
+    // The file is read a mebibyte at a time; rows cut at a piece's end must
+    // be read whole, the last one without a line end.
+    const std::string path = ::testing::TempDir() + "/large_prices.csv";
+    {
+        std::ofstream out(path);
+        out << "Date,Open,High,Low,Close,Volume\n";
+        for (int i = 0; i < 40'000; ++i) {
+            const TDecodedDateTime d = SplitSerialDateTime(20000.0 + i);
+            char line[96];
+            std::snprintf(line, sizeof line, "%04u-%02u-%02u,%d.25,%d.5,%d.125,%d.375,%d%s", d.year, d.month, d.day,
+                          i, i + 1, i, i, i, i + 1 < 40'000 ? "\n" : "");
+            out << line;
+        }
+    }
+    const TPriceFile file = ReadPriceFile(path, TRegionalFormats{});
+    std::remove(path.c_str());
+    ASSERT_EQ(file.series.bars.size(), 40'000u);
+    for (std::size_t i = 0; i < file.series.bars.size(); ++i) {
+        const TPriceBar& bar = file.series.bars[i];
+        const double n = static_cast<double>(i);
+        if (bar.time != 20000.0 + n || bar.open != n + 0.25 || bar.high != n + 1.5 || bar.low != n + 0.125 ||
+            bar.close != n + 0.375 || bar.volume != n)
+            FAIL() << "bar " << i;
+    }
+}
+
+TEST(PriceReader, AFieldThatNeverEndsIsRefused) {
+    // An open quote at the start of a long file must not be held whole.
+    std::string text = "Date,Close\n\"";
+    text.append(3u << 20, 'x');
+    try {
+        ReadPriceText(text, "bad.csv", TRegionalFormats{});
+        FAIL() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "bad.csv, line 2: a line longer than 1 MiB");
+    }
+    // The same across lines, inside quotes.
+    text = "Date,Close\n2024-01-02,\"";
+    for (int i = 0; i < 200'000; ++i) text += "xxxxxxx\n";
+    try {
+        ReadPriceText(text, "bad.csv", TRegionalFormats{});
+        FAIL() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "bad.csv, line 2: a quoted field longer than 1 MiB");
+    }
+}
+
+}  // namespace
+}  // namespace horavant
