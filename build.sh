@@ -7,13 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation fonts-dejavu-core python3-icalendar locales)
+PACKAGES+=(nlohmann-json3-dev)  # studies are JSON documents
+PACKAGES+=(libcsv-dev)  # the price reader's CSV quoting rules
+PACKAGES+=(libqt6svg6)  # Qt's SVG icon engine, which draws the window icon
+PACKAGES+=(locales-all)  # every locale, for the test that each one reads back its own texts
 PACKAGES+=(help2man)  # the manual pages, from the programs' help
 PACKAGES+=(librsvg2-bin)  # rsvg-convert: the icon's PNG sizes
 PACKAGES+=(dpkg-dev file)  # the Debian package's dependencies (dpkg-shlibdeps, and file, which CPack uses to find the programs)
 PACKAGES+=(desktop-file-utils appstream man-db)  # the tests of the desktop entry, the metadata and the manual pages
 PACKAGES+=(lintian)  # the package check
-PACKAGES+=(nlohmann-json3-dev)  # studies are JSON documents
-PACKAGES+=(libcsv-dev)  # the price reader's CSV quoting rules
 
 source tools/install_missing.sh
 

@@ -32,17 +32,11 @@ TSerialDay DayOfDate(int year, int month, int day) {
     return static_cast<TSerialDay>(*SerialFromCalendarDate(year, month, day));
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string_view> Split(std::string_view s, char separator) {
     std::vector<std::string_view> parts;
     for (;;) {
         const std::size_t at = s.find(separator);
-        parts.push_back(Trim(s.substr(0, at)));
+        parts.push_back(TrimBlanks(s.substr(0, at)));
         if (at == std::string_view::npos) return parts;
         s.remove_prefix(at + 1);
     }
@@ -112,7 +106,7 @@ public:
         for (std::string_view rest = text_; !rest.empty();) {
             const std::size_t end = rest.find('\n');
             line_ = ++lineNumber;
-            ReadLine(Trim(rest.substr(0, end)));
+            ReadLine(TrimBlanks(rest.substr(0, end)));
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         }
         line_ = 0;
@@ -136,7 +130,7 @@ private:
         if (line.empty() || line.front() == '#') return;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) Fail("expected \"key: value\"");
-        const std::string_view key = line.substr(0, colon), value = Trim(line.substr(colon + 1));
+        const std::string_view key = line.substr(0, colon), value = TrimBlanks(line.substr(colon + 1));
         if (key == "calendar") {
             if (calendar_) Fail("a second \"calendar:\" line");
             calendar_.emplace(std::string(value));
@@ -167,7 +161,7 @@ private:
         if (text.empty()) return {INT32_MIN, INT32_MAX};
         const std::size_t dash = text.find('-');
         if (dash == std::string_view::npos) Fail("bad years \"" + std::string(text) + "\"");
-        const std::string_view from = Trim(text.substr(0, dash)), to = Trim(text.substr(dash + 1));
+        const std::string_view from = TrimBlanks(text.substr(0, dash)), to = TrimBlanks(text.substr(dash + 1));
         const auto a = from.empty() ? std::optional<int>(INT32_MIN) : IntegerOf(from);
         const auto b = to.empty() ? std::optional<int>(INT32_MAX) : IntegerOf(to);
         if (!a || !b) Fail("bad years \"" + std::string(text) + "\"");
@@ -241,7 +235,7 @@ private:
                 if (!year) Fail("bad year \"" + std::string(y) + "\"");
                 rule.exceptYears.insert(*year);
             }
-            years = Trim(years.substr(0, except));
+            years = TrimBlanks(years.substr(0, except));
         }
         std::tie(rule.firstYear, rule.lastYear) = ReadYears(years);
         rules_.push_back(std::move(rule));
@@ -308,6 +302,12 @@ private:
 };
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
 
 TSerialDay EasterSunday(int year) {
     // The Gregorian computus (anonymous algorithm).

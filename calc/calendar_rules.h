@@ -10,6 +10,9 @@ namespace horavant {
 
 bool IsWeekday(TSerialDay day);
 
+// The text without its leading and trailing spaces, tabs and CRs.
+std::string_view TrimBlanks(std::string_view text);
+
 // Easter Sunday of a Gregorian year.
 TSerialDay EasterSunday(int year);
 

@@ -4,18 +4,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "calendar_rules.h"
 #include "calendars.h"
 #include "errors.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
 
 constexpr std::string_view kDefaultName = "User holiday";
 
-std::string_view TrimSpace(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = AsciiUpper(c);
+    return upper;
 }
 
 [[noreturn]] void FailAt(const std::string& name, std::size_t line, const std::string& what) {
@@ -47,14 +49,14 @@ std::vector<THoliday> ParseDateList(std::string_view text, const std::string& na
                 break;
             }
         }
-        line = TrimSpace(line);
+        line = TrimBlanks(line);
         if (line.empty()) continue;
         const std::size_t gap = line.find_first_of(" \t");
         const std::string_view dateText = line.substr(0, gap);
         const auto day = IsoDateDay(dateText);
         if (!day) FailAt(name, number, "\"" + std::string(dateText) + "\" is not a date YYYY-MM-DD");
         const std::string_view holidayName =
-            gap == std::string_view::npos ? std::string_view() : TrimSpace(line.substr(gap));
+            gap == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(gap));
         holidays.push_back({*day, std::string(holidayName.empty() ? kDefaultName : holidayName)});
     }
     return holidays;
@@ -75,7 +77,7 @@ std::vector<TContentLine> ContentLines(std::string_view text, const std::string&
     for (const auto& [number, line] : NumberedLines(text)) {
         if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !unfolded.empty()) {
             unfolded.back().second.append(line.substr(1));
-        } else if (!TrimSpace(line).empty()) {
+        } else if (!TrimBlanks(line).empty()) {
             unfolded.emplace_back(number, std::string(line));
         }
     }
@@ -83,8 +85,7 @@ std::vector<TContentLine> ContentLines(std::string_view text, const std::string&
     for (const auto& [number, line] : unfolded) {
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) FailAt(fileName, number, "not an iCalendar content line");
-        std::string head = line.substr(0, colon);
-        for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string head = UpperCase(line.substr(0, colon));
         const std::size_t semicolon = head.find(';');
         lines.push_back({number, head.substr(0, semicolon),
                          semicolon == std::string::npos ? std::string() : head.substr(semicolon), line.substr(colon + 1)});
@@ -127,11 +128,7 @@ std::vector<THoliday> ParseIcs(std::string_view text, const std::string& name) {
     int depth = 0;  // components nested inside an event (alarms)
     for (const TContentLine& line : ContentLines(text, name)) {
         if (ended) FailAt(name, line.number, "text after END:VCALENDAR");
-        const std::string upperValue = [&] {
-            std::string v = line.value;
-            for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return v;
-        }();
+        const std::string upperValue = UpperCase(line.value);
         if (!inCalendar) {
             if (line.name != "BEGIN" || upperValue != "VCALENDAR") FailAt(name, line.number, "expected BEGIN:VCALENDAR");
             inCalendar = true;
@@ -192,10 +189,8 @@ std::vector<THoliday> ParseIcs(std::string_view text, const std::string& name) {
 std::vector<THoliday> ParseHolidayText(std::string_view text, const std::string& name) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::string_view first = text.substr(0, text.find('\n'));
-    first = TrimSpace(first);
-    std::string upper(first);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper == "BEGIN:VCALENDAR" ? ParseIcs(text, name) : ParseDateList(text, name);
+    first = TrimBlanks(first);
+    return UpperCase(first) == "BEGIN:VCALENDAR" ? ParseIcs(text, name) : ParseDateList(text, name);
 }
 
 std::vector<THoliday> ReadHolidayFile(const std::string& path) {

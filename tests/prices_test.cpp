@@ -231,6 +231,34 @@ TEST(PriceReader, TimesOfDayInTheirManyForms) {
     }
 }
 
+TEST(PriceReader, DatesPricesAndSeparatorsInTheirForms) {
+    struct TCase {
+        const char* text;
+        int year, month, day;
+        double close;
+        char separator;
+    };
+    const TCase cases[] = {
+        {"Date,Close\n2024.03.08,1.5\n", 2024, 3, 8, 1.5, ','},          // year first with dots
+        {"Date;Close\n8.3.2024;1,5\n", 2024, 3, 8, 1.5, ';'},            // day first, no leading zeros
+        {"Date|Close\n2024-03-08|1.5\n", 2024, 3, 8, 1.5, '|'},
+        {"Date\tClose\n2024-03-08\t 1.5 \n", 2024, 3, 8, 1.5, '\t'},    // spaces around a field
+        {"DATE,CLOSE\n20240308,+1.5e2\n", 2024, 3, 8, 150, ','},         // upper case; a sign and an exponent
+        {"Date,Close\n2024-03-08,-0.125\n", 2024, 3, 8, -0.125, ','},     // negative prices happen
+        {"Date,Close\n2024-03-08,0.1234567890123456789\n", 2024, 3, 8, 0.1234567890123456789, ','},
+        {"\"Date\",\"Close\"\n\"2024-03-08\",\"1.5\"\n", 2024, 3, 8, 1.5, ','},
+        {"Date,Close\r2024-03-08,1.5\r", 2024, 3, 8, 1.5, ','},           // classic Mac line ends
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TPriceFile file = ReadPriceText(c.text, "t.csv", TRegionalFormats{});
+        ASSERT_EQ(file.series.bars.size(), 1u);
+        EXPECT_EQ(file.series.bars[0].time, Day(c.year, c.month, c.day));
+        EXPECT_EQ(file.series.bars[0].close, c.close);
+        EXPECT_EQ(file.report.separator, c.separator);
+    }
+}
+
 TEST(PriceReader, DatesBeforeNineteenHundredKeepTheirTimeOfDay) {
     // Before the epoch the time of day is the magnitude of the fraction.
     const TPriceFile file = ReadPriceText("Date,Close\n1896-05-26 06:00,40.94\n", "t.csv", TRegionalFormats{});

@@ -34,6 +34,28 @@ TEST(ParseCommandLine, ValuesAreTakenWhateverTheyBeginWith) {
     EXPECT_EQ(line.Output, TOutputFormat::Csv);
 }
 
+TEST(ParseCommandLine, SessionOptions) {
+    const TCommandLine project = Parse({"project", "--unit", "sessions", "--calendar", "XLON", "--holidays", "h.txt",
+                                        "--first-day", "1"});
+    EXPECT_TRUE(project.SessionsUnit);
+    EXPECT_FALSE(project.Unit.has_value());
+    EXPECT_EQ(project.Calendar, "XLON");
+    EXPECT_EQ(project.HolidaysFile, "h.txt");
+    EXPECT_EQ(project.FirstDay, TFirstDay::One);
+    // The last --unit counts: days after sessions is a projection in days.
+    const TCommandLine days = Parse({"project", "--unit", "sessions", "--unit", "days"});
+    EXPECT_FALSE(days.SessionsUnit);
+    EXPECT_EQ(days.Unit, TIncrementUnit::Days);
+    const TCommandLine list = Parse({"sessions", "--calendar", "weekdays", "--from", "2000-03-24", "--to", "2000-03-24"});
+    EXPECT_EQ(list.Command, TCommand::Sessions);
+    EXPECT_EQ(list.SessionFrom, 36609);
+    EXPECT_EQ(list.SessionTo, 36609);
+    EXPECT_FALSE(Parse({"diff", "--first-day", "0"}).Calendar.has_value());
+    EXPECT_EQ(UsageErrorOf({"step", "--calendar", "XNYS"}), "unknown option '--calendar'");
+    EXPECT_EQ(UsageErrorOf({"holidays", "--calendar", "XNYS", "--from", "2024-01-01", "--to", "2024-13-01"}),
+              "--to '2024-13-01' is not a date YYYY-MM-DD");
+}
+
 TEST(ParseCommandLine, ProjectFlagsAndDefaults) {
     TCommandLine line = Parse({"project"});
     EXPECT_FALSE(line.Start || line.Count || line.Base || line.Other || line.Unit);
