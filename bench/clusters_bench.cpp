@@ -53,6 +53,16 @@ void RunLargeStudy(benchmark::State& state, bool sessions) {
     state.counters["clusters"] = static_cast<double>(clusters);
 }
 
+// The score alone for 100,000 hits over a growing number of days, tolerance
+// 5: the time grows with hits + days, not hits x days.
+void ScoreManyDays(benchmark::State& state) {
+    const auto days = static_cast<int32_t>(state.range(0));
+    std::vector<int32_t> hits(100'000);
+    for (std::size_t i = 0; i < hits.size(); ++i) hits[i] = static_cast<int32_t>(i * 7919 % static_cast<std::size_t>(days));
+    for (auto _ : state) benchmark::DoNotOptimize(ScoreDays(hits, days, 5).data());
+}
+
+BENCHMARK(ScoreManyDays)->Arg(3'650)->Arg(36'500)->Arg(365'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RunLargeStudy, CalendarDays, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunLargeStudy, XnysSessions, true)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,12 @@
 // Hits, scores and clusters of a study.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
+#include "calendars.h"
 #include "clusters.h"
 #include "errors.h"
 #include "extended.h"
-#include "calendars.h"
 #include "increments.h"
 #include "pivots.h"
 #include "prices.h"
@@ -14,11 +15,20 @@
 namespace horavant {
 namespace {
 
-// One line of a cycle set, before its day is known.
+// One line of a cycle set, and the day it falls on once that is known.
 struct TRawHit {
     int32_t pivot, cycleSet, cycle;
     std::string label;
     TSerialDateTime value;
+    std::optional<TSerialDateTime> day = std::nullopt;
+};
+
+// The values a hit can have and still fall on a day of the range, when the
+// study gives it: a day early for the rounding to the millisecond, and with a
+// calendar, from the day after the last session before the range (a closed
+// day moves to the next session).
+struct TValueWindow {
+    double low = -HUGE_VAL, high = HUGE_VAL;
 };
 
 // Keeps the lines of one cycle set: one per cycle (a projection that writes
@@ -27,12 +37,14 @@ struct TRawHit {
 // left out, and, for a list of offsets, only the cycles listed.
 class THitCollector : public TCycleSink {
 public:
-    THitCollector(std::vector<TRawHit>& hits, int32_t pivot, int32_t cycleSet, const std::vector<bool>* listed)
-        : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), listed_(listed) {}
+    THitCollector(std::vector<TRawHit>& hits, int32_t pivot, int32_t cycleSet, const std::vector<bool>* listed,
+                  TValueWindow window)
+        : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), listed_(listed), window_(window) {}
     void Append(const TCycleLine& line) override {
         if (line.cycle == 0 || line.cycle == lastCycle_) return;
         lastCycle_ = line.cycle;
         if (listed_ && !(*listed_)[static_cast<std::size_t>(line.cycle)]) return;
+        if (!(line.value >= window_.low && line.value <= window_.high)) return;
         hits_.push_back({pivot_, cycleSet_, line.cycle, std::string(line.label), line.value});
     }
 
@@ -40,6 +52,7 @@ private:
     std::vector<TRawHit>& hits_;
     int32_t pivot_, cycleSet_;
     const std::vector<bool>* listed_;
+    TValueWindow window_;
     int32_t lastCycle_ = 0;
 };
 
@@ -87,72 +100,49 @@ void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTrading
         ProjectCycles(start, count, increment, direction, base, options, collector);
 }
 
-// The whole serial day that a value's date text shows (to the millisecond);
-// nothing outside the years 1 to 9999.
-std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
-    const std::optional<TDecodedDateTime> p = SplitCalendarDateTime(value);
-    if (!p) return std::nullopt;
-    return SerialFromCalendarDate(p->year, p->month, p->day);
+
+
+// An element of a vector by an int32_t index.
+template <class TVector>
+decltype(auto) At(TVector& v, int64_t i) {
+    return v[static_cast<std::size_t>(i)];
 }
 
-}  // namespace
-
-std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayCount, int32_t tolerance) {
-    // Each hit adds one to the days [h - tolerance, h + tolerance]: a step up
-    // at the first, a step down after the last, summed once over the days.
-    std::vector<int32_t> steps(static_cast<std::size_t>(dayCount) + 1, 0);
-    for (const int32_t h : hitDays) {
-        const int64_t first = std::max<int64_t>(0, int64_t{h} - tolerance);
-        const int64_t after = std::min<int64_t>(dayCount, int64_t{h} + tolerance + 1);
-        if (first >= after) continue;
-        ++steps[static_cast<std::size_t>(first)];
-        --steps[static_cast<std::size_t>(after)];
-    }
-    std::vector<int32_t> scores(static_cast<std::size_t>(dayCount));
-    int32_t running = 0;
-    for (int32_t d = 0; d < dayCount; ++d) scores[static_cast<std::size_t>(d)] = running += steps[static_cast<std::size_t>(d)];
-    return scores;
-}
-
-TStudyResult RunStudy(const TStudy& study) {
-    TStudyResult result;
-    result.study = study;
-    TStudy& s = result.study;
-    const auto place = [&](const std::string& pointer) { return s.fileName + ": " + pointer + ": "; };
-
-    // The calendar, with the study's own closures.
+// The study's calendar with its own closures; nothing for calendar days.
+std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
+    if (s.calendar.empty()) return std::nullopt;
     std::optional<TTradingCalendar> calendar;
-    const TFirstDay firstDay = s.firstDay == 1 ? TFirstDay::One : TFirstDay::Zero;
-    if (!s.calendar.empty()) {
-        try {
-            calendar = CalendarByCode(s.calendar);
-        } catch (const Exception&) {
-            RaiseWithPlace(place("/calendar"));
-        }
-        if (!s.holidays.empty()) {
-            try {
-                calendar->AddHolidays(ReadHolidayFile(StudyPath(s, s.holidays).string()));
-            } catch (const Exception&) {
-                RaiseWithPlace(place("/holidays"));
-            }
-        }
-        result.countingText = CountingConventionText(*calendar, firstDay);
+    try {
+        calendar = CalendarByCode(s.calendar);
+    } catch (const Exception&) {
+        RaiseWithPlace(s.fileName + ": /calendar: ");
     }
+    if (!s.holidays.empty()) {
+        try {
+            calendar->AddHolidays(ReadHolidayFile(StudyPath(s, s.holidays).string()));
+        } catch (const Exception&) {
+            RaiseWithPlace(s.fileName + ": /holidays: ");
+        }
+    }
+    return calendar;
+}
 
-    // The start of every pivot: its date, or its pivot in the price file.
+// The start of every pivot: its date, or its pivot in the price file (read
+// once, when a pivot needs it).
+std::vector<TSerialDateTime> PivotStarts(const TStudy& s) {
+    std::vector<TSerialDateTime> starts;
     std::optional<TPriceSeries> prices;
     for (std::size_t i = 0; i < s.pivots.size(); ++i) {
         const TStudyPivot& pivot = s.pivots[i];
         if (pivot.date) {
-            result.starts.push_back(*pivot.date);
+            starts.push_back(*pivot.date);
             continue;
         }
-        const std::string pointer = "/pivots/" + std::to_string(i) + "/pivot";
         if (!prices) {
             try {
                 prices = ReadPriceFile(StudyPath(s, s.prices).string(), CurrentRegionalFormats()).series;
             } catch (const Exception&) {
-                RaiseWithPlace(place("/prices"));
+                RaiseWithPlace(s.fileName + ": /prices: ");
             }
         }
         const TPivotKinds kinds = pivot.kind == TStudyPivotKind::High  ? TPivotKinds::High
@@ -161,14 +151,40 @@ TStudyResult RunStudy(const TStudy& study) {
         const std::vector<TPivot> found = FindPivots(*prices, pivot.strength, kinds);
         const std::size_t k = static_cast<std::size_t>(pivot.pricePivot);
         if (k > found.size())
-            throw EConvertError(place(pointer) + "the price file has " + std::to_string(found.size()) +
+            throw EConvertError(s.fileName + ": /pivots/" + std::to_string(i) + "/pivot: the price file has " +
+                                std::to_string(found.size()) +
                                 (kinds == TPivotKinds::Both ? "" : kinds == TPivotKinds::High ? " high" : " low") +
                                 (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
                                 std::to_string(pivot.strength) + ", not " + std::to_string(k));
-        result.starts.push_back(found[found.size() - k].time);
+        starts.push_back(found[found.size() - k].time);
     }
+    return starts;
+}
 
-    // Every line of every cycle set.
+TValueWindow ValueWindowOf(const TStudy& s, const TTradingCalendar* calendar) {
+    TValueWindow window;
+    if (s.from) {
+        TSerialDay lowDay = DayOf(*s.from);
+        if (calendar) {
+            try {
+                lowDay = calendar->NthSession(lowDay, -1) + 1;
+            } catch (const Exception&) {
+                // No session before the range can be written: keep every value.
+                InitFloatingPointEnvironment();
+                lowDay = -693593;
+            }
+        }
+        window.low = static_cast<double>(lowDay) - 1;
+    }
+    if (s.to) window.high = *s.to + 2;
+    return window;
+}
+
+// Every line of every cycle set that can fall in the range.
+std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDateTime>& starts,
+                                  const TTradingCalendar* calendar) {
+    const TFirstDay firstDay = s.firstDay == 1 ? TFirstDay::One : TFirstDay::Zero;
+    const TValueWindow window = ValueWindowOf(s, calendar);
     std::vector<TRawHit> raw;
     std::size_t cycles = 0;
     for (const TStudyPivot& pivot : s.pivots)
@@ -183,26 +199,26 @@ TStudyResult RunStudy(const TStudy& study) {
             if (!set.offsets.empty()) {
                 listed.assign(static_cast<std::size_t>(*std::max_element(set.offsets.begin(), set.offsets.end())) + 1,
                               false);
-                for (const int32_t n : set.offsets) listed[static_cast<std::size_t>(n)] = true;
+                for (const int32_t n : set.offsets) At(listed, n) = true;
             }
             THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j),
-                                    set.offsets.empty() ? nullptr : &listed);
+                                    set.offsets.empty() ? nullptr : &listed, window);
             try {
-                ProjectSet(set, result.starts[i], calendar ? &*calendar : nullptr, firstDay, collector);
+                ProjectSet(set, starts[i], calendar, firstDay, collector);
             } catch (const Exception&) {
                 InitFloatingPointEnvironment();
-                RaiseWithPlace(place("/pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j)));
+                RaiseWithPlace(s.fileName + ": /pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j) + ": ");
             }
         }
     }
+    return raw;
+}
 
-    // The day of each hit: its calendar date, with a calendar the first
-    // session on or after it. The range defaults to the hits' days.
-    std::vector<TSerialDateTime> hitDay(raw.size());
-    std::vector<bool> dated(raw.size(), false);
-    std::optional<TSerialDateTime> first, last;
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        auto day = CalendarDayOf(raw[k].value);
+// The day of each hit: its calendar date, with a calendar the first session
+// on or after it; nothing for a date beyond `to` or outside the calendar.
+void DateHits(std::vector<TRawHit>& raw, const TStudy& s, const TTradingCalendar* calendar) {
+    for (TRawHit& hit : raw) {
+        auto day = CalendarDayOf(hit.value);
         if (!day || (s.to && *day > *s.to)) continue;
         if (calendar && !calendar->IsSession(DayOf(*day))) {
             try {
@@ -213,90 +229,159 @@ TStudyResult RunStudy(const TStudy& study) {
                 continue;
             }
         }
-        hitDay[k] = *day;
-        dated[k] = true;
-        if (!first || *day < *first) first = *day;
-        if (!last || *day > *last) last = *day;
+        hit.day = day;
+    }
+}
+
+// An open end of the range becomes the first or last day of the hits.
+void FillRange(TStudy& s, const std::vector<TRawHit>& raw) {
+    std::optional<TSerialDateTime> first, last;
+    for (const TRawHit& hit : raw) {
+        if (!hit.day) continue;
+        if (!first || *hit.day < *first) first = hit.day;
+        if (!last || *hit.day > *last) last = hit.day;
     }
     if (!s.from && first) s.from = s.to ? std::min(*first, *s.to) : *first;
     if (!s.to && last) s.to = std::max(*last, *s.from);
     if (s.from && !s.to) s.to = s.from;
     if (s.to && !s.from) s.from = s.to;
+}
 
-    // The scored days: every calendar day, or every session, of the range.
-    if (s.from) {
-        if (calendar) {
-            for (const TSerialDay d : calendar->SessionsIn(DayOf(*s.from), DayOf(*s.to)))
-                result.days.push_back(static_cast<TSerialDateTime>(d));
-            TSerialDateTime earliest = *s.from;
-            for (const TSerialDateTime start : result.starts) earliest = std::min(earliest, start);
-            const std::string warning = calendar->CoverageWarning(DayOf(earliest), DayOf(*s.to));
-            if (!warning.empty()) result.warnings.push_back(warning);
-        } else {
-            for (TSerialDateTime d = *s.from; d <= *s.to; d += 1) result.days.push_back(d);
-        }
+// The scored days: every calendar day, or every session, of the range.
+std::vector<TSerialDateTime> ScoredDays(const TStudy& s, const TTradingCalendar* calendar) {
+    std::vector<TSerialDateTime> days;
+    if (!s.from) return days;
+    if (calendar) {
+        for (const TSerialDay d : calendar->SessionsIn(DayOf(*s.from), DayOf(*s.to)))
+            days.push_back(static_cast<TSerialDateTime>(d));
+    } else {
+        for (TSerialDateTime d = *s.from; d <= *s.to; d += 1) days.push_back(d);
     }
-    const int32_t dayCount = static_cast<int32_t>(result.days.size());
+    return days;
+}
 
-    // The hits inside the range, by day (a counting sort keeps the study's
-    // order within a day).
-    std::vector<int32_t> perDay(static_cast<std::size_t>(dayCount) + 1, 0);
+// The hits inside the range in day order (a counting sort, which keeps the
+// study's order within a day); dayStart gets the first hit of each day and,
+// last, the end.
+std::vector<TStudyHit> HitsByDay(std::vector<TRawHit>& raw, const TStudy& s, const std::vector<TSerialDateTime>& days,
+                                 bool sessions, std::vector<int32_t>& dayStart) {
+    const int64_t dayCount = static_cast<int64_t>(days.size());
+    // The index of each session among the scored days, by its calendar day.
+    std::vector<int32_t> sessionIndex;
+    if (sessions && s.from) {
+        sessionIndex.assign(static_cast<std::size_t>(*s.to - *s.from) + 1, -1);
+        for (int64_t d = 0; d < dayCount; ++d) At(sessionIndex, At(days, d) - *s.from) = static_cast<int32_t>(d);
+    }
+    std::vector<int32_t> next(static_cast<std::size_t>(dayCount) + 1, 0);
     std::vector<int32_t> dayIndex(raw.size(), -1);
     for (std::size_t k = 0; k < raw.size(); ++k) {
-        if (!dated[k] || hitDay[k] < *s.from || hitDay[k] > *s.to) continue;
-        if (calendar) {
-            const auto at = std::lower_bound(result.days.begin(), result.days.end(), hitDay[k]);
-            dayIndex[k] = static_cast<int32_t>(at - result.days.begin());
-        } else {
-            dayIndex[k] = static_cast<int32_t>(hitDay[k] - *s.from);
-        }
-        ++perDay[static_cast<std::size_t>(dayIndex[k]) + 1];
+        const std::optional<TSerialDateTime> day = raw[k].day;
+        if (!day || *day < *s.from || *day > *s.to) continue;
+        const auto offset = static_cast<int64_t>(*day - *s.from);
+        dayIndex[k] = sessions ? At(sessionIndex, offset) : static_cast<int32_t>(offset);
+        assert(dayIndex[k] >= 0);  // a hit's day is a session of the calendar that gave the days
+        ++At(next, dayIndex[k] + 1);
     }
-    for (int32_t d = 0; d < dayCount; ++d) perDay[static_cast<std::size_t>(d) + 1] += perDay[static_cast<std::size_t>(d)];
-    const std::vector<int32_t> dayStart = perDay;  // the first hit of each day, and the end
-    result.hits.resize(static_cast<std::size_t>(perDay[static_cast<std::size_t>(dayCount)]));
-    std::vector<int32_t> hitDays(result.hits.size());
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        if (dayIndex[k] < 0) continue;
-        const std::size_t at = static_cast<std::size_t>(perDay[static_cast<std::size_t>(dayIndex[k])]++);
-        TRawHit& r = raw[k];
-        result.hits[at] = {r.pivot, r.cycleSet, r.cycle, std::move(r.label), r.value, dayIndex[k]};
-        hitDays[at] = dayIndex[k];
+    for (int64_t d = 0; d < dayCount; ++d) At(next, d + 1) += At(next, d);
+    dayStart = next;
+    std::vector<int32_t> order(static_cast<std::size_t>(next.back()));  // raw indexes by day
+    for (std::size_t k = 0; k < raw.size(); ++k)
+        if (dayIndex[k] >= 0) At(order, At(next, dayIndex[k])++) = static_cast<int32_t>(k);
+    std::vector<TStudyHit> hits;
+    hits.reserve(order.size());
+    for (const int32_t k : order) {
+        TRawHit& r = At(raw, k);
+        hits.push_back({r.pivot, r.cycleSet, r.cycle, std::move(r.label), r.value, At(dayIndex, k)});
     }
+    return hits;
+}
 
-    result.scores = ScoreDays(hitDays, dayCount, s.tolerance);
-
-    // The clusters: maximal runs of days scoring minHits or more.
-    std::vector<int32_t> seenIn(s.pivots.size(), -1);
+// The clusters: maximal runs of days scoring minHits or more, by peak score
+// (highest first), then by date.
+std::vector<TCluster> FindClusters(const TStudyResult& r, const std::vector<int32_t>& dayStart) {
+    const TStudy& s = r.study;
+    const int32_t dayCount = static_cast<int32_t>(r.days.size());
+    std::vector<TCluster> clusters;
+    std::vector<int32_t> seenIn(s.pivots.size(), -1);  // the last cluster that counted each pivot
     for (int32_t d = 0; d < dayCount;) {
-        if (result.scores[static_cast<std::size_t>(d)] < s.minHits) {
+        if (At(r.scores, d) < s.minHits) {
             ++d;
             continue;
         }
         TCluster c;
         c.first = c.peak = d;
-        while (d < dayCount && result.scores[static_cast<std::size_t>(d)] >= s.minHits) {
-            if (result.scores[static_cast<std::size_t>(d)] > result.scores[static_cast<std::size_t>(c.peak)]) c.peak = d;
-            ++d;
-        }
+        for (; d < dayCount && At(r.scores, d) >= s.minHits; ++d)
+            if (At(r.scores, d) > At(r.scores, c.peak)) c.peak = d;
         c.last = d - 1;
-        c.score = result.scores[static_cast<std::size_t>(c.peak)];
+        c.score = At(r.scores, c.peak);
         const int32_t low = std::max<int32_t>(0, c.peak - s.tolerance);
         const int32_t high = static_cast<int32_t>(std::min<int64_t>(dayCount - 1, int64_t{c.peak} + s.tolerance));
-        c.firstHit = dayStart[static_cast<std::size_t>(low)];
-        c.hitCount = dayStart[static_cast<std::size_t>(high) + 1] - c.firstHit;
-        const int32_t mark = static_cast<int32_t>(result.clusters.size());
+        c.firstHit = At(dayStart, low);
+        c.hitCount = At(dayStart, high + 1) - c.firstHit;
+        const auto mark = static_cast<int32_t>(clusters.size());
         for (int32_t h = c.firstHit; h < c.firstHit + c.hitCount; ++h) {
-            int32_t& seen = seenIn[static_cast<std::size_t>(result.hits[static_cast<std::size_t>(h)].pivot)];
+            int32_t& seen = At(seenIn, At(r.hits, h).pivot);
             if (seen != mark) {
                 seen = mark;
                 ++c.pivots;
             }
         }
-        result.clusters.push_back(c);
+        clusters.push_back(c);
     }
-    std::stable_sort(result.clusters.begin(), result.clusters.end(),
+    // Found in date order, so a stable sort by score keeps dates in order.
+    std::stable_sort(clusters.begin(), clusters.end(),
                      [](const TCluster& a, const TCluster& b) { return a.score > b.score; });
+    return clusters;
+}
+
+}  // namespace
+
+std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayCount, int32_t tolerance) {
+    // Each hit adds one to the days [h - tolerance, h + tolerance]: a step up
+    // at the first, a step down after the last, summed once over the days.
+    std::vector<int32_t> steps(static_cast<std::size_t>(dayCount) + 1, 0);
+    for (const int32_t h : hitDays) {
+        const int64_t first = std::max<int64_t>(0, int64_t{h} - tolerance);
+        const int64_t after = std::min<int64_t>(dayCount, int64_t{h} + tolerance + 1);
+        if (first >= after) continue;
+        ++At(steps, first);
+        --At(steps, after);
+    }
+    std::vector<int32_t> scores(static_cast<std::size_t>(dayCount));
+    int32_t running = 0;
+    for (int32_t d = 0; d < dayCount; ++d) At(scores, d) = running += At(steps, d);
+    return scores;
+}
+
+TStudyResult RunStudy(const TStudy& study) {
+    TStudyResult result;
+    result.study = study;
+    TStudy& s = result.study;
+    const std::optional<TTradingCalendar> calendar = StudyCalendar(s);
+    const TTradingCalendar* const sessions = calendar ? &*calendar : nullptr;
+    if (calendar)
+        result.countingText = CountingConventionText(*calendar, s.firstDay == 1 ? TFirstDay::One : TFirstDay::Zero);
+
+    result.starts = PivotStarts(s);
+    std::vector<TRawHit> raw = ProjectStudy(s, result.starts, sessions);
+    DateHits(raw, s, sessions);
+    FillRange(s, raw);
+    result.days = ScoredDays(s, sessions);
+    if (calendar && s.from) {
+        TSerialDateTime earliest = *s.from;
+        for (const TSerialDateTime start : result.starts) earliest = std::min(earliest, start);
+        const std::string warning = calendar->CoverageWarning(DayOf(earliest), DayOf(*s.to));
+        if (!warning.empty()) result.warnings.push_back(warning);
+    }
+
+    std::vector<int32_t> dayStart;
+    result.hits = HitsByDay(raw, s, result.days, sessions != nullptr, dayStart);
+    std::vector<int32_t> hitDays;
+    hitDays.reserve(result.hits.size());
+    for (const TStudyHit& h : result.hits) hitDays.push_back(h.day);
+    const auto dayCount = static_cast<int32_t>(result.days.size());
+    result.scores = ScoreDays(hitDays, dayCount, s.tolerance);
+    result.clusters = FindClusters(result, dayStart);
 
     if (dayCount > 0) {
         result.averageScore = static_cast<double>(result.hits.size()) * (2.0 * s.tolerance + 1) / dayCount;

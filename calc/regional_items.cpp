@@ -120,18 +120,13 @@ struct TFormatPiece {
     std::string literal;     // for a literal piece
 };
 
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
 std::vector<TFormatPiece> SplitFormat(std::string_view format) {
     std::vector<TFormatPiece> pieces;
     for (std::size_t i = 0; i < format.size();) {
         if (format[i] != '%') {
-            const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(format[i])), format.size() - i);
+            // A valid UTF-8 sequence, or one byte: a legacy multi-byte code
+            // set (EUC-JP, GB2312) never takes a following "%" into a character.
+            const std::size_t n = std::max<std::size_t>(1, Utf8SequenceLength(format.substr(i)));
             pieces.push_back({false, 0, 0, std::string(format.substr(i, n))});
             i += n;
             continue;
@@ -273,6 +268,57 @@ std::string DatePictureOf(const std::vector<TFormatPiece>& pieces, char dateDeli
     return out;
 }
 
+bool IsBlank(const TFormatPiece& p) { return !p.conversion && (p.literal == " " || p.literal == "\t"); }
+
+// A date format the reader takes back as it is written: the day, the month
+// and the year as numbers, once each, in an order the reader knows, with
+// nothing between or around them but the one-byte delimiter and blanks.
+bool IsNumericDate(const std::vector<TFormatPiece>& pieces, const std::optional<std::string>& delimiter) {
+    if (!delimiter || delimiter->size() != 1) return false;
+    std::string fields;
+    for (const auto& p : pieces) {
+        if (p.conversion) {
+            switch (p.letter) {
+                case 'd': case 'e': fields += 'd'; break;
+                case 'm': fields += 'm'; break;
+                case 'y': case 'Y': fields += 'y'; break;
+                default: return false;
+            }
+        } else if (p.literal != *delimiter && !IsBlank(p)) {
+            return false;
+        }
+    }
+    return fields == "mdy" || fields == "dmy" || fields == "ymd";
+}
+
+// Any other date format as numbers in its own field order with "/" between
+// them (names of months become their numbers, names of days and words go):
+// every text written under it reads back. An order the reader does not know
+// (year, day, month) becomes year, month, day; a format that lacks a field
+// gets the United States picture.
+std::string NumericDatePictureOf(const std::vector<TFormatPiece>& pieces) {
+    std::string day, month, year, order;
+    for (const auto& p : pieces) {
+        if (!p.conversion) continue;
+        const bool unpadded = p.padding == '-' || p.padding == '_';
+        switch (p.letter) {
+            case 'd': if (day.empty()) { day = unpadded ? "d" : "dd"; order += 'd'; } break;
+            case 'e': if (day.empty()) { day = p.padding == '0' ? "dd" : "d"; order += 'd'; } break;
+            case 'm': if (month.empty()) { month = unpadded ? "M" : "MM"; order += 'm'; } break;
+            case 'b': case 'h': case 'B': if (month.empty()) { month = "M"; order += 'm'; } break;
+            case 'y': if (year.empty()) { year = "yy"; order += 'y'; } break;
+            case 'Y': if (year.empty()) { year = "yyyy"; order += 'y'; } break;
+            default: break;
+        }
+    }
+    if (order == "mdy") return month + "/" + day + "/" + year;
+    if (order == "dmy") return day + "/" + month + "/" + year;
+    if (order.size() == 3 && order[0] == 'y') return year + "/" + month + "/" + day;
+    if (order.size() == 3 && order[0] == 'm') return month + "/" + day + "/" + year;
+    if (order.size() == 3) return day + "/" + month + "/" + year;
+    return "M/d/yyyy";
+}
+
 std::string LongDateFor(TDateFieldOrder order) {
     switch (order) {
         case TDateFieldOrder::DayMonthYear: return "dddd, d MMMM yyyy";
@@ -409,7 +455,14 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
     items.DateSeparator = SeparatorBetween(datePieces, IsDateField);
     const char dateDelimiter = OneCharacter(items.DateSeparator, '/');
     if (!posix.DateFormat.empty()) {
-        items.ShortDate = DatePictureOf(datePieces, dateDelimiter);
+        if (IsNumericDate(datePieces, items.DateSeparator)) {
+            items.ShortDate = DatePictureOf(datePieces, dateDelimiter);
+        } else {
+            // Words, names or mixed delimiters: the numeric form, which the
+            // reader takes back (what these users' desktop settings show).
+            items.DateSeparator = "/";
+            items.ShortDate = NumericDatePictureOf(datePieces);
+        }
         // POSIX has no long date; one is built from the field order and the
         // full month name.
         items.LongDate = LongDateFor(FieldOrderOf(*items.ShortDate));
@@ -457,6 +510,10 @@ TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
         }
     }
     items.TimeMarkerPosition = markerBefore ? "1" : "0";
+    // A 12-hour clock whose two markers cannot be told apart writes texts
+    // that read back as two different times: such a locale keeps 24 hours.
+    if (twelveHour && (posix.AmText.empty() || posix.PmText.empty() || posix.AmText == posix.PmText))
+        items.TimeFormat = "1";
 
     items.AmText = posix.AmText;
     items.PmText = posix.PmText;

@@ -89,4 +89,15 @@ std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value) {
     return parts;
 }
 
+// The first steps of SplitSerialDateTime: the millisecond count, and its
+// whole days toward zero.
+std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
+    if (!(value > -693594.0 && value < 2958466.0)) return std::nullopt;
+    const int64_t ms = RoundToInt64(static_cast<Extended>(value) * kMillisecondsPerDay);
+    const int64_t days = ms / kMillisecondsPerDay;  // toward zero, as the split takes the magnitude's days
+    // 1 January of year 1 and 31 December 9999.
+    if (days < 1 - kEpochDayNumber || days > 2'958'465) return std::nullopt;
+    return static_cast<TSerialDateTime>(days);
+}
+
 }  // namespace horavant

@@ -49,4 +49,9 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value);
 // other value, NaN and the infinities included.
 std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value);
 
+// The whole-day serial value of the date a value shows (to the millisecond,
+// as SplitSerialDateTime rounds it): -1.25 gives -1, 36609.9999999999 gives
+// 36610. Nothing when that date is outside the years 1 to 9999.
+std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value);
+
 }  // namespace horavant

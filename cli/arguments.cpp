@@ -71,6 +71,11 @@ TSerialDay IsoDayOption(std::string_view name, std::string_view v, TCommand comm
     if (!day) throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not a date YYYY-MM-DD", command);
     return *day;
 }
+// --from and --to of sessions and holidays: whole days.
+const TOption kDayFrom{"--from", true,
+                       [](TCommandLine& c, std::string_view v) { c.SessionFrom = IsoDayOption("--from", v, c.Command); }};
+const TOption kDayTo{"--to", true,
+                     [](TCommandLine& c, std::string_view v) { c.SessionTo = IsoDayOption("--to", v, c.Command); }};
 const TOption kOutput{"--output", true,
                       [](TCommandLine& c, std::string_view v) { c.Output = OutputFormatOf(v, c.Command); }};
 const TOption kBackward{"--backward", false, [](TCommandLine& c, std::string_view) { c.Backward = true; }};
@@ -82,7 +87,6 @@ const TOption kSquareRoots{"--square-roots", false, [](TCommandLine& c, std::str
 const TOption kTangent{"--tangent", false, [](TCommandLine& c, std::string_view) { c.Tangent = true; }};
 const TOption kDown{"--down", false, [](TCommandLine& c, std::string_view) { c.Down = true; }};
 const TOption kSub{"--sub", false, [](TCommandLine& c, std::string_view) { c.Sub = true; }};
-const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
 // A whole number from low to high, the whole text; nothing otherwise.
 std::optional<int> WholeNumber(std::string_view text, int low, int high) {
     int value = 0;
@@ -114,19 +118,14 @@ const TOption kKind{"--kind", true, [](TCommandLine& c, std::string_view v) {
                         else if (v == "both") c.Kinds = TPivotKinds::Both;
                         else throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
                     }};
-// sessions and holidays take whole days, YYYY-MM-DD; pivots date-times.
-double DateOption(TCommandLine& c, std::string_view option, std::string_view text, bool end) {
-    if (c.Command == TCommand::Sessions || c.Command == TCommand::Holidays)
-        return static_cast<double>(IsoDayOption(option, text, c.Command));
-    return RangeDate(c, option, text, end);
-}
-const TOption kFrom{"--from", true, [](TCommandLine& c, std::string_view v) { c.From = DateOption(c, "--from", v, false); }};
-const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = DateOption(c, "--to", v, true); }};
+const TOption kFrom{"--from", true, [](TCommandLine& c, std::string_view v) { c.From = RangeDate(c, "--from", v, false); }};
+const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = RangeDate(c, "--to", v, true); }};
 const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string_view v) {
                               const auto n = WholeNumber(v, 1, 1'000'000'000);
                               if (!n) throw TUsageError("--start-pivot '" + std::string(v) + "' is not a whole number from 1", c.Command);
                               c.StartPivot = *n;
                           }};
+const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
 struct TCommandDefinition {
@@ -151,8 +150,8 @@ const TCommandDefinition kCommands[] = {
     {"count", TCommand::Count, true, {&kHelp}},
     {"prices", TCommand::Prices, false, {&kPrices, &kOutput, &kHelp}},
     {"pivots", TCommand::Pivots, false, {&kPrices, &kStrength, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
-    {"sessions", TCommand::Sessions, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
-    {"holidays", TCommand::Holidays, false, {&kCalendar, &kFrom, &kTo, &kHolidays, &kOutput, &kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
+    {"holidays", TCommand::Holidays, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
 };
@@ -169,8 +168,8 @@ void CheckSessionOptions(const TCommandLine& line) {
     }
     if (command == TCommand::Sessions || command == TCommand::Holidays) {
         if (!line.Calendar) throw TUsageError("missing --calendar CODE", command);
-        if (!line.From || !line.To) throw TUsageError("missing --from DATE or --to DATE", command);
-        if (*line.From > *line.To) throw TUsageError("--from comes after --to", command);
+        if (!line.SessionFrom || !line.SessionTo) throw TUsageError("missing --from DATE or --to DATE", command);
+        if (*line.SessionFrom > *line.SessionTo) throw TUsageError("--from comes after --to", command);
     }
 }
 
@@ -263,6 +262,8 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (line.Help) return line;
     CheckSessionOptions(line);
+    if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study) && !line.StudyFile)
+        throw TUsageError("missing --study FILE", definition->command);
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
     const TCommand command = definition->command;
@@ -272,8 +273,6 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (line.StartPivot && line.Start) throw TUsageError("--start and --start-pivot cannot both be given", command);
     if (line.Prices && !line.StartPivot && (command == TCommand::Project || command == TCommand::Shift))
         throw TUsageError("--prices is for --start-pivot", command);
-    if ((command == TCommand::Clusters || command == TCommand::Study) && !line.StudyFile)
-        throw TUsageError("missing --study FILE", command);
     if (definition->command == TCommand::Format) {
         line.Serial = ParseSerialText(*line.Text);
         if (!line.Serial)

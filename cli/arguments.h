@@ -15,8 +15,9 @@
 
 namespace horavant::cli {
 
-enum class TCommand { None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Sessions, Holidays, Prices, Pivots,
-                      Clusters, Study };
+enum class TCommand {
+    None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays, Clusters, Study
+};
 
 struct TCommandLine {
     bool Help = false;  // --help: the help of Command, or of the program when None
@@ -37,19 +38,21 @@ struct TCommandLine {
     bool Down = false;
     bool Sub = false;
 
-    // Trading sessions: --unit sessions, --calendar, --holidays, --first-day.
+    // Trading sessions: --unit sessions, --calendar, --holidays, --first-day,
+    // and the ISO days of --from and --to of sessions and holidays.
     bool SessionsUnit = false;
     std::optional<std::string> Calendar, HolidaysFile;
     std::optional<TFirstDay> FirstDay;
-    // --from and --to as serial values: whole days for sessions and holidays;
-    // for pivots a date-time, and a --to without a time takes in the whole day.
-    std::optional<double> From, To;
-    bool ToWholeDay = false;
-    // Price files: the file, the pivots' strength and kinds, and the pivot
-    // that starts a projection or shift (1 = the latest).
+    std::optional<TSerialDay> SessionFrom, SessionTo;
+
+    // Price files: the file, the pivots' strength and kinds, the range of
+    // pivots listed (serial values, the end inclusive), and the pivot that
+    // starts a projection or shift (1 = the latest).
     std::optional<std::string> Prices;
     int Strength = kDefaultPivotStrength;
     TPivotKinds Kinds = TPivotKinds::Both;
+    std::optional<double> From, To;
+    bool ToWholeDay = false;
     std::optional<int> StartPivot;
 
     std::optional<std::string> Text;  // the positional text of parse, format, number, count

@@ -6,15 +6,15 @@ std::string_view UsageText(TCommand command) {
     switch (command) {
     case TCommand::None:
         return "usage: horavant-cli [--now YYYY-MM-DD[THH:MM[:SS[.mmm]]]] COMMAND [OPTIONS]\n"
-               "commands: project diff step shift parse format number count sessions holidays prices\n"
-               "          pivots clusters study "
+               "commands: project diff step shift parse format number count prices pivots sessions holidays\n"
+               "          clusters study "
                "(horavant-cli --help, horavant-cli COMMAND --help)\n";
     case TCommand::Project:
         return "usage: horavant-cli project [--start TEXT] [--count TEXT] [--unit UNIT] [--other TEXT]\n"
                "                            [--backward] [--base TEXT] [--natural-squares] [--square-of-nine]\n"
                "                            [--square-roots] [--tangent] [--output text|csv|json|ics]\n"
-               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
-               "                            [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n";
+               "                            [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
+               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
     case TCommand::Diff:
         return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n"
                "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n";
@@ -23,12 +23,16 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Shift:
         return "usage: horavant-cli shift [--start TEXT] [--amount TEXT] [--unit UNIT] [--other TEXT] [--sub]\n"
                "                          [--output text|csv|json]\n"
-               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
-               "                          [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n";
+               "                          [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
+               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
     case TCommand::Parse: return "usage: horavant-cli parse TEXT\n";
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
     case TCommand::Count: return "usage: horavant-cli count TEXT\n";
+    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--output text|csv|json]\n";
+    case TCommand::Pivots:
+        return "usage: horavant-cli pivots --prices FILE [--strength N] [--kind high|low|both]\n"
+               "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
                "                             [--output text|csv|json]\n";
@@ -37,10 +41,6 @@ std::string_view UsageText(TCommand command) {
                "                             [--output text|csv|json]\n";
     case TCommand::Clusters: return "usage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n";
     case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
-    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--output text|csv|json]\n";
-    case TCommand::Pivots:
-        return "usage: horavant-cli pivots --prices FILE [--strength N] [--kind high|low|both]\n"
-               "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
     }
     return {};
 }
@@ -79,12 +79,12 @@ std::string_view HelpText(TCommand command) {
                "  format    a serial value written under a pattern\n"
                "  number    a number text read and written back\n"
                "  count     a count text read, in decimal\n"
+               "  prices    what a price file holds, as read\n"
+               "  pivots    the swing highs and lows of a price file\n"
                "  sessions  the sessions of a trading calendar between two dates\n"
                "  holidays  the closed weekdays of a trading calendar between two dates\n"
                "  clusters  the time clusters of a study: where the cycles of several pivots meet\n"
                "  study     a study read and written back with every default filled in\n"
-               "  prices    what a price file holds, as read\n"
-               "  pivots    the swing highs and lows of a price file\n"
                "\n"
                "options:\n"
                "  --now YYYY-MM-DD[THH:MM[:SS[.mmm]]]  fix the clock (below)\n"
@@ -117,11 +117,6 @@ std::string_view HelpText(TCommand command) {
                "  --square-roots     offsets of square root of x times base increments\n"
                "  --tangent          offsets of tan(x degrees) times base increments\n"
                "  --output FORMAT    text (the lines), csv, json or ics\n"
-               "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
-               "                     latest), as the date-time text the window shows\n"
-               "  --prices FILE      the price file of --start-pivot\n"
-               "  --strength N       the pivots' strength, 1 to 100 (default 5)\n"
-               "  --kind KIND        high, low or both (default both)\n"
                "  --unit sessions    count in trading sessions of --calendar CODE (needed):\n"
                "                     each cycle's offset in days, computed as for days, is\n"
                "                     rounded half away from zero to whole sessions, and the\n"
@@ -130,6 +125,11 @@ std::string_view HelpText(TCommand command) {
                "  --calendar CODE    the trading calendar\n"
                "  --holidays FILE    closures added to the calendar\n"
                "  --first-day 0|1    the counting convention (default 0)\n"
+               "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
+               "                     latest), as the date-time text the window shows\n"
+               "  --prices FILE      the price file of --start-pivot\n"
+               "  --strength N       the pivots' strength, 1 to 100 (default 5)\n"
+               "  --kind KIND        high, low or both (default both)\n"
                "\n"
                "In sessions the header line is followed by \"Calendar: CODE sessions, day N\";\n"
                "csv and json records end in a field calendar with the same text, and ics\n"
@@ -204,16 +204,16 @@ std::string_view HelpText(TCommand command) {
                "  --other TEXT     the length in days of the unit 'other' (default 365.2422)\n"
                "  --sub            subtract instead of add\n"
                "  --output FORMAT  text (the one line), csv or json\n"
-               "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
-               "                   latest), as the date-time text the window shows\n"
-               "  --prices FILE    the price file of --start-pivot\n"
-               "  --strength N     the pivots' strength, 1 to 100 (default 5)\n"
-               "  --kind KIND      high, low or both (default both)\n"
                "  --unit sessions  move by whole trading sessions of --calendar CODE (needed);\n"
                "                   a fractional amount is an error\n"
                "  --calendar CODE  the trading calendar\n"
                "  --holidays FILE  closures added to the calendar\n"
                "  --first-day 0|1  with 1, the start (which must be a session) is session 1\n"
+               "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
+               "                   latest), as the date-time text the window shows\n"
+               "  --prices FILE    the price file of --start-pivot\n"
+               "  --strength N     the pivots' strength, 1 to 100 (default 5)\n"
+               "  --kind KIND      high, low or both (default both)\n"
                "\n"
                "csv and json: one record with text, iso and serial (as for project). In\n"
                "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
@@ -241,6 +241,37 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "The count text (decimal, or hexadecimal with $, x or 0x) read as a 32-bit\n"
                "signed count, in decimal.\n";
+    case TCommand::Prices:
+        return "usage: horavant-cli prices --prices FILE [--output FORMAT]\n"
+               "\n"
+               "What was read from a price file: the layout found, the separator, the decimal\n"
+               "mark, how the day/month order was settled, the count of bars, the first and\n"
+               "last dates, the rows skipped for a missing value and the duplicate times (the\n"
+               "later row is kept). Then one line per bar, oldest first:\n"
+               "YYYY-MM-DD[THH:MM:SS], open, high, low, close and volume, separated by tabs;\n"
+               "the time is written when some bar has one. Prices are the shortest decimals\n"
+               "that read back as the same doubles, with '.'.\n"
+               "\n"
+               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, TradingView,\n"
+               "                   Alpha Vantage, generic or European CSV, close-only)\n"
+               "  --output FORMAT  text, csv (time,open,high,low,close,volume; CRLF) or json\n"
+               "                   (an object of the summary's values and an array of bars)\n";
+    case TCommand::Pivots:
+        return "usage: horavant-cli pivots --prices FILE [OPTIONS]\n"
+               "\n"
+               "The swing highs and lows, oldest first, one per line:\n"
+               "YYYY-MM-DD[THH:MM:SS], high or low, and the price, separated by tabs. A swing\n"
+               "high of strength N is a bar whose high is strictly above the highs of the N\n"
+               "bars before it and the N bars after it; a swing low likewise with the lows. A\n"
+               "close-only file uses the close for both. The first and last N bars are never\n"
+               "pivots.\n"
+               "\n"
+               "  --prices FILE    the price file\n"
+               "  --strength N     1 to 100 (default 5)\n"
+               "  --kind KIND      high, low or both (default both)\n"
+               "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
+               "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"
+               "  --output FORMAT  text, csv (time,kind,price,strength; CRLF) or json\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from DATE --to DATE [OPTIONS]\n"
                "\n"
@@ -291,37 +322,6 @@ std::string_view HelpText(TCommand command) {
                "The study read and written back as JSON with every default filled in (from and\n"
                "to as the range of the hits when the study leaves them open; the names of\n"
                "pivots and cycle sets), so that you see what the program understood.\n";
-    case TCommand::Prices:
-        return "usage: horavant-cli prices --prices FILE [--output FORMAT]\n"
-               "\n"
-               "What was read from a price file: the layout found, the separator, the decimal\n"
-               "mark, how the day/month order was settled, the count of bars, the first and\n"
-               "last dates, the rows skipped for a missing value and the duplicate times (the\n"
-               "later row is kept). Then one line per bar, oldest first:\n"
-               "YYYY-MM-DD[THH:MM:SS], open, high, low, close and volume, separated by tabs;\n"
-               "the time is written when some bar has one. Prices are the shortest decimals\n"
-               "that read back as the same doubles, with '.'.\n"
-               "\n"
-               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, TradingView,\n"
-               "                   Alpha Vantage, generic or European CSV, close-only)\n"
-               "  --output FORMAT  text, csv (time,open,high,low,close,volume; CRLF) or json\n"
-               "                   (an object of the summary's values and an array of bars)\n";
-    case TCommand::Pivots:
-        return "usage: horavant-cli pivots --prices FILE [OPTIONS]\n"
-               "\n"
-               "The swing highs and lows, oldest first, one per line:\n"
-               "YYYY-MM-DD[THH:MM:SS], high or low, and the price, separated by tabs. A swing\n"
-               "high of strength N is a bar whose high is strictly above the highs of the N\n"
-               "bars before it and the N bars after it; a swing low likewise with the lows. A\n"
-               "close-only file uses the close for both. The first and last N bars are never\n"
-               "pivots.\n"
-               "\n"
-               "  --prices FILE    the price file\n"
-               "  --strength N     1 to 100 (default 5)\n"
-               "  --kind KIND      high, low or both (default both)\n"
-               "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
-               "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"
-               "  --output FORMAT  text, csv (time,kind,price,strength; CRLF) or json\n";
     }
     return {};
 }

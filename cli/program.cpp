@@ -242,23 +242,23 @@ void AppendLine(TOutputBuffer& out, std::string_view text) {
     out.Append('\n');
 }
 
+// The sessions or the closed weekdays from --from to --to.
+void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
+    const TTradingCalendar calendar = CalendarOf(line);
+    if (line.Command == TCommand::Sessions) {
+        WriteSessionList(out, line.Output, calendar.SessionsIn(*line.SessionFrom, *line.SessionTo));
+    } else {
+        WriteHolidayList(out, line.Output, calendar.HolidaysBetween(*line.SessionFrom, *line.SessionTo));
+    }
+    warning = calendar.CoverageWarning(*line.SessionFrom, *line.SessionTo);
+}
+
 // The study's clusters; its warnings (calendar coverage, crowding) go to
 // warning, one a line.
 void RunClusters(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TStudyResult result = RunStudy(ReadStudyFile(*line.StudyFile));
     for (const std::string& w : result.warnings) warning += (warning.empty() ? "" : "\n") + w;
     WriteClusters(out, line.Output, result, line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow());
-}
-
-// The sessions or the closed weekdays from --from to --to.
-void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
-    const TTradingCalendar calendar = CalendarOf(line);
-    if (line.Command == TCommand::Sessions) {
-        WriteSessionList(out, line.Output, calendar.SessionsIn(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To)));
-    } else {
-        WriteHolidayList(out, line.Output, calendar.HolidaysBetween(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To)));
-    }
-    warning = calendar.CoverageWarning(static_cast<TSerialDay>(*line.From), static_cast<TSerialDay>(*line.To));
 }
 
 // Runs the command; a coverage warning for standard error goes to warning.
@@ -271,13 +271,13 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     case TCommand::Shift: RunShiftCommand(line, out, warning); return;
     case TCommand::Sessions:
     case TCommand::Holidays: RunCalendarList(line, out, warning); return;
+    case TCommand::Clusters: RunClusters(line, out, warning); return;
+    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).study)); return;
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
-    case TCommand::Clusters: RunClusters(line, out, warning); return;
-    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).study)); return;
     case TCommand::Prices: RunPricesCommand(line, out); return;
     case TCommand::Pivots: RunPivotsCommand(line, out); return;
     case TCommand::Count: {

@@ -127,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
             "  2026-04-06\tP3\toffsets in sessions\t5\n",
             {"Warning: the average day scores 1.00, half of minHits 2 or more: clusters this dense can come from "
              "chance alone."}},
+        // The range starts on Monday 6 April 2026: hits on Good Friday and
+        // on Saturday, before the range, fall on its first session; the hit
+        // on Thursday the 2nd stays before it.
+        TDefinitionCase{
+            "ClosedDaysBeforeTheRange",
+            R"({"calendar": "XNYS", "tolerance": 0, "minHits": 1, "from": "2026-04-06", "to": "2026-04-10",
+                "pivots": [{"name": "P1", "date": "2026-03-01", "cycles": [{"offsets": [32, 33, 34]}]}]})",
+            "Time clusters 2026-04-06 to 2026-04-10, XNYS sessions, day 0: 2 hits, tolerance 0 sessions, minHits 1: "
+            "1 cluster\n"
+            "\n"
+            "2026-04-06\tscore 2\t1 pivot\t2026-04-06 to 2026-04-06\n"
+            "  2026-04-06\tP1\toffsets in days\t33\n"
+            "  2026-04-06\tP1\toffsets in days\t34\n",
+            {}},
         // Day 1: Friday 27 March is session 1, so session 5 is 2 April.
         TDefinitionCase{
             "SessionsCountedFromDayOne",

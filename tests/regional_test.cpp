@@ -262,16 +262,17 @@ TEST(LocaleItemsFromPosix, GermanLikeLocale) {
 
 TEST(LocaleItemsFromPosix, JapaneseLikeLocale) {
     const TLocaleItems items = LocaleItemsFromPosix(JapaneseLike());
-    // The delimiters between the fields are whole characters of more than
-    // one byte, so they cannot serve as delimiters.
-    EXPECT_EQ(items.DateSeparator, "\xE5\xB9\xB4");
+    // The words between the date fields give way to "/"; the time's are
+    // whole characters of more than one byte, so they cannot serve as
+    // delimiters.
+    EXPECT_EQ(items.DateSeparator, "/");
     EXPECT_EQ(items.TimeSeparator, "\xE6\x99\x82");
     EXPECT_EQ(items.TimeMarkerPosition, "1");  // %p stands before the hour in T_FMT_AMPM
     const TRegionalFormats f = RegionalFormatsFromItems(items);
     EXPECT_EQ(f.PrimaryLanguage, 17);
     EXPECT_EQ(f.DateDelimiter, '/');
     EXPECT_EQ(f.TimeDelimiter, ':');
-    EXPECT_EQ(f.ShortDatePattern, "yyyy\xE5\xB9\xB4MM\xE6\x9C\x88" "dd\xE6\x97\xA5");
+    EXPECT_EQ(f.ShortDatePattern, "yyyy/MM/dd");
     EXPECT_EQ(f.LongDatePattern, "yyyy MMMM d, dddd");
     EXPECT_EQ(f.DateFieldOrder, TDateFieldOrder::YearMonthDay);
     EXPECT_EQ(f.LongTimePattern, "hh:mm:ss");
@@ -317,13 +318,24 @@ TEST(LocaleItemsFromPosix, DatePictures) {
         {"%D", "MM/dd/yy", "/"},
         {"%F", "yyyy-MM-dd", "-"},
         {"%Y. %m. %d.", "yyyy. MM. dd.", "."},
-        {"%a %d %b %Y", "ddd dd MMM yyyy", std::nullopt},
-        {"%A, %h %e, %Y", "dddd, MMM d, yyyy", ","},
-        {"%d de %B de %Y", "dd 'de' MMMM 'de' yyyy", std::nullopt},
-        {"%d-%m-%Y (%y/%m)", "dd-MM-yyyy (yy'/'MM)", "-"},  // "/" is not the delimiter here
-        {"%d.%m.%Y %H:%M", "dd.MM.yyyy ':'", "."},         // no time fields in a date picture
-        {"%d'%m\"%Y", "dd\"'\"MM'\"'yyyy", "'"},
-        {"%Od/%Om/%EY 100%%", "dd/MM/yyyy 100%", "/"},
+        {"%d'%m'%Y", "dd\"'\"MM\"'\"yyyy", "'"},
+        {"%Od/%Om/%EY", "dd/MM/yyyy", "/"},
+        // Words, names, other conversions or mixed delimiters: the numbers in
+        // the same order with "/", since the reader takes back only those.
+        {"%a %d %b %Y", "dd/M/yyyy", "/"},
+        {"%A, %h %e, %Y", "M/d/yyyy", "/"},
+        {"%d de %B de %Y", "dd/M/yyyy", "/"},
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "yyyy/MM/dd", "/"},  // %Y年%m月%d日
+        {"%Y\xC7\xAF%m\xB7\xEE%d\xC6\xFC", "yyyy/MM/dd", "/"},                // the same in EUC-JP
+        {"%Y\xB3\xE2 %m\xBF\xF9 %d\xC0\xCF", "yyyy/MM/dd", "/"},              // ko_KR in EUC-KR
+        {"%y\xE5\xB9\xB4%B%d\xE6\x97\xA5", "yy/M/dd", "/"},
+        {"%d-%m-%Y (%y/%m)", "dd/MM/yyyy", "/"},
+        {"%d.%m.%Y %H:%M", "dd/MM/yyyy", "/"},
+        {"%d'%m\"%Y", "dd/MM/yyyy", "/"},
+        {"%Od/%Om/%EY 100%%", "dd/MM/yyyy", "/"},
+        {"%d/%m-%Y", "dd/MM/yyyy", "/"},
+        {"%Y.%d.%m", "yyyy/MM/dd", "/"},  // year, day, month: an order the reader does not know
+        {"%m/%Y", "M/d/yyyy", "/"},       // no day
     };
     for (const auto& c : cases) {
         TPosixLocaleItems p = GermanLike();
@@ -387,6 +399,32 @@ TEST(LocaleItemsFromPosix, TimeItems) {
         const TRegionalFormats f = RegionalFormatsFromItems(LocaleItemsFromPosix(p));
         EXPECT_EQ(f.LongTimePattern, c.longTime) << c.timeFormat << " | " << c.timeFormatAmPm;
         EXPECT_EQ(f.TimeDelimiter, c.delimiter) << c.timeFormat << " | " << c.timeFormatAmPm;
+    }
+}
+
+// A 12-hour clock without two markers to tell the halves apart (hy_AM and
+// sm_WS have empty ones) would write 8 AM and 8 PM alike: 24 hours instead.
+TEST(LocaleItemsFromPosix, TwelveHourClockWithoutMarkersKeeps24Hours) {
+    struct Case {
+        const char* am;
+        const char* pm;
+        const char* longTime;
+    };
+    const Case cases[] = {
+        {"", "", "hh:mm:ss"},
+        {"", "PM", "hh:mm:ss"},
+        {"x", "x", "hh:mm:ss"},
+        {"AM", "", "hh:mm:ss"},
+        {"AM", "PM", "hh:mm:ss AMPM"},
+    };
+    for (const auto& c : cases) {
+        TPosixLocaleItems p = GermanLike();
+        p.TimeFormat = "%r";
+        p.TimeFormatAmPm = "%I:%M:%S %p";
+        p.AmText = c.am;
+        p.PmText = c.pm;
+        EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(p)).LongTimePattern, c.longTime)
+            << "'" << c.am << "' '" << c.pm << "'";
     }
 }
 

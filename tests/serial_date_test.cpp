@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <random>
+
 #include "errors.h"
+#include "test_support.h"
 
 namespace horavant {
 
@@ -113,6 +118,41 @@ TEST(SplitSerialDateTime, MagnitudeFaults) {
     EXPECT_THROW(SplitSerialDateTime(-1.1e11), EInvalidOp);
     EXPECT_THROW(SplitSerialDateTime(4294967296.0), EIntOverflow);
     EXPECT_NO_THROW(SplitSerialDateTime(4294967295.0));
+}
+
+
+// The day a value shows: the split's date, to the millisecond, as a serial
+// day; nothing outside the years 1 to 9999.
+TEST(CalendarDayOf, TheDateTheValueShows) {
+    const struct {
+        double value;
+        std::optional<double> day;
+    } cases[] = {
+        {36609.75, 36609},
+        {-1.25, -1},                 // 29 December 1899 06:00
+        {-0.5, 0},                   // 30 December 1899 12:00
+        {36609.9999999999, 36610},   // rounds up to midnight of the next day
+        {-1.9999999999, -2},         // the magnitude rounds up a day too
+        {-693593.0, -693593},        // 1 January 1
+        {-693593.9999999999, std::nullopt},
+        {2958465.9999, 2958465},     // 31 December 9999 23:59:51
+        {2958465.9999999999, std::nullopt},
+        {1e300, std::nullopt},
+        {std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CalendarDayOf(c.value), c.day) << c.value;
+}
+
+TEST(CalendarDayOf, AgreesWithTheSplit) {
+    auto random = testing::RandomCases();
+    std::uniform_real_distribution<double> anywhere(-693600.0, 2958470.0);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = i % 2 ? anywhere(random) : std::round(anywhere(random)) - 0.5e-9 * (i % 7);
+        const auto parts = SplitCalendarDateTime(v);
+        const auto day = CalendarDayOf(v);
+        ASSERT_EQ(day.has_value(), parts.has_value()) << v;
+        if (parts) ASSERT_EQ(*day, *SerialFromCalendarDate(parts->year, parts->month, parts->day)) << v;
+    }
 }
 
 }  // namespace

@@ -3,21 +3,23 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyle>
-#include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 #include "application.h"
 #include "button.h"
+#include "choice_buttons.h"
 #include "clock.h"
 #include "cycle_list_model.h"
 #include "date_text.h"
@@ -68,11 +70,13 @@ QFont MemoFont() {
     return font;
 }
 
+// Screen readers name a control with a caption by its caption (Qt does that
+// by itself); edit boxes, lists and the help text get a name that says what
+// they hold.
 template <typename T, typename... Args>
 T* Make(QWidget* parent, const char* name, QRect rect, Args&&... args) {
     T* control = new T(std::forward<Args>(args)..., parent);
     control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(QString::fromLatin1(name));
     control->setGeometry(rect);
     return control;
 }
@@ -84,13 +88,17 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const char* cap
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect rect, const char* text) {
+// An edit box takes any text, however long; spokenName says what it holds.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect rect, const char* text, const char* spokenName) {
     auto* edit = Make<QLineEdit>(parent, name, rect, QString::fromLatin1(text));
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAccessibleName(QString::fromLatin1(spokenName));
     return edit;
 }
 
-QListView* MakeListBox(QWidget* parent, const char* name, QRect rect, TLineListModel* lines) {
+QListView* MakeListBox(QWidget* parent, const char* name, QRect rect, TLineListModel* lines, const char* spokenName) {
     auto* list = Make<QListView>(parent, name, rect);
+    list->setAccessibleName(QString::fromLatin1(spokenName));
     list->setUniformItemSizes(true);
     list->setModel(lines);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -138,16 +146,22 @@ const std::vector<std::string>& HelpLines() {
     return lines;
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : QScrollArea(parent) {
     setObjectName("Form1");
-    setAccessibleName("Form1");
+    setAccessibleName(QStringLiteral("Horavant"));
     setWindowTitle(Form1Caption());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.horavant.Horavant.svg")));
     setFont(WindowFont());
     // clBtnFace: the window is painted in the system's button-face colour.
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);  // the controls take the focus, the window never
+    client_ = new QWidget;
+    client_->setObjectName("ClientArea");
+    client_->setAutoFillBackground(true);
 
     lines1_ = new TCycleListModel(this);
     lines2_ = new TIntervalListModel(this);
@@ -155,27 +169,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SetTabOrder();
     InstallResultsExport(*this);
 
-    hBar_ = new QScrollBar(Qt::Horizontal, this);
-    hBar_->setObjectName("HorzScrollBar");
-    vBar_ = new QScrollBar(Qt::Vertical, this);
-    vBar_->setObjectName("VertScrollBar");
-    corner_ = new QWidget(this);
-    corner_->setAutoFillBackground(true);
-    for (QScrollBar* bar : {hBar_, vBar_}) {
+    FitClientArea();
+    setWidget(client_);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setSingleStep(8);
-        bar->hide();
-        connect(bar, &QScrollBar::valueChanged, this, [this] { PlaceControls(); });
     }
-    corner_->hide();
-
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && isAncestorOf(now)) ScrollInView(now);
-    });
-
     move(kLeft, kTop);
     resize(kOuterWidth, kOuterHeight);
-    UpdateScrollBars();
 }
 
 TForm1::~TForm1() = default;
@@ -183,44 +184,46 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls() {
     // Created in this order, which is also the stacking order: a later
     // control lies above an earlier one (Memo1 above the lists).
-    Label1 = MakeLabel(this, "Label1", {360, 8, 53, 13}, "# of Cycles");
-    Label2 = MakeLabel(this, "Label2", {144, 8, 171, 13}, "Format: DD/MM/YY, space HH:MM");
-    Label3 = MakeLabel(this, "Label3", {616, 16, 177, 13}, "Format: DD/MM/YY, space,  HH:MM");
-    Label4 = MakeLabel(this, "Label4", {88, 432, 48, 13}, "Start Date");
-    Label5 = MakeLabel(this, "Label5", {56, 464, 89, 13}, "Increment Amount:");
-    Label6 = MakeLabel(this, "Label6", {24, 448, 125, 13}, "(Use Time  buttons above)");
-    Button1 = Make<TButton>(this, "Button1", {64, 24, 75, 25}, QStringLiteral("Run"));
-    Button2 = Make<TButton>(this, "Button2", {64, 64, 75, 25}, QStringLiteral("End"));
-    Edit1 = MakeEdit(this, "Edit1", {176, 24, 105, 21}, "3/24/2000");
-    ListBox1 = MakeListBox(this, "ListBox1", {328, 96, 209, 409}, lines1_);
-    Edit2 = MakeEdit(this, "Edit2", {368, 24, 33, 21}, "25");
-    RadioButton1 = Make<QRadioButton>(this, "RadioButton1", {176, 56, 97, 17}, QStringLiteral("Count Forward"));
-    RadioButton2 = Make<QRadioButton>(this, "RadioButton2", {176, 80, 105, 17}, QStringLiteral("Count Backward"));
-    GroupBox1 = Make<QGroupBox>(this, "GroupBox1", {120, 128, 161, 161}, QStringLiteral("Time Increment"));
-    RadioButton3 = Make<QRadioButton>(GroupBox1, "RadioButton3", {24, 16, 81, 17}, QStringLiteral("Minutes"));
-    RadioButton4 = Make<QRadioButton>(GroupBox1, "RadioButton4", {24, 40, 57, 17}, QStringLiteral("Hours"));
-    RadioButton5 = Make<QRadioButton>(GroupBox1, "RadioButton5", {24, 64, 57, 17}, QStringLiteral("Days"));
-    RadioButton6 = Make<QRadioButton>(GroupBox1, "RadioButton6", {24, 88, 57, 17}, QStringLiteral("Weeks"));
-    Edit3 = MakeEdit(GroupBox1, "Edit3", {80, 136, 57, 21}, "365.2422");
-    RadioButton7 = Make<QRadioButton>(GroupBox1, "RadioButton7", {24, 112, 65, 17}, QStringLiteral("Months"));
-    RadioButton8 = Make<QRadioButton>(GroupBox1, "RadioButton8", {24, 136, 49, 17}, QStringLiteral("Other"));
-    CheckBox1 = Make<QCheckBox>(this, "CheckBox1", {144, 296, 97, 17}, QStringLiteral("Natural Squares"));
-    Edit6 = MakeEdit(this, "Edit6", {632, 72, 121, 21}, "3/24/2000");
-    Edit7 = MakeEdit(this, "Edit7", {632, 112, 121, 21}, "Edit7");
-    Button3 = Make<TButton>(this, "Button3", {632, 32, 129, 25}, QStringLiteral("Diff Between Two dates"));
-    ListBox2 = MakeListBox(this, "ListBox2", {632, 152, 121, 225}, lines2_);
-    SpinButton1 = Make<TSpinButton>(this, "SpinButton1", {768, 104, 28, 41});
-    Button4 = Make<TButton>(this, "Button4", {120, 392, 153, 25}, QStringLiteral("Add or Subtract Time"));
-    Edit4 = MakeEdit(this, "Edit4", {144, 424, 121, 21}, "");
-    Edit5 = MakeEdit(this, "Edit5", {152, 456, 73, 21}, "360");
-    Edit8 = MakeEdit(this, "Edit8", {120, 496, 137, 21}, "");
-    CheckBox2 = Make<QCheckBox>(this, "CheckBox2", {248, 448, 49, 17}, QStringLiteral("Add"));
-    CheckBox3 = Make<QCheckBox>(this, "CheckBox3", {248, 464, 49, 17}, QStringLiteral("Sub"));
-    Button5 = Make<TButton>(this, "Button5", {816, 128, 75, 25}, QStringLiteral("Help"));
-    Memo1 = Make<QPlainTextEdit>(this, "Memo1", {336, 272, 729, 409});
-    CheckBox4 = Make<QCheckBox>(this, "CheckBox4", {144, 320, 73, 17}, QStringLiteral("Sq of Nine"));
-    Edit9 = MakeEdit(this, "Edit9", {232, 320, 65, 21}, "100");
-    CheckBox5 = Make<QCheckBox>(this, "CheckBox5", {144, 352, 97, 17}, QStringLiteral("Square Roots"));
+    Label1 = MakeLabel(client_, "Label1", {360, 8, 53, 13}, "# of Cycles");
+    Label2 = MakeLabel(client_, "Label2", {144, 8, 171, 13}, "Format: DD/MM/YY, space HH:MM");
+    Label3 = MakeLabel(client_, "Label3", {616, 16, 177, 13}, "Format: DD/MM/YY, space,  HH:MM");
+    Label4 = MakeLabel(client_, "Label4", {88, 432, 48, 13}, "Start Date");
+    Label5 = MakeLabel(client_, "Label5", {56, 464, 89, 13}, "Increment Amount:");
+    Label6 = MakeLabel(client_, "Label6", {24, 448, 125, 13}, "(Use Time  buttons above)");
+    Button1 = Make<TButton>(client_, "Button1", {64, 24, 75, 25}, QStringLiteral("Run"));
+    Button2 = Make<TButton>(client_, "Button2", {64, 64, 75, 25}, QStringLiteral("End"));
+    Edit1 = MakeEdit(client_, "Edit1", {176, 24, 105, 21}, "3/24/2000", "Run start date");
+    ListBox1 = MakeListBox(client_, "ListBox1", {328, 96, 209, 409}, lines1_, "Cycle list");
+    Edit2 = MakeEdit(client_, "Edit2", {368, 24, 33, 21}, "25", "# of Cycles");
+    RadioButton1 = Make<TRadioButton>(client_, "RadioButton1", {176, 56, 97, 17}, QStringLiteral("Count Forward"));
+    RadioButton2 = Make<TRadioButton>(client_, "RadioButton2", {176, 80, 105, 17}, QStringLiteral("Count Backward"));
+    GroupBox1 = Make<QGroupBox>(client_, "GroupBox1", {120, 128, 161, 161}, QStringLiteral("Time Increment"));
+    RadioButton3 = Make<TRadioButton>(GroupBox1, "RadioButton3", {24, 16, 81, 17}, QStringLiteral("Minutes"));
+    RadioButton4 = Make<TRadioButton>(GroupBox1, "RadioButton4", {24, 40, 57, 17}, QStringLiteral("Hours"));
+    RadioButton5 = Make<TRadioButton>(GroupBox1, "RadioButton5", {24, 64, 57, 17}, QStringLiteral("Days"));
+    RadioButton6 = Make<TRadioButton>(GroupBox1, "RadioButton6", {24, 88, 57, 17}, QStringLiteral("Weeks"));
+    Edit3 = MakeEdit(GroupBox1, "Edit3", {80, 136, 57, 21}, "365.2422", "Other days");
+    RadioButton7 = Make<TRadioButton>(GroupBox1, "RadioButton7", {24, 112, 65, 17}, QStringLiteral("Months"));
+    RadioButton8 = Make<TRadioButton>(GroupBox1, "RadioButton8", {24, 136, 49, 17}, QStringLiteral("Other"));
+    CheckBox1 = Make<TCheckBox>(client_, "CheckBox1", {144, 296, 97, 17}, QStringLiteral("Natural Squares"));
+    Edit6 = MakeEdit(client_, "Edit6", {632, 72, 121, 21}, "3/24/2000", "Diff first date");
+    Edit7 = MakeEdit(client_, "Edit7", {632, 112, 121, 21}, "Edit7", "Diff second date");
+    Button3 = Make<TButton>(client_, "Button3", {632, 32, 129, 25}, QStringLiteral("Diff Between Two dates"));
+    ListBox2 = MakeListBox(client_, "ListBox2", {632, 152, 121, 225}, lines2_, "Diff list");
+    SpinButton1 = Make<TSpinButton>(client_, "SpinButton1", {768, 104, 28, 41});
+    SpinButton1->setAccessibleName(QStringLiteral("Step Diff second date"));
+    Button4 = Make<TButton>(client_, "Button4", {120, 392, 153, 25}, QStringLiteral("Add or Subtract Time"));
+    Edit4 = MakeEdit(client_, "Edit4", {144, 424, 121, 21}, "", "Start Date");
+    Edit5 = MakeEdit(client_, "Edit5", {152, 456, 73, 21}, "360", "Increment Amount:");
+    Edit8 = MakeEdit(client_, "Edit8", {120, 496, 137, 21}, "", "Add or Subtract result");
+    CheckBox2 = Make<TCheckBox>(client_, "CheckBox2", {248, 448, 49, 17}, QStringLiteral("Add"));
+    CheckBox3 = Make<TCheckBox>(client_, "CheckBox3", {248, 464, 49, 17}, QStringLiteral("Sub"));
+    Button5 = Make<TButton>(client_, "Button5", {816, 128, 75, 25}, QStringLiteral("Help"));
+    Memo1 = Make<QPlainTextEdit>(client_, "Memo1", {336, 272, 729, 409});
+    Memo1->setAccessibleName(QStringLiteral("Help text"));
+    CheckBox4 = Make<TCheckBox>(client_, "CheckBox4", {144, 320, 73, 17}, QStringLiteral("Sq of Nine"));
+    Edit9 = MakeEdit(client_, "Edit9", {232, 320, 65, 21}, "100", "Sq of Nine base");
+    CheckBox5 = Make<TCheckBox>(client_, "CheckBox5", {144, 352, 97, 17}, QStringLiteral("Square Roots"));
 
     CheckBox2->setChecked(true);
 
@@ -253,13 +256,12 @@ void TForm1::CreateControls() {
     connect(SpinButton1, &TSpinButton::UpClick, this, [this] { Handle([this] { SpinButton1UpClick(); }); });
     connect(SpinButton1, &TSpinButton::DownClick, this, [this] { Handle([this] { SpinButton1DownClick(); }); });
 
-    for (QObject* child : children()) {
-        if (auto* widget = qobject_cast<QWidget*>(child)) {
-            controls_.push_back(widget);
-            designRects_.push_back(widget->geometry());
-            widget->installEventFilter(this);
-        }
-    }
+    // Every control's showing and hiding, focus and arrow keys, the group
+    // box's included.
+    for (QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->installEventFilter(this);
+    for (QWidget* inGroup : GroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        inGroup->installEventFilter(this);
 }
 
 void TForm1::SetTabOrder() {
@@ -269,6 +271,50 @@ void TForm1::SetTabOrder() {
         Button3, ListBox2, Button4, Edit4, Edit5, Edit8, CheckBox2, CheckBox3, Button5, Memo1, CheckBox4,
         Edit9, CheckBox5};
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    tabOrder_ = order;
+}
+
+bool TForm1::TakesTab(QWidget* control) const {
+    if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)) return false;
+    auto* radio = qobject_cast<QRadioButton*>(control);
+    if (!radio) return true;
+    // A group is one stop: its checked button, or its first while none is.
+    QWidget* group = radio->parentWidget();
+    for (QWidget* other : tabOrder_) {
+        auto* r = qobject_cast<QRadioButton*>(other);
+        if (r && r->parentWidget() == group && r->isChecked()) return r == radio;
+    }
+    for (QWidget* other : tabOrder_)
+        if (auto* r = qobject_cast<QRadioButton*>(other); r && r->parentWidget() == group) return r == radio;
+    return false;
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+    const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), QApplication::focusWidget());
+    if (at == tabOrder_.end()) return QScrollArea::focusNextPrevChild(next);
+    const std::size_t n = tabOrder_.size();
+    const std::size_t from = static_cast<std::size_t>(at - tabOrder_.begin());
+    for (std::size_t step = 1; step < n; ++step) {
+        QWidget* candidate = tabOrder_[(next ? from + step : from + n - step) % n];
+        if (TakesTab(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void TForm1::MoveInRadioGroup(QRadioButton* from, int step) {
+    std::vector<QRadioButton*> group;
+    for (QWidget* control : tabOrder_)
+        if (auto* r = qobject_cast<QRadioButton*>(control); r && r->parentWidget() == from->parentWidget())
+            group.push_back(r);
+    const auto at = std::find(group.begin(), group.end(), from);
+    if (at == group.end()) return;
+    const std::size_t n = group.size();
+    QRadioButton* to = group[(static_cast<std::size_t>(at - group.begin()) + n + step) % n];
+    to->setFocus(Qt::TabFocusReason);
+    to->setChecked(true);
 }
 
 template <typename Handler>
@@ -394,7 +440,7 @@ bool TForm1::event(QEvent* event) {
         default:
             break;
     }
-    return QWidget::event(event);
+    return QScrollArea::event(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -407,7 +453,7 @@ void TForm1::changeEvent(QEvent* event) {
     } else if (event->type() == QEvent::LocaleChange) {
         Dispatch([] { ReadRegionalFormats(); });
     }
-    QWidget::changeEvent(event);
+    QScrollArea::changeEvent(event);
 }
 
 void TForm1::FitOuterSize() {
@@ -422,102 +468,50 @@ void TForm1::FitOuterSize() {
     move(kLeft, kTop);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    UpdateScrollBars();
-}
-
-void TForm1::wheelEvent(QWheelEvent* event) {
-    if (vBar_->isVisible()) {
-        QCoreApplication::sendEvent(vBar_, event);
-    } else {
-        event->ignore();
-    }
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (!placing_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        if (watched->parent() == this) UpdateScrollBars();
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        if (watched->parent() == client_) FitClientArea();
+    } else if (event->type() == QEvent::FocusIn) {
+        // The keyboard brings a control into view; a click, a closed menu or
+        // the window's return leave the scroll position as it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason)
+            ScrollInView(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* radio = qobject_cast<QRadioButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (radio && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            switch (key->key()) {
+                case Qt::Key_Up:
+                case Qt::Key_Left: MoveInRadioGroup(radio, -1); return true;
+                case Qt::Key_Down:
+                case Qt::Key_Right: MoveInRadioGroup(radio, +1); return true;
+                default: break;
+            }
+        }
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-QRect TForm1::DesignRect(const QWidget* control) const {
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i] == control) return designRects_[i];
-    return {};
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QSize TForm1::ScrollRange() const {
     int right = 0;
     int bottom = 0;
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i]->isHidden()) continue;
-        right = std::max(right, designRects_[i].x() + designRects_[i].width());
-        bottom = std::max(bottom, designRects_[i].y() + designRects_[i].height());
+    for (const QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden()) continue;
+        right = std::max(right, control->geometry().right() + 1);
+        bottom = std::max(bottom, control->geometry().bottom() + 1);
     }
     return {right, bottom};
 }
 
-void TForm1::UpdateScrollBars() {
-    if (!hBar_ || !vBar_) return;
-    const QSize range = ScrollRange();
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    // Each bar narrows the room of the other, so the two are decided together.
-    bool showH = range.width() > width();
-    bool showV = range.height() > height();
-    for (int pass = 0; pass < 2; ++pass) {
-        showH = range.width() > width() - (showV ? extent : 0);
-        showV = range.height() > height() - (showH ? extent : 0);
-    }
-    const int clientWidth = width() - (showV ? extent : 0);
-    const int clientHeight = height() - (showH ? extent : 0);
-
-    placing_ = true;
-    hBar_->setGeometry(0, clientHeight, clientWidth, extent);
-    hBar_->setRange(0, showH ? range.width() - clientWidth : 0);
-    hBar_->setPageStep(std::max(1, clientWidth));
-    vBar_->setGeometry(clientWidth, 0, extent, clientHeight);
-    vBar_->setRange(0, showV ? range.height() - clientHeight : 0);
-    vBar_->setPageStep(std::max(1, clientHeight));
-    corner_->setGeometry(clientWidth, clientHeight, extent, extent);
-    hBar_->setVisible(showH);
-    vBar_->setVisible(showV);
-    corner_->setVisible(showH && showV);
-    hBar_->raise();
-    vBar_->raise();
-    corner_->raise();
-    placing_ = false;
-    PlaceControls();
-}
-
-void TForm1::PlaceControls() {
-    const QPoint offset(hBar_->isHidden() ? 0 : hBar_->value(), vBar_->isHidden() ? 0 : vBar_->value());
-    placing_ = true;
-    for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->move(designRects_[i].topLeft() - offset);
-    placing_ = false;
-}
+void TForm1::FitClientArea() { client_->resize(ScrollRange()); }
 
 void TForm1::ScrollInView(QWidget* widget) {
+    // The control of the client area that holds the widget, exactly inside.
     QWidget* control = widget;
-    while (control && control->parentWidget() != this) control = control->parentWidget();
-    if (!control) return;
-    const QRect rect = DesignRect(control);
-    if (rect.isNull()) return;
-    const int clientWidth = hBar_->pageStep();
-    const int clientHeight = vBar_->pageStep();
-    if (!hBar_->isHidden()) {
-        int x = hBar_->value();
-        if (rect.right() + 1 > x + clientWidth) x = rect.right() + 1 - clientWidth;
-        if (rect.left() < x) x = rect.left();
-        hBar_->setValue(x);
-    }
-    if (!vBar_->isHidden()) {
-        int y = vBar_->value();
-        if (rect.bottom() + 1 > y + clientHeight) y = rect.bottom() + 1 - clientHeight;
-        if (rect.top() < y) y = rect.top();
-        vBar_->setValue(y);
-    }
+    while (control && control->parentWidget() != client_) control = control->parentWidget();
+    if (control) ensureWidgetVisible(control, 0, 0);
 }
 
 }  // namespace horavant

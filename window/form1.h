@@ -1,6 +1,6 @@
 #pragma once
 // The calculator's one window.
-#include <QWidget>
+#include <QScrollArea>
 
 #include <optional>
 #include <string>
@@ -30,7 +30,7 @@ QString Form1Caption();
 // The help text, line by line (21 lines).
 const std::vector<std::string>& HelpLines();
 
-class TForm1 : public QWidget {
+class TForm1 : public QScrollArea {
     Q_OBJECT
 
 public:
@@ -87,11 +87,12 @@ public:
     TCycleListModel* ListBox1Lines() const { return lines1_; }
     TIntervalListModel* ListBox2Lines() const { return lines2_; }
 
-    // The automatic scroll bars of the client area.
-    QScrollBar* HorizontalScrollBar() const { return hBar_; }
-    QScrollBar* VerticalScrollBar() const { return vBar_; }
-    // Where a control of the window lies when nothing is scrolled.
-    QRect DesignRect(const QWidget* control) const;
+    // The client area that holds the controls and scrolls by itself: its
+    // size runs to the farthest right and bottom edges of the visible
+    // controls, and the scroll bars show when it does not fit.
+    QWidget* ClientArea() const { return client_; }
+    QScrollBar* HorizontalScrollBar() const { return horizontalScrollBar(); }
+    QScrollBar* VerticalScrollBar() const { return verticalScrollBar(); }
     // The farthest right and bottom edges of the visible controls.
     QSize ScrollRange() const;
 
@@ -119,17 +120,21 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Tab and Shift+Tab: the controls in tab order, a radio group once, on
+    // its checked button.
+    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void SetTabOrder();
-    void UpdateScrollBars();
-    void PlaceControls();
+    void FitClientArea();
     void ScrollInView(QWidget* widget);
+    bool TakesTab(QWidget* control) const;
+    // The arrow keys on a radio button: the previous or next one of its
+    // group, wrapping at the ends, checked.
+    void MoveInRadioGroup(QRadioButton* from, int step);
     void FitOuterSize();
     // Runs a handler through the error dispatch, the list lines shown
     // whether or not it fails.
@@ -138,14 +143,10 @@ private:
 
     TCycleListModel* lines1_ = nullptr;
     TIntervalListModel* lines2_ = nullptr;
-    QScrollBar* hBar_ = nullptr;
-    QScrollBar* vBar_ = nullptr;
-    QWidget* corner_ = nullptr;
-    std::vector<QWidget*> controls_;  // the children of the window, with
-    std::vector<QRect> designRects_;  // their unscrolled places
+    QWidget* client_ = nullptr;
+    std::vector<QWidget*> tabOrder_;
     bool activated_ = false;
     bool outerSizeFitted_ = false;
-    bool placing_ = false;
     std::optional<TShiftResult> shiftResult_;
 };
 

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSaveFile>
 
 #include <optional>
@@ -24,6 +26,11 @@
 
 namespace horavant {
 namespace {
+
+int& ExportProgressDelay() {
+    static int delay = kExportProgressDelayMs;
+    return delay;
+}
 
 TAskSaveFileName& AskSaveFileName() {
     static TAskSaveFileName ask;
@@ -98,31 +105,40 @@ void CopySelectedLine(QListView* list, const TLineListModel& lines) {
     }
 }
 
-// Asks for a file name and saves; nothing when the user cancels.
+// Asks for a file name and saves; nothing when the user cancels, either the
+// question or the export's progress.
 void AskAndSave(QWidget* parent, const QString& caption, const QString& filter, const QString& name,
-                const std::function<void(TOutputBuffer&)>& write) {
+                std::size_t records, const std::function<void(TOutputBuffer&, TExportProgress&)>& write) {
     const QString fileName = AskFileName(parent, caption, filter, name);
     if (fileName.isEmpty()) return;
-    SaveFileWhole(fileName, write);
+    TExportProgress progress(parent, records);
+    try {
+        SaveFileWhole(fileName, [&](TOutputBuffer& out) { write(out, progress); });
+    } catch (const TExportCancelled&) {
+        // The temporary file went with the unfinished save.
+    }
 }
 
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
 
 void SaveProjectionCsv(TForm1& form) {
     const TCycleListModel& lines = *form.ListBox1Lines();
-    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("cycles.csv"),
-               [&](TOutputBuffer& out) {
+    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("cycles.csv"), lines.LineCount(),
+               [&](TOutputBuffer& out, TExportProgress& progress) {
                    TProjectionWriter writer(out, TOutputFormat::Csv);
                    writer.Clear();
-                   for (std::size_t i = 0; i < lines.LineCount(); ++i) writer.Append(lines.CycleLine(i));
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+                       progress.Step(i);
+                       writer.Append(lines.CycleLine(i));
+                   }
                    writer.Finish();
                });
 }
 
 void SaveIntervalCsv(TForm1& form) {
     const TIntervalListModel& lines = *form.ListBox2Lines();
-    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("interval.csv"),
-               [&](TOutputBuffer& out) {
+    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("interval.csv"), lines.LineCount(),
+               [&](TOutputBuffer& out, TExportProgress&) {
                    TIntervalWriter writer(out, TOutputFormat::Csv);
                    writer.Clear();
                    for (std::size_t i = 0; i < lines.LineCount(); ++i) writer.Append(lines.IntervalLine(i));
@@ -136,8 +152,8 @@ void SaveShiftCsv(TForm1& form) {
     const std::string text = form.Edit8->text().toStdString();
     const TSerialDateTime value =
         form.ShiftResult() && form.ShiftResult()->text == text ? form.ShiftResult()->value : DateTimeFromText(text);
-    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("shift.csv"),
-               [&](TOutputBuffer& out) { WriteShiftRecord(out, TOutputFormat::Csv, text, value); });
+    AskAndSave(&form, QStringLiteral("Save as CSV"), kCsvFilter, QStringLiteral("shift.csv"), 1,
+               [&](TOutputBuffer& out, TExportProgress&) { WriteShiftRecord(out, TOutputFormat::Csv, text, value); });
 }
 
 void ExportCalendar(TForm1& form) {
@@ -145,14 +161,20 @@ void ExportCalendar(TForm1& form) {
     const TRunInputs& run = lines.RunInputs();
     AskAndSave(&form, QStringLiteral("Export to Calendar"),
                QStringLiteral("iCalendar files (*.ics);;All files (*)"), QStringLiteral("cycles.ics"),
-               [&](TOutputBuffer& out) {
+               2 * lines.LineCount(), [&](TOutputBuffer& out, TExportProgress& progress) {
                    // The count of the lines left out stands before the events.
                    TIcsOmittedCounter counter;
-                   for (std::size_t i = 0; i < lines.LineCount(); ++i) counter.Append(lines.CycleLine(i));
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+                       progress.Step(i);
+                       counter.Append(lines.CycleLine(i));
+                   }
                    TIcsCalendarStream calendar(out, CycleOptionsOf(run), IcsRunKey(run), IcsUtcStampNow(),
                                                counter.Omitted());
                    calendar.Clear();
-                   for (std::size_t i = 0; i < lines.LineCount(); ++i) calendar.Append(lines.CycleLine(i));
+                   for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+                       progress.Step(lines.LineCount() + i);
+                       calendar.Append(lines.CycleLine(i));
+                   }
                    calendar.Finish();
                });
 }
@@ -168,6 +190,52 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool enab
 }  // namespace
 
 void SetAskSaveFileName(TAskSaveFileName ask) { AskSaveFileName() = std::move(ask); }
+
+void SetExportProgressDelay(int milliseconds) { ExportProgressDelay() = milliseconds; }
+
+struct TExportProgress::TState {
+    QWidget* parent;
+    std::size_t records;
+    QElapsedTimer clock;
+    std::unique_ptr<QProgressDialog> dialog;
+    bool shown = false;
+    qint64 updated = 0;  // when the dialog was last brought up to date
+};
+
+TExportProgress::TExportProgress(QWidget* parent, std::size_t records)
+    : state_(new TState{parent, records, {}, nullptr, false, 0}) {
+    state_->clock.start();
+}
+
+TExportProgress::~TExportProgress() = default;
+
+void TExportProgress::Step(std::size_t done) {
+    // The clock is looked at every 1024 records, which costs nothing.
+    if (done % 1024 != 0) return;
+    TState& s = *state_;
+    if (!s.dialog) {
+        if (s.clock.elapsed() < ExportProgressDelay()) return;
+        s.dialog = std::make_unique<QProgressDialog>(QStringLiteral("Saving..."), QStringLiteral("Cancel"), 0, 1000,
+                                                     s.parent);
+        s.dialog->setObjectName(QStringLiteral("ExportProgress"));
+        s.dialog->setWindowTitle(ApplicationTitle());
+        // The window takes no input meanwhile: the lines being saved stay.
+        s.dialog->setWindowModality(Qt::ApplicationModal);
+        s.dialog->setAutoReset(false);
+        s.dialog->setAutoClose(false);
+        s.dialog->setMinimumDuration(0);
+        s.dialog->show();
+    }
+    // The dialog is kept up to date some twenty times a second, which keeps
+    // the export's own time nearly what it is without it.
+    const qint64 now = s.clock.elapsed();
+    if (s.shown && now - s.updated < 50) return;
+    s.shown = true;
+    s.updated = now;
+    s.dialog->setValue(s.records ? static_cast<int>(1000.0 * static_cast<double>(done) / s.records) : 0);
+    QCoreApplication::processEvents();
+    if (s.dialog->wasCanceled()) throw TExportCancelled{};
+}
 
 void SaveFileWhole(const QString& fileName, const std::function<void(TOutputBuffer&)>& write) {
     QSaveFile file(fileName);
@@ -256,6 +324,24 @@ void InstallResultsExport(TForm1& form) {
     form.addAction(chart);
     for (QWidget* control : {static_cast<QWidget*>(form.ListBox1), static_cast<QWidget*>(form.ListBox2),
                              static_cast<QWidget*>(form.Edit8)}) {
+        // Shift+F10 does what the Menu key does: the menu at the current
+        // line, or at the edit box's cursor.
+        auto* menuKey = new QAction(QStringLiteral("Context Menu"), control);
+        menuKey->setObjectName(QStringLiteral("ContextMenuKey"));
+        menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+        menuKey->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(menuKey, &QAction::triggered, control, [control] {
+            // A list's place is in its viewport, as the mouse gives it.
+            QPoint at;
+            if (auto* list = qobject_cast<QListView*>(control)) {
+                const QRect line = list->visualRect(list->currentIndex());
+                at = line.isValid() ? line.center() : QPoint(0, 0);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            }
+            emit control->customContextMenuRequested(at);
+        });
+        control->addAction(menuKey);
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(control, &QWidget::customContextMenuRequested, control, [f, control](const QPoint& at) {
             QMenu* menu = CreateResultsMenu(*f, control, control);

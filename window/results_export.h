@@ -5,7 +5,9 @@
 // command line's records (calc/export_records.h, calc/ics_writer.h).
 #include <QString>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "export_buffer.h"
 
@@ -41,14 +43,36 @@ void SetShowOnChart(std::function<void(TForm1&)> show);
 // reason.
 void SaveFileWhole(const QString& fileName, const std::function<void(TOutputBuffer&)>& write);
 
+// An export that has run this long shows a progress dialog with Cancel;
+// Cancel leaves no file behind (an earlier file stays as it was). Tests
+// shorten the delay.
+inline constexpr int kExportProgressDelayMs = 500;
+void SetExportProgressDelay(int milliseconds);
+
+// Told of every record an export writes; throws TExportCancelled when the
+// user cancels the export's progress dialog.
+class TExportProgress {
+public:
+    TExportProgress(QWidget* parent, std::size_t records);
+    ~TExportProgress();
+    TExportProgress(const TExportProgress&) = delete;
+    TExportProgress& operator=(const TExportProgress&) = delete;
+    void Step(std::size_t done);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+struct TExportCancelled {};
+
 // The context menu of ListBox1, ListBox2 or Edit8, owned by parent; its
 // actions are named "Copy", "CopyAll", "SaveAsCsv", "ExportToCalendar" and,
 // when a chart is there to show, "ShowOnChart".
 // An action that fails shows the window's error box.
 QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent);
 
-// Gives the three controls their menu, the lists Ctrl+C and the window
-// Ctrl+G (Show on Chart).
+// Gives the three controls their menu (the Menu key and Shift+F10 open it
+// too), the lists Ctrl+C and the window Ctrl+G (Show on Chart).
 void InstallResultsExport(TForm1& form);
 
 }  // namespace horavant

@@ -48,8 +48,8 @@ TEST(ParseCommandLine, SessionOptions) {
     EXPECT_EQ(days.Unit, TIncrementUnit::Days);
     const TCommandLine list = Parse({"sessions", "--calendar", "weekdays", "--from", "2000-03-24", "--to", "2000-03-24"});
     EXPECT_EQ(list.Command, TCommand::Sessions);
-    EXPECT_EQ(list.From, 36609);
-    EXPECT_EQ(list.To, 36609);
+    EXPECT_EQ(list.SessionFrom, 36609);
+    EXPECT_EQ(list.SessionTo, 36609);
     EXPECT_FALSE(Parse({"diff", "--first-day", "0"}).Calendar.has_value());
     EXPECT_EQ(UsageErrorOf({"step", "--calendar", "XNYS"}), "unknown option '--calendar'");
     EXPECT_EQ(UsageErrorOf({"holidays", "--calendar", "XNYS", "--from", "2024-01-01", "--to", "2024-13-01"}),

@@ -397,5 +397,20 @@ TEST(Program, ValuesOutsideTheCalendarHaveNoIsoText) {
     EXPECT_TRUE(lines[2].ends_with(",,2958466\r")) << lines[2];
 }
 
+// Locales whose date format puts words between the fields: the start text
+// the program writes from the clock (and the lines) read back, written as
+// the numbers with "/" between them.
+TEST(Program, WordedDateFormatsReadBackTheirOwnStartText) {
+    for (const char* locale : {"ja_JP.UTF-8", "zh_CN.UTF-8", "ko_KR.UTF-8"}) {
+        TRunOptions options;
+        options.environment = {std::string("LC_ALL=") + locale};
+        const TRunResult r = RunCli({"--now", "2026-12-23T20:07:51", "project", "--count", "1"}, options);
+        EXPECT_EQ(r.status, 0) << locale << ": " << r.err;
+        EXPECT_EQ(r.out, "Starting Date:  2026/12/23 20:07:51\n1      2026/12/24 20:07:51\n") << locale;
+        const TRunResult back = RunCli({"--now", "2026-12-23", "parse", "2026/12/24 20:07:51"}, options);
+        EXPECT_EQ(back.status, 0) << locale << ": " << back.err;
+    }
+}
+
 }  // namespace
 }  // namespace horavant::cli::testing

@@ -164,18 +164,18 @@ private slots:
         QFETCH(QString, text);
         auto* control = form->findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->accessibleName(), name);
-        QCOMPARE(control->parentWidget()->objectName(), parent);
-        const QRect at = parent == "Form1" ? form->DesignRect(control) : control->geometry();
-        QCOMPARE(at, rect);
-        QCOMPARE(control->geometry().size(), rect.size());
+        QCOMPARE(control->objectName(), name);
+        // The window's own controls lie in its scrolled client area.
+        QWidget* holder = control->parentWidget();
+        QCOMPARE(holder == form->ClientArea() ? QStringLiteral("Form1") : holder->objectName(), parent);
+        QCOMPARE(control->geometry(), rect);
         QCOMPARE(TextOf(control), text);
     }
 
     void controlsAreCreatedInTableOrder() {
         QStringList top, group;
-        for (QObject* c : form->children())
-            if (auto* w = qobject_cast<QWidget*>(c); w && form->DesignRect(w).isValid()) top << w->objectName();
+        for (QObject* c : form->ClientArea()->children())
+            if (qobject_cast<QWidget*>(c)) top << c->objectName();
         for (QObject* c : form->GroupBox1->children())
             if (qobject_cast<QWidget*>(c)) group << c->objectName();
         QCOMPARE(top, QStringList({"Label1",    "Label2",    "Label3",    "Label4",       "Label5",
@@ -347,9 +347,9 @@ private slots:
         QCOMPARE(h->pageStep(), form->width());
         // Scrolling moves every control of the window by the same amount.
         h->setValue(15);
-        QCOMPARE(form->Button5->pos(), QPoint(816 - 15, 128));
-        QCOMPARE(form->Label6->pos(), QPoint(24 - 15, 448));
-        QCOMPARE(form->RadioButton3->pos(), QPoint(24, 16));  // inside its group box
+        QCOMPARE(form->Button5->mapTo(form, QPoint(0, 0)), QPoint(816 - 15, 128));
+        QCOMPARE(form->Label6->mapTo(form, QPoint(0, 0)), QPoint(24 - 15, 448));
+        QCOMPARE(form->RadioButton3->mapTo(form, QPoint(0, 0)), QPoint(120 + 24 - 15, 128 + 16));
         h->setValue(0);
     }
 
@@ -359,6 +359,7 @@ private slots:
         QScrollBar* v = form->VerticalScrollBar();
         const int hMax = h->maximum();
         NoBox([&] { form->Button5->click(); });
+        QCoreApplication::processEvents();  // the scroll bars show or hide after the event
         QVERIFY(form->Memo1->isVisible());
         QVERIFY(v->isVisible());
         QVERIFY(h->isVisible());
@@ -368,6 +369,7 @@ private slots:
         QCOMPARE(h->pageStep(), form->width() - v->width());
         form->Memo1->setPlainText("edited");
         NoBox([&] { form->Button5->click(); });
+        QCoreApplication::processEvents();  // the scroll bars show or hide after the event
         QVERIFY(!form->Memo1->isVisible());
         QVERIFY(!v->isVisible());
         QVERIFY(h->isVisible());
@@ -383,7 +385,7 @@ private slots:
         QCOMPARE(h->value(), 0);
         form->Button5->setFocus(Qt::TabFocusReason);
         QCOMPARE(h->value(), h->maximum());
-        QCOMPARE(form->Button5->geometry().right() + 1, h->pageStep());  // just inside
+        QCOMPARE(form->Button5->mapTo(form, QPoint(form->Button5->width(), 0)).x(), h->pageStep());  // just inside
         form->Edit1->setFocus(Qt::TabFocusReason);
         QCOMPARE(h->value(), h->maximum());  // already in view: nothing moves
     }

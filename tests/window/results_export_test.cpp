@@ -12,10 +12,12 @@
 #include <QListView>
 #include <QMenu>
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -295,6 +297,111 @@ private slots:
         SaveFileWhole(name, [](TOutputBuffer& out) { out.Append("later\n"); });
         QCOMPARE(FileBytes(name), QByteArray("later\n"));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cycles.csv"});
+    }
+
+    // --- The keyboard's menu ----------------------------------------------------
+
+    void shiftF10OpensTheMenuOfTheFocusedResult_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("ListBox1") << "ListBox1" << "ExportToCalendar";
+        QTest::newRow("ListBox2") << "ListBox2" << "SaveAsCsv";
+        QTest::newRow("Edit8") << "Edit8" << "SaveAsCsv";
+    }
+    void shiftF10OpensTheMenuOfTheFocusedResult() {
+        QFETCH(QString, control);
+        QFETCH(QString, action);
+        RunSquares();
+        auto* target = form->findChild<QWidget*>(control);
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QVERIFY(menu->findChild<QAction*>(action));
+        menu->close();
+        // A plain F10 opens nothing.
+        QTest::keyClick(target, Qt::Key_F10);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // --- Progress and Cancel of a long export -------------------------------------
+
+    // Runs 5,000 cycles and saves them as CSV with the progress dialog shown
+    // at once; cancel says whether Cancel is pressed when the dialog shows.
+    void SaveWithProgress(bool cancel, bool* dialogShown) {
+        form->Edit1->setText("3/24/2000");
+        form->Edit2->setText("5000");
+        form->Button1->click();
+        QCOMPARE(form->ListBox1Lines()->LineCount(), std::size_t{5001});
+        SetExportProgressDelay(0);
+        *dialogShown = false;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = form->findChild<QProgressDialog*>("ExportProgress");
+            if (!dialog || !dialog->isVisible()) return;
+            *dialogShown = true;
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            if (cancel) dialog->cancel();
+        });
+        poll.start();
+        Trigger(form->ListBox1, "SaveAsCsv");
+        poll.stop();
+        SetExportProgressDelay(kExportProgressDelayMs);
+    }
+
+    void cancellingALongExportLeavesNoFile() {
+        answer = Path("cycles.csv");
+        bool shown = false;
+        SaveWithProgress(true, &shown);
+        QVERIFY(shown);
+        QVERIFY(!QFile::exists(answer));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());  // no temporary left
+        QVERIFY(!form->findChild<QProgressDialog*>("ExportProgress"));
+        // The window goes on.
+        form->Edit2->setText("2");
+        form->Button1->click();
+        QCOMPARE(form->ListBox1Lines()->LineCount(), std::size_t{3});
+    }
+
+    void cancellingALongExportKeepsTheEarlierFile() {
+        answer = Path("cycles.csv");
+        WriteFile(answer, "earlier");
+        bool shown = false;
+        SaveWithProgress(true, &shown);
+        QVERIFY(shown);
+        QCOMPARE(FileBytes(answer), QByteArray("earlier"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"cycles.csv"}));
+    }
+
+    void aLongExportLeftToRunIsWrittenWhole() {
+        answer = Path("cycles.csv");
+        bool shown = false;
+        SaveWithProgress(false, &shown);
+        QVERIFY(shown);
+        const QByteArray bytes = FileBytes(answer);
+        QCOMPARE(bytes.count("\r\n"), 5002);  // the header and 5,001 rows
+        QVERIFY(bytes.contains("\r\n5000,5000,"));
+        // The same bytes as the export without the dialog.
+        answer = Path("again.csv");
+        Trigger(form->ListBox1, "SaveAsCsv");
+        QCOMPARE(FileBytes(answer), bytes);
+    }
+
+    void aShortExportShowsNoProgress() {
+        answer = Path("cycles.csv");
+        RunSquares();
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, [&] { shown = shown || form->findChild<QProgressDialog*>(); });
+        poll.start();
+        Trigger(form->ListBox1, "SaveAsCsv");
+        poll.stop();
+        QVERIFY(!shown);
+        QVERIFY(QFile::exists(answer));
     }
 };
 
