@@ -321,12 +321,7 @@ TSerialDay EasterSunday(int year) {
     return DayOfDate(year, monthDay / 31, monthDay % 31 + 1);
 }
 
-std::string IsoDateText(TSerialDay day) {
-    const TDecodedDateTime parts = SplitSerialDateTime(static_cast<double>(day));
-    char text[24];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", parts.year, parts.month, parts.day);
-    return text;
-}
+std::string IsoDateText(TSerialDay day) { return IsoDateTimeText(day, TIsoPrecision::Date); }
 
 TTradingCalendar ReadCalendarRules(std::string_view text, const std::string& name) {
     return TRulesReader(text, name).Read();

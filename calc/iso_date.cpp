@@ -57,4 +57,11 @@ TSerialDateTime SerialFromLocalTime(const TLocalTime& t) {
     return StoreDouble(date >= 0 ? Add(date, time) : Sub(date, time));
 }
 
+std::string IsoDateTimeText(TSerialDateTime value, TIsoPrecision precision) {
+    const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(value);
+    if (!parts) return {};
+    char text[kIsoDateTimeRoom];
+    return std::string(text, WriteIsoDateTime(text, *parts, precision));
+}
+
 }  // namespace horavant
