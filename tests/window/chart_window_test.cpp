@@ -139,6 +139,15 @@ private slots:
         auto* candles = qobject_cast<QCPFinancial*>(chart->Plot().plottable(0));
         QVERIFY(candles);
         QCOMPARE(candles->data()->size(), 502);
+
+        // A close-only file is drawn as a line of its closes.
+        chart->OpenPrices(QStringLiteral(HORAVANT_PRICE_FIXTURES "/close_only.tsv"));
+        QVERIFY(chart->Scene().Bars().closeOnly);
+        QVERIFY(!qobject_cast<QCPFinancial*>(chart->Plot().plottable(0)));
+        auto* closes = qobject_cast<QCPGraph*>(chart->Plot().plottable(0));
+        QVERIFY(closes);
+        QCOMPARE(closes->data()->size(), int(chart->Scene().Bars().bars.size()));
+        QCOMPARE(closes->data()->at(1)->value, 102.63);
     }
 
     void studyLayersStandOnTheProjectedDates() {
@@ -428,6 +437,15 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray text = csv.readAll();
         QVERIFY(text.contains("Sep 2023 low"));
+        saveAnswer = dir->filePath("clusters.ics");
+        boxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("ExportClustersIcs")->trigger(); });
+        QVERIFY(boxes.empty());
+        QFile ics(saveAnswer);
+        QVERIFY(ics.open(QIODevice::ReadOnly));
+        const QByteArray calendar = ics.readAll();
+        QVERIFY(calendar.startsWith("BEGIN:VCALENDAR\r\n"));
+        // One all-day event a cluster.
+        QCOMPARE(calendar.count("BEGIN:VEVENT"), qsizetype(chart->StudyResult()->clusters.size()));
         saveAnswer = dir->filePath("picture.gif");
         boxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("ExportPicture")->trigger(); });
         QCOMPARE(boxes.size(), std::size_t{1});
