@@ -321,12 +321,7 @@ TSerialDay EasterSunday(int year) {
     return DayOfDate(year, monthDay / 31, monthDay % 31 + 1);
 }
 
-std::string IsoDateText(TSerialDay day) {
-    const TDecodedDateTime parts = SplitSerialDateTime(static_cast<double>(day));
-    char text[24];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", parts.year, parts.month, parts.day);
-    return text;
-}
+std::string IsoDateText(TSerialDay day) { return IsoDateTimeText(day, TIsoPrecision::Date); }
 
 TTradingCalendar ReadCalendarRules(std::string_view text, const std::string& name) {
     return TRulesReader(text, name).Read();
@@ -337,7 +332,7 @@ std::optional<TSerialDay> IsoDateDay(std::string_view text) {
     if (text.size() != 10) return std::nullopt;
     const auto date = ReadIsoDateTime(text);
     if (!date) return std::nullopt;
-    return static_cast<TSerialDay>(*SerialFromCalendarDate(date->year, date->month, date->day));
+    return static_cast<TSerialDay>(*SerialFromCalendarDate(date->Year, date->Month, date->Day));
 }
 
 }  // namespace horavant

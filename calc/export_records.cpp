@@ -30,12 +30,6 @@ void AppendUnicodeEscape(TOutputBuffer& out, unsigned code) {
     out.Commit(6);
 }
 
-// The two digits of a value below 100.
-void AppendTwoDigits(char*& p, unsigned value) {
-    WriteTwoDigits(p, value);
-    p += 2;
-}
-
 // The shortest text of a double, in at most 32 characters. A whole number
 // below 2^53 in magnitude that does not end in 0 is written as its digits:
 // the doubles next to it are at most 1 away, so no shorter digit string
@@ -51,25 +45,13 @@ std::size_t WriteSerial(char* p, double value) {
     return static_cast<std::size_t>(std::to_chars(p, p + 32, value).ptr - p);
 }
 
+
+}  // namespace
+
 void AppendInt(TOutputBuffer& out, int64_t value) {
     char* p = out.Reserve(24);
     const auto result = std::to_chars(p, p + 24, value);
     out.Commit(static_cast<std::size_t>(result.ptr - p));
-}
-
-}  // namespace
-
-void StartRecords(TOutputBuffer& out, TOutputFormat format, std::string_view csvHeader) {
-    if (format == TOutputFormat::Csv) {
-        out.Append(csvHeader);
-        out.Append(kCrLf);
-    } else if (format == TOutputFormat::Json) {
-        out.Append("[\n");
-    }
-}
-
-void FinishRecords(TOutputBuffer& out, TOutputFormat format, bool noRecords) {
-    if (format == TOutputFormat::Json) out.Append(noRecords ? "]\n" : "\n]\n");
 }
 
 void AppendCsvField(TOutputBuffer& out, std::string_view field) {
@@ -137,50 +119,98 @@ std::string SerialText(double value) {
 }
 
 void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
-    const std::optional<TDecodedDateTime> calendar = SplitCalendarDateTime(value);
-    if (!calendar) return;
-    const TDecodedDateTime& parts = *calendar;
-    char* const start = out.Reserve(23);
-    char* p = start;
-    AppendTwoDigits(p, parts.year / 100u);
-    AppendTwoDigits(p, parts.year % 100u);
-    *p++ = '-';
-    AppendTwoDigits(p, parts.month);
-    *p++ = '-';
-    AppendTwoDigits(p, parts.day);
-    *p++ = 'T';
-    AppendTwoDigits(p, parts.hour);
-    *p++ = ':';
-    AppendTwoDigits(p, parts.minute);
-    *p++ = ':';
-    AppendTwoDigits(p, parts.second);
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + parts.millisecond / 100u);
-    AppendTwoDigits(p, parts.millisecond % 100u);
-    out.Commit(static_cast<std::size_t>(p - start));
+    if (const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(value))
+        out.Commit(WriteIsoDateTime(out.Reserve(kIsoDateTimeRoom), *parts, TIsoPrecision::Milliseconds));
+}
+
+TRecordWriter::TRecordWriter(TOutputBuffer& out, TOutputFormat format, std::vector<TColumn> columns)
+    : out_(out), json_(format == TOutputFormat::Json), columns_(std::move(columns)) {
+    if (format != TOutputFormat::Csv && format != TOutputFormat::Json)
+        throw std::logic_error("Records are written as CSV or JSON");
+    const auto set = [](char (&to)[kPrefixRoom], uint8_t& length, const std::string& text) {
+        if (text.size() > kPrefixRoom) throw std::logic_error("Column name too long: " + text);
+        std::memcpy(to, text.data(), text.size());
+        length = static_cast<uint8_t>(text.size());
+    };
+    bool firstWritten = true;
+    for (const TColumn& column : columns_) {
+        TPrefix prefix;
+        prefix.written = json_ || column.InCsv;
+        if (json_) {
+            const std::string key = "\"" + std::string(column.Name) + "\":";
+            set(prefix.text, prefix.length, (firstWritten ? "{" : ",") + key);
+            set(prefix.textAfterFirstRecord, prefix.lengthAfterFirstRecord, (firstWritten ? ",\n{" : ",") + key);
+        } else if (prefix.written && !firstWritten) {
+            set(prefix.text, prefix.length, ",");
+            set(prefix.textAfterFirstRecord, prefix.lengthAfterFirstRecord, ",");
+        }
+        if (prefix.written) firstWritten = false;
+        prefixes_.push_back(prefix);
+    }
+}
+
+void TRecordWriter::Start() {
+    if (json_) {
+        out_.Append("[\n");
+        return;
+    }
+    bool firstColumn = true;
+    for (const TColumn& column : columns_) {
+        if (!column.InCsv) continue;
+        if (!firstColumn) out_.Append(',');
+        firstColumn = false;
+        out_.Append(column.Name);
+    }
+    out_.Append(kCrLf);
+}
+
+void TRecordWriter::Finish() {
+    if (json_) out_.Append(first_ ? "]\n" : "\n]\n");
+}
+
+namespace {
+
+// The records of a list that may be text: text lists write lines instead.
+TOutputFormat RecordFormat(TOutputFormat format) {
+    if (format == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
+    return format == TOutputFormat::Json ? TOutputFormat::Json : TOutputFormat::Csv;
+}
+
+}  // namespace
+
+TProjectionWriter::TProjectionWriter(TOutputBuffer& out, TOutputFormat format, std::string convention)
+    : out_(out), format_(format), convention_(std::move(convention)) {
+    if (format_ == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
 }
 
 void TProjectionWriter::Clear() {
-    StartRecords(out_, format_, convention_.empty() ? "cycle,label,text,iso,serial" : "cycle,label,text,iso,serial,calendar");
+    if (format_ == TOutputFormat::Csv) {
+        out_.Append(convention_.empty() ? "cycle,label,text,iso,serial" : "cycle,label,text,iso,serial,calendar");
+        out_.Append(kCrLf);
+    } else if (format_ == TOutputFormat::Json) {
+        out_.Append("[\n");
+    }
 }
 
+// A projection writes up to millions of records, so its two record forms are
+// written straight, without the general record writer's per-column steps.
 void TProjectionWriter::Append(const TCycleLine& line) {
     switch (format_) {
-    case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
+    case TOutputFormat::Ics:
     case TOutputFormat::Text:
-        out_.Append(line.line);
+        out_.Append(line.Line);
         out_.Append('\n');
         return;
     case TOutputFormat::Csv:
-        AppendInt(out_, line.cycle);
+        AppendInt(out_, line.Cycle);
         out_.Append(',');
-        AppendCsvField(out_, line.label);
+        AppendCsvField(out_, line.Label);
         out_.Append(',');
-        AppendCsvField(out_, line.dateText);
+        AppendCsvField(out_, line.DateText);
         out_.Append(',');
-        AppendIsoDateTime(out_, line.value);
+        AppendIsoDateTime(out_, line.Value);
         out_.Append(',');
-        AppendSerial(out_, line.value);
+        AppendSerial(out_, line.Value);
         if (!convention_.empty()) {
             out_.Append(',');
             AppendCsvField(out_, convention_);
@@ -190,15 +220,15 @@ void TProjectionWriter::Append(const TCycleLine& line) {
     case TOutputFormat::Json:
         out_.Append(first_ ? "{\"cycle\":" : ",\n{\"cycle\":");
         first_ = false;
-        AppendInt(out_, line.cycle);
+        AppendInt(out_, line.Cycle);
         out_.Append(",\"label\":");
-        AppendJsonString(out_, line.label);
+        AppendJsonString(out_, line.Label);
         out_.Append(",\"text\":");
-        AppendJsonString(out_, line.dateText);
+        AppendJsonString(out_, line.DateText);
         out_.Append(",\"iso\":\"");
-        AppendIsoDateTime(out_, line.value);
+        AppendIsoDateTime(out_, line.Value);
         out_.Append("\",\"serial\":");
-        AppendSerial(out_, line.value);
+        AppendSerial(out_, line.Value);
         if (!convention_.empty()) {
             out_.Append(",\"calendar\":");
             AppendJsonString(out_, convention_);
@@ -208,83 +238,60 @@ void TProjectionWriter::Append(const TCycleLine& line) {
     }
 }
 
-void TProjectionWriter::Finish() { FinishRecords(out_, format_, first_); }
+void TProjectionWriter::Finish() {
+    if (format_ == TOutputFormat::Json) out_.Append(first_ ? "]\n" : "\n]\n");
+}
 
-void TIntervalWriter::Clear() { StartRecords(out_, format_, "unit,value"); }
+TIntervalWriter::TIntervalWriter(TOutputBuffer& out, TOutputFormat format)
+    : out_(out), format_(format), records_(out, RecordFormat(format), {{"unit"}, {"value"}}) {}
+
+void TIntervalWriter::Clear() {
+    if (format_ != TOutputFormat::Text) records_.Start();
+}
 
 void TIntervalWriter::Append(const TIntervalLine& line) {
-    switch (format_) {
-    case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
-    case TOutputFormat::Text:
-        out_.Append(line.line);
+    if (format_ == TOutputFormat::Text) {
+        out_.Append(line.Line);
         out_.Append('\n');
         return;
-    case TOutputFormat::Csv:
-    case TOutputFormat::Json: break;
     }
-    const std::string_view unit = IntervalUnitName(line.unit);
+    const std::string_view unit = IntervalUnitName(line.Unit);
     if (unit.empty()) return;  // the separator
-    AppendFigure(unit, line.valueText, line.line);
+    AppendFigure(unit, line.ValueText, line.Line);
 }
 
 void TIntervalWriter::AppendFigure(std::string_view unit, std::string_view value, std::string_view line) {
-    if (format_ == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
     if (format_ == TOutputFormat::Text) {
         out_.Append(line);
         out_.Append('\n');
-    } else if (format_ == TOutputFormat::Csv) {
-        out_.Append(unit);
-        out_.Append(',');
-        AppendCsvField(out_, value);
-        out_.Append(kCrLf);
-    } else {
-        out_.Append(first_ ? "{\"unit\":\"" : ",\n{\"unit\":\"");
-        first_ = false;
-        out_.Append(unit);
-        out_.Append("\",\"value\":");
-        AppendJsonString(out_, value);
-        out_.Append('}');
+        return;
     }
+    records_.Text(unit);
+    records_.Text(value);
+    records_.EndRecord();
 }
 
-void TIntervalWriter::Finish() { FinishRecords(out_, format_, first_); }
+void TIntervalWriter::Finish() {
+    if (format_ != TOutputFormat::Text) records_.Finish();
+}
 
 void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value,
                       std::string_view convention) {
-    switch (format) {
-    case TOutputFormat::Ics: throw std::logic_error("Records are not written as iCalendar");
-    case TOutputFormat::Text:
+    if (format == TOutputFormat::Text) {
         out.Append(text);
         out.Append('\n');
         return;
-    case TOutputFormat::Csv:
-        out.Append(convention.empty() ? "text,iso,serial" : "text,iso,serial,calendar");
-        out.Append(kCrLf);
-        AppendCsvField(out, text);
-        out.Append(',');
-        AppendIsoDateTime(out, value);
-        out.Append(',');
-        AppendSerial(out, value);
-        if (!convention.empty()) {
-            out.Append(',');
-            AppendCsvField(out, convention);
-        }
-        out.Append(kCrLf);
-        return;
-    case TOutputFormat::Json:
-        out.Append("[\n{\"text\":");
-        AppendJsonString(out, text);
-        out.Append(",\"iso\":\"");
-        AppendIsoDateTime(out, value);
-        out.Append("\",\"serial\":");
-        AppendSerial(out, value);
-        if (!convention.empty()) {
-            out.Append(",\"calendar\":");
-            AppendJsonString(out, convention);
-        }
-        out.Append("}\n]\n");
-        return;
     }
+    std::vector<TColumn> columns = {{"text"}, {"iso"}, {"serial"}};
+    if (!convention.empty()) columns.push_back({"calendar"});
+    TRecordWriter records(out, RecordFormat(format), std::move(columns));
+    records.Start();
+    records.Text(text);
+    records.Iso(value, TIsoPrecision::Milliseconds);
+    records.Number(value);
+    if (!convention.empty()) records.Text(convention);
+    records.EndRecord();
+    records.Finish();
 }
 
 }  // namespace horavant

@@ -3,12 +3,17 @@
 // (RFC 4180, CRLF line ends, a header row) and JSON (an array of records).
 // The command line writes its output through these, and the window saves its
 // lists through the same CSV records.
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cycles.h"
 #include "interval.h"
 #include "export_buffer.h"
+#include "iso_date.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -16,13 +21,6 @@ namespace horavant {
 // Ics, the iCalendar file of a projection, is written by TIcsCalendarStream
 // (ics_writer.h); the record writers here take the other three.
 enum class TOutputFormat { Text, Csv, Json, Ics };
-
-// The start of a list of records: the CSV header row, or the opening of the
-// JSON array; nothing for text.
-void StartRecords(TOutputBuffer& out, TOutputFormat format, std::string_view csvHeader);
-// The end of a list of records: the close of the JSON array (each record
-// after the first starts with ",\n").
-void FinishRecords(TOutputBuffer& out, TOutputFormat format, bool noRecords);
 
 // A CSV field: quoted, with quotes doubled, when it holds a comma, a quote,
 // CR or LF; otherwise as it stands.
@@ -41,6 +39,103 @@ std::string SerialText(double value);
 // nothing for a value outside the years 1 to 9999.
 void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value);
 
+// A column of a list of records; one that is not in CSV stands only in the
+// JSON records.
+struct TColumn {
+    std::string_view Name;
+    bool InCsv = true;
+};
+
+// A list of records as CSV (a header row, a row per record, CRLF line ends)
+// or JSON (an array of objects, one per line, keyed by the column names).
+// Each record gives its values in the order of the columns, then ends.
+class TRecordWriter {
+public:
+    TRecordWriter(TOutputBuffer& out, TOutputFormat format, std::vector<TColumn> columns);
+    // The header row, or the opening of the array.
+    void Start();
+    // The values of a record, defined below: they sit in the hot loop of a
+    // projection written as CSV or JSON, so they are inline.
+    void Text(std::string_view value);  // a CSV field, a JSON string
+    void Number(double value);          // the shortest decimal that reads back
+    void Whole(int64_t value);
+    void Iso(TSerialDateTime value, TIsoPrecision precision);  // empty outside the years 1 to 9999
+    void EndRecord();
+    // Closes the JSON array.
+    void Finish();
+
+private:
+    // The separator and key before the next value; false when its column
+    // is not written in this format.
+    bool Next();
+
+    // What stands before a column's value, made once: in CSV the comma, in
+    // JSON the key (with the record's opening before the first column). Each
+    // is padded, so that it is copied in one piece of fixed size.
+    static constexpr std::size_t kPrefixRoom = 32;
+    struct TPrefix {
+        bool written = false;
+        uint8_t length = 0;
+        uint8_t lengthAfterFirstRecord = 0;
+        char text[kPrefixRoom] = {};
+        char textAfterFirstRecord[kPrefixRoom] = {};
+    };
+
+    TOutputBuffer& out_;
+    bool json_;
+    std::vector<TColumn> columns_;
+    std::vector<TPrefix> prefixes_;
+    std::size_t column_ = 0;
+    bool first_ = true;
+};
+
+// A whole number in decimal.
+void AppendInt(TOutputBuffer& out, int64_t value);
+
+inline bool TRecordWriter::Next() {
+    const TPrefix& prefix = prefixes_[column_++];
+    if (!prefix.written) return false;
+    char* const p = out_.Reserve(kPrefixRoom);
+    std::memcpy(p, first_ ? prefix.text : prefix.textAfterFirstRecord, kPrefixRoom);
+    out_.Commit(first_ ? prefix.length : prefix.lengthAfterFirstRecord);
+    return true;
+}
+
+inline void TRecordWriter::Text(std::string_view value) {
+    if (!Next()) return;
+    if (json_) {
+        AppendJsonString(out_, value);
+    } else {
+        AppendCsvField(out_, value);
+    }
+}
+
+inline void TRecordWriter::Number(double value) {
+    if (Next()) AppendSerial(out_, value);
+}
+
+inline void TRecordWriter::Whole(int64_t value) {
+    if (Next()) AppendInt(out_, value);
+}
+
+inline void TRecordWriter::Iso(TSerialDateTime value, TIsoPrecision precision) {
+    if (!Next()) return;
+    if (json_) out_.Append('"');
+    if (const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(value))
+        out_.Commit(WriteIsoDateTime(out_.Reserve(kIsoDateTimeRoom), *parts, precision));
+    if (json_) out_.Append('"');
+}
+
+inline void TRecordWriter::EndRecord() {
+    if (json_) {
+        out_.Append('}');
+    } else {
+        out_.Append("\r\n");
+    }
+    column_ = 0;
+    first_ = false;
+}
+
 // Writes a projection as it is made. Clear starts the output (the CSV header
 // row, or the opening of the JSON array); Finish closes a JSON array. A
 // projection that fails is left unclosed, so that a JSON reader cannot take
@@ -49,8 +144,7 @@ class TProjectionWriter : public TCycleList {
 public:
     // A projection in sessions gives its counting convention ("XNYS
     // sessions, day 0"): a last column "calendar" of every row.
-    TProjectionWriter(TOutputBuffer& out, TOutputFormat format, std::string convention = {})
-        : out_(out), format_(format), convention_(std::move(convention)) {}
+    TProjectionWriter(TOutputBuffer& out, TOutputFormat format, std::string convention = {});
     void Clear() override;
     void Append(const TCycleLine& line) override;
     void Finish();
@@ -66,7 +160,7 @@ private:
 // record of its unit and its number text; the separator line is no figure.
 class TIntervalWriter : public TIntervalList {
 public:
-    TIntervalWriter(TOutputBuffer& out, TOutputFormat format) : out_(out), format_(format) {}
+    TIntervalWriter(TOutputBuffer& out, TOutputFormat format);
     void Clear() override;
     void Append(const TIntervalLine& line) override;
     // One more figure after the twelve (the sessions between the dates): as
@@ -77,7 +171,7 @@ public:
 private:
     TOutputBuffer& out_;
     TOutputFormat format_;
-    bool first_ = true;
+    TRecordWriter records_;
 };
 
 // The one record of a shift: its text, and the value it shows; a shift in

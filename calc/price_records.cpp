@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "iso_date.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -10,19 +11,26 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-void AppendTwo(char* p, unsigned value) {
-    p[0] = static_cast<char>('0' + value / 10 % 10);
-    p[1] = static_cast<char>('0' + value % 10);
+// A volume is a count: written whole, without an exponent, when it is one.
+bool IsWholeCount(double value) {
+    return value >= 0 && value < 9007199254740992.0 && value == static_cast<double>(static_cast<int64_t>(value));
 }
 
-// A volume is a count: written whole, without an exponent, when it is one.
 void AppendVolume(TOutputBuffer& out, double value) {
-    if (value >= 0 && value < 9007199254740992.0 && value == static_cast<double>(static_cast<int64_t>(value))) {
+    if (IsWholeCount(value)) {
         char* p = out.Reserve(24);
         out.Commit(static_cast<std::size_t>(std::to_chars(p, p + 24, static_cast<int64_t>(value)).ptr - p));
         return;
     }
     AppendSerial(out, value);
+}
+
+void WriteVolume(TRecordWriter& records, double value) {
+    if (IsWholeCount(value)) {
+        records.Whole(static_cast<int64_t>(value));
+    } else {
+        records.Number(value);
+    }
 }
 
 void AppendCount(TOutputBuffer& out, std::size_t value) {
@@ -41,24 +49,12 @@ std::string CharName(char c) { return c == '\t' ? "tab" : std::string("\"") + c 
 
 }  // namespace
 
+TIsoPrecision BarTimePrecision(bool withTime) { return withTime ? TIsoPrecision::Seconds : TIsoPrecision::Date; }
+
 void AppendBarTime(TOutputBuffer& out, TSerialDateTime value, bool withTime) {
     // The reader makes only dates of the years 1 to 9999, which split.
     const TDecodedDateTime parts = SplitSerialDateTime(value);
-    char* p = out.Reserve(19);
-    AppendTwo(p, parts.year / 100);
-    AppendTwo(p + 2, parts.year % 100);
-    p[4] = '-';
-    AppendTwo(p + 5, parts.month);
-    p[7] = '-';
-    AppendTwo(p + 8, parts.day);
-    if (!withTime) return out.Commit(10);
-    p[10] = 'T';
-    AppendTwo(p + 11, parts.hour);
-    p[13] = ':';
-    AppendTwo(p + 14, parts.minute);
-    p[16] = ':';
-    AppendTwo(p + 17, parts.second);
-    out.Commit(19);
+    out.Commit(WriteIsoDateTime(out.Reserve(kIsoDateTimeRoom), parts, BarTimePrecision(withTime)));
 }
 
 std::string BarTimeText(TSerialDateTime value, bool withTime) {
@@ -72,146 +68,103 @@ std::string BarTimeText(TSerialDateTime value, bool withTime) {
 }
 
 void WritePriceSummary(TOutputBuffer& out, const TPriceFile& file) {
-    const TPriceReadReport& r = file.report;
-    const auto& bars = file.series.bars;
-    const bool withTime = file.series.intraday;
-    AppendLine(out, "Layout", r.layout);
-    AppendLine(out, "Separator", CharName(r.separator));
-    AppendLine(out, "Decimal mark", CharName(r.decimalMark));
+    const TPriceReadReport& r = file.Report;
+    const auto& bars = file.Series.Bars;
+    const bool withTime = file.Series.Intraday;
+    AppendLine(out, "Layout", r.Layout);
+    AppendLine(out, "Separator", CharName(r.Separator));
+    AppendLine(out, "Decimal mark", CharName(r.DecimalMark));
     AppendLine(out, "Day/month order", DayMonthOrderText(r));
-    if (r.newestFirst) AppendLine(out, "Order", "newest first, turned round");
-    if (r.offsetsIgnored) AppendLine(out, "Times", "as written, UTC offsets dropped");
-    if (r.unixTimes) AppendLine(out, "Times", "UNIX seconds, in UTC");
+    if (r.NewestFirst) AppendLine(out, "Order", "newest first, turned round");
+    if (r.OffsetsIgnored) AppendLine(out, "Times", "as written, UTC offsets dropped");
+    if (r.UnixTimes) AppendLine(out, "Times", "UNIX seconds, in UTC");
     out.Append("Bars: ");
     AppendCount(out, bars.size());
     out.Append(", from ");
-    AppendBarTime(out, bars.front().time, withTime);
+    AppendBarTime(out, bars.front().Time, withTime);
     out.Append(" to ");
-    AppendBarTime(out, bars.back().time, withTime);
+    AppendBarTime(out, bars.back().Time, withTime);
     out.Append("\nSkipped rows (missing values): ");
-    AppendCount(out, r.skippedMissing);
+    AppendCount(out, r.SkippedMissing);
     out.Append("\nDuplicate times (the later row kept): ");
-    AppendCount(out, r.duplicates);
+    AppendCount(out, r.Duplicates);
     out.Append('\n');
 }
 
 void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& file) {
-    const bool withTime = file.series.intraday;
-    const auto& bars = file.series.bars;
+    const bool withTime = file.Series.Intraday;
+    const auto& bars = file.Series.Bars;
     if (format == TOutputFormat::Text) {
         WritePriceSummary(out, file);
         for (const TPriceBar& bar : bars) {
-            AppendBarTime(out, bar.time, withTime);
-            for (double price : {bar.open, bar.high, bar.low, bar.close}) {
+            AppendBarTime(out, bar.Time, withTime);
+            for (double price : {bar.Open, bar.High, bar.Low, bar.Close}) {
                 out.Append('\t');
                 AppendSerial(out, price);
             }
             out.Append('\t');
-            AppendVolume(out, bar.volume);
+            AppendVolume(out, bar.Volume);
             out.Append('\n');
         }
         return;
     }
-    if (format == TOutputFormat::Csv) {
-        out.Append("time,open,high,low,close,volume");
-        out.Append(kCrLf);
-        for (const TPriceBar& bar : bars) {
-            AppendBarTime(out, bar.time, withTime);
-            for (double price : {bar.open, bar.high, bar.low, bar.close}) {
-                out.Append(',');
-                AppendSerial(out, price);
-            }
-            out.Append(',');
-            AppendVolume(out, bar.volume);
-            out.Append(kCrLf);
-        }
-        return;
+    // CSV carries the bars; JSON an object of the summary's values and the bars.
+    const TPriceReadReport& r = file.Report;
+    if (format == TOutputFormat::Json) {
+        out.Append("{\"layout\":");
+        AppendJsonString(out, r.Layout);
+        out.Append(",\"separator\":");
+        AppendJsonString(out, std::string_view(&r.Separator, 1));
+        out.Append(",\"decimalMark\":");
+        AppendJsonString(out, std::string_view(&r.DecimalMark, 1));
+        out.Append(",\"dayMonthOrder\":");
+        AppendJsonString(out, DayMonthOrderText(r));
+        out.Append(",\"newestFirst\":");
+        out.Append(r.NewestFirst ? "true" : "false");
+        out.Append(",\"rows\":");
+        AppendCount(out, r.Rows);
+        out.Append(",\"skipped\":");
+        AppendCount(out, r.SkippedMissing);
+        out.Append(",\"duplicates\":");
+        AppendCount(out, r.Duplicates);
+        out.Append(",\"bars\":");
     }
-    const TPriceReadReport& r = file.report;
-    out.Append("{\"layout\":");
-    AppendJsonString(out, r.layout);
-    out.Append(",\"separator\":");
-    AppendJsonString(out, std::string_view(&r.separator, 1));
-    out.Append(",\"decimalMark\":");
-    AppendJsonString(out, std::string_view(&r.decimalMark, 1));
-    out.Append(",\"dayMonthOrder\":");
-    AppendJsonString(out, DayMonthOrderText(r));
-    out.Append(",\"newestFirst\":");
-    out.Append(r.newestFirst ? "true" : "false");
-    out.Append(",\"rows\":");
-    AppendCount(out, r.rows);
-    out.Append(",\"skipped\":");
-    AppendCount(out, r.skippedMissing);
-    out.Append(",\"duplicates\":");
-    AppendCount(out, r.duplicates);
-    out.Append(",\"bars\":[");
-    bool first = true;
+    TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"open"}, {"high"}, {"low"}, {"close"}, {"volume"}});
+    records.Start();
     for (const TPriceBar& bar : bars) {
-        out.Append(first ? "\n{\"time\":\"" : ",\n{\"time\":\"");
-        first = false;
-        AppendBarTime(out, bar.time, withTime);
-        out.Append("\",\"serial\":");
-        AppendSerial(out, bar.time);
-        out.Append(",\"open\":");
-        AppendSerial(out, bar.open);
-        out.Append(",\"high\":");
-        AppendSerial(out, bar.high);
-        out.Append(",\"low\":");
-        AppendSerial(out, bar.low);
-        out.Append(",\"close\":");
-        AppendSerial(out, bar.close);
-        out.Append(",\"volume\":");
-        AppendVolume(out, bar.volume);
-        out.Append('}');
+        records.Iso(bar.Time, BarTimePrecision(withTime));
+        records.Number(bar.Time);
+        for (double price : {bar.Open, bar.High, bar.Low, bar.Close}) records.Number(price);
+        WriteVolume(records, bar.Volume);
+        records.EndRecord();
     }
-    out.Append("\n]}\n");
+    records.Finish();
+    if (format == TOutputFormat::Json) out.Append("}\n");
 }
 
 void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime) {
-    if (format == TOutputFormat::Csv) {
-        out.Append("time,kind,price,strength");
-        out.Append(kCrLf);
-    } else if (format == TOutputFormat::Json) {
-        out.Append('[');
-    }
-    bool first = true;
-    for (const TPivot& p : pivots) {
-        switch (format) {
-        case TOutputFormat::Csv:
-            AppendBarTime(out, p.time, withTime);
-            out.Append(',');
-            out.Append(PivotKindName(p.kind));
-            out.Append(',');
-            AppendSerial(out, p.price);
-            out.Append(',');
-            AppendCount(out, static_cast<std::size_t>(p.strength));
-            out.Append(kCrLf);
-            break;
-        case TOutputFormat::Json:
-            out.Append(first ? "\n{\"time\":\"" : ",\n{\"time\":\"");
-            AppendBarTime(out, p.time, withTime);
-            out.Append("\",\"serial\":");
-            AppendSerial(out, p.time);
-            out.Append(",\"kind\":\"");
-            out.Append(PivotKindName(p.kind));
-            out.Append("\",\"price\":");
-            AppendSerial(out, p.price);
-            out.Append(",\"strength\":");
-            AppendCount(out, static_cast<std::size_t>(p.strength));
-            out.Append('}');
-            break;
-        default:
-            AppendBarTime(out, p.time, withTime);
+    if (format == TOutputFormat::Text) {
+        for (const TPivot& p : pivots) {
+            AppendBarTime(out, p.Time, withTime);
             out.Append('\t');
-            out.Append(PivotKindName(p.kind));
+            out.Append(PivotKindName(p.Kind));
             out.Append('\t');
-            AppendSerial(out, p.price);
+            AppendSerial(out, p.Price);
             out.Append('\n');
-            break;
         }
-        first = false;
+        return;
     }
-    if (format == TOutputFormat::Json) out.Append(first ? "]\n" : "\n]\n");
+    TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"kind"}, {"price"}, {"strength"}});
+    records.Start();
+    for (const TPivot& p : pivots) {
+        records.Iso(p.Time, BarTimePrecision(withTime));
+        records.Number(p.Time);
+        records.Text(PivotKindName(p.Kind));
+        records.Number(p.Price);
+        records.Whole(p.Strength);
+        records.EndRecord();
+    }
+    records.Finish();
 }
 
 }  // namespace horavant

@@ -68,8 +68,8 @@ public:
     void Clear() override { next_.Clear(); }
     void Append(const TCycleLine& line) override {
         next_.Append(line);
-        if (line.cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
-        const TSerialDay day = DayOf(line.value);
+        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
+        const TSerialDay day = DayOf(line.Value);
         low_ = std::min(low_, day);
         high_ = std::max(high_, day);
     }
@@ -164,7 +164,7 @@ public:
     void Clear() override { PrintEndText(); }
     void Append(const TIntervalLine& line) override {
         PrintEndText();
-        out_.Append(line.line);
+        out_.Append(line.Line);
         out_.Append('\n');
     }
     void PrintEndText() {

@@ -114,7 +114,7 @@ TEST(PricesCommand, CsvAndJsonRecords) {
               "needed\",\"newestFirst\":true,\"rows\":30,\"skipped\":0,\"duplicates\":0,\"bars\":[\n"
               "{\"time\":\"2024-01-02\",\"serial\":45293,\"open\":99.2,\"high\":100.35,\"low\":98.8,\"close\":100,"
               "\"volume\":100000},\n");
-    EXPECT_TRUE(json.out.ends_with("\"volume\":123000}\n]}\n")) << json.out.substr(json.out.size() - 80);
+    EXPECT_TRUE(json.out.ends_with("\"volume\":123000}\n]\n}\n")) << json.out.substr(json.out.size() - 80);
 }
 
 TEST(PricesCommand, BrokenFileNamesItsLine) {
