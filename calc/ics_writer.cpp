@@ -90,7 +90,7 @@ std::string IcsAllDayEvent(std::string_view uid, std::string_view stamp, TSerial
     if (!parts) return {};
     const TDecodedDateTime& p = *parts;
     char date[16];
-    std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
+    std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.Year}, unsigned{p.Month}, unsigned{p.Day});
     std::string event = "BEGIN:VEVENT\r\n";
     event += IcsContentLine("UID:" + std::string(uid));
     event += IcsContentLine("DTSTAMP:" + std::string(stamp));

@@ -257,7 +257,7 @@ void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& 
 // warning, one a line.
 void RunClusters(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TStudyResult result = RunStudy(ReadStudyFile(*line.StudyFile));
-    for (const std::string& w : result.warnings) warning += (warning.empty() ? "" : "\n") + w;
+    for (const std::string& w : result.Warnings) warning += (warning.empty() ? "" : "\n") + w;
     WriteClusters(out, line.Output, result, line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow());
 }
 
@@ -272,7 +272,7 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     case TCommand::Sessions:
     case TCommand::Holidays: RunCalendarList(line, out, warning); return;
     case TCommand::Clusters: RunClusters(line, out, warning); return;
-    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).study)); return;
+    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).Study)); return;
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
