@@ -16,8 +16,8 @@ namespace {
 // Keeps every line in one growing buffer, as a compact list model would.
 class KeepingSink : public TCycleSink, public TIntervalSink {
 public:
-    void Append(const TCycleLine& line) override { Keep(line.line); }
-    void Append(const TIntervalLine& line) override { Keep(line.line); }
+    void Append(const TCycleLine& line) override { Keep(line.Line); }
+    void Append(const TIntervalLine& line) override { Keep(line.Line); }
     void Keep(std::string_view line) {
         text_.append(line);
         ends_.push_back(static_cast<uint32_t>(text_.size()));

@@ -11,30 +11,30 @@ namespace {
 
 TStudy LargeStudy(bool sessions) {
     TStudy study;
-    study.tolerance = 2;
-    study.minHits = 40;
-    study.from = *SerialFromCalendarDate(2016, 1, 1);
-    study.to = *SerialFromCalendarDate(2025, 12, 31);
-    if (sessions) study.calendar = "XNYS";
+    study.Tolerance = 2;
+    study.MinHits = 40;
+    study.From = *SerialFromCalendarDate(2016, 1, 1);
+    study.To = *SerialFromCalendarDate(2025, 12, 31);
+    if (sessions) study.Calendar = "XNYS";
     for (int p = 0; p < 100; ++p) {
         TStudyPivot pivot;
-        pivot.name = "pivot " + std::to_string(p);
-        pivot.date = *study.from - 400 + p * 37.25;  // some at a time of day
+        pivot.Name = "pivot " + std::to_string(p);
+        pivot.Date = *study.From - 400 + p * 37.25;  // some at a time of day
         for (int s = 0; s < 10; ++s) {
             TStudyCycleSet set;
-            set.name = "set " + std::to_string(s);
-            set.count = 100;
+            set.Name = "set " + std::to_string(s);
+            set.Count = 100;
             switch (s % 5) {
-                case 0: set.unit = TStudyUnit::Days; break;
-                case 1: set.unit = TStudyUnit::Weeks; set.options.SquareRoots = true; set.base = 10; break;
-                case 2: set.options.NaturalSquares = true; break;
-                case 3: set.options.SquareOfNine = true; set.base = 4; break;
-                case 4: set.unit = TStudyUnit::Months; set.options.SquareRoots = true; set.base = 3; break;
+                case 0: set.Unit = TStudyUnit::Days; break;
+                case 1: set.Unit = TStudyUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
+                case 2: set.Options.NaturalSquares = true; break;
+                case 3: set.Options.SquareOfNine = true; set.Base = 4; break;
+                case 4: set.Unit = TStudyUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
             }
-            if (sessions && s >= 5) set.unit = TStudyUnit::Sessions;
-            pivot.cycles.push_back(set);
+            if (sessions && s >= 5) set.Unit = TStudyUnit::Sessions;
+            pivot.Cycles.push_back(set);
         }
-        study.pivots.push_back(pivot);
+        study.Pivots.push_back(pivot);
     }
     return study;
 }
@@ -45,9 +45,9 @@ void RunLargeStudy(benchmark::State& state, bool sessions) {
     std::size_t hits = 0, clusters = 0;
     for (auto _ : state) {
         const TStudyResult result = RunStudy(study);
-        hits = result.hits.size();
-        clusters = result.clusters.size();
-        benchmark::DoNotOptimize(result.clusters.data());
+        hits = result.Hits.size();
+        clusters = result.Clusters.size();
+        benchmark::DoNotOptimize(result.Clusters.data());
     }
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["clusters"] = static_cast<double>(clusters);

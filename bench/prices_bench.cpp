@@ -46,7 +46,7 @@ const std::string& DailyFile() {
             const long open = cents, close = cents + static_cast<long>((seed >> 20) & 7) - 3;
             const long high = std::max(open, close) + 12, low = std::min(open, close) - 9;
             std::snprintf(line, sizeof line, "%04u-%02u-%02u,%ld.%02ld,%ld.%02ld,%ld.%02ld,%ld.%02ld,%ld.%02ld,%u\n",
-                          d.year, d.month, d.day, open / 100, open % 100, high / 100, high % 100, low / 100, low % 100,
+                          d.Year, d.Month, d.Day, open / 100, open % 100, high / 100, high % 100, low / 100, low % 100,
                           close / 100, close % 100, close / 100, close % 100, 100000 + (seed >> 12));
             out << line;
         }
@@ -68,9 +68,9 @@ void ReadDailyFile(benchmark::State& state) {
         };
         const std::size_t before = heap();
         TPriceFile file = ReadPriceFile(path, formats);
-        heapPerBar = static_cast<double>(heap() - before) / static_cast<double>(file.series.bars.size());
-        bars = file.series.bars.size();
-        benchmark::DoNotOptimize(file.series.bars.data());
+        heapPerBar = static_cast<double>(heap() - before) / static_cast<double>(file.Series.Bars.size());
+        bars = file.Series.Bars.size();
+        benchmark::DoNotOptimize(file.Series.Bars.data());
     }
     if (bars != kRows) state.SkipWithError("not every row was read");
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
@@ -82,7 +82,7 @@ void PivotsOfStrength5(benchmark::State& state) {
     const TPriceFile file = ReadPriceFile(DailyFile(), TRegionalFormats{});
     std::size_t found = 0;
     for (auto _ : state) {
-        const std::vector<TPivot> pivots = FindPivots(file.series, 5);
+        const std::vector<TPivot> pivots = FindPivots(file.Series, 5);
         found = pivots.size();
         benchmark::DoNotOptimize(pivots.data());
     }

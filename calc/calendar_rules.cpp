@@ -332,7 +332,7 @@ std::optional<TSerialDay> IsoDateDay(std::string_view text) {
     if (text.size() != 10) return std::nullopt;
     const auto date = ReadIsoDateTime(text);
     if (!date) return std::nullopt;
-    return static_cast<TSerialDay>(*SerialFromCalendarDate(date->year, date->month, date->day));
+    return static_cast<TSerialDay>(*SerialFromCalendarDate(date->Year, date->Month, date->Day));
 }
 
 }  // namespace horavant

@@ -67,14 +67,14 @@ bool TTradingCalendar::Covers(TSerialDay day) const {
 void TTradingCalendar::AddHolidays(const std::vector<THoliday>& holidays) {
     std::vector<THoliday> added;
     for (const THoliday& h : holidays) {
-        if (IsWeekday(h.day)) added.push_back(h);
+        if (IsWeekday(h.Day)) added.push_back(h);
     }
     // Existing closures come first so that a date already closed keeps its name.
     holidays_.insert(holidays_.end(), added.begin(), added.end());
     std::stable_sort(holidays_.begin(), holidays_.end(),
-                     [](const THoliday& a, const THoliday& b) { return a.day < b.day; });
+                     [](const THoliday& a, const THoliday& b) { return a.Day < b.Day; });
     holidays_.erase(std::unique(holidays_.begin(), holidays_.end(),
-                                [](const THoliday& a, const THoliday& b) { return a.day == b.day; }),
+                                [](const THoliday& a, const THoliday& b) { return a.Day == b.Day; }),
                     holidays_.end());
     Reindex();
 }
@@ -85,18 +85,18 @@ void TTradingCalendar::Reindex() {
     holidaysUpTo_.clear();
     holidaysBeforeRank_.clear();
     for (std::size_t j = 0; j < holidays_.size(); ++j) {
-        ranks_.push_back(WeekdayRank(holidays_[j].day));
+        ranks_.push_back(WeekdayRank(holidays_[j].Day));
         sessionsBefore_.push_back(ranks_.back() - static_cast<int64_t>(j));
     }
     if (holidays_.empty() || holidays_.size() > UINT16_MAX ||
-        holidays_.back().day - holidays_.front().day >= kMaxTableSpan) {
+        holidays_.back().Day - holidays_.front().Day >= kMaxTableSpan) {
         return;
     }
     // Entry i: the holidays up to day front + i; the holidays whose session
     // count sits at or below rank sessionsBefore_.front() + i.
     std::size_t j = 0;
-    for (TSerialDay day = holidays_.front().day; day <= holidays_.back().day; ++day) {
-        while (j < holidays_.size() && holidays_[j].day <= day) ++j;
+    for (TSerialDay day = holidays_.front().Day; day <= holidays_.back().Day; ++day) {
+        while (j < holidays_.size() && holidays_[j].Day <= day) ++j;
         holidaysUpTo_.push_back(static_cast<uint16_t>(j));
     }
     j = 0;
@@ -107,9 +107,9 @@ void TTradingCalendar::Reindex() {
 }
 
 int64_t TTradingCalendar::HolidaysUpTo(TSerialDay day) const {
-    if (holidays_.empty() || day < holidays_.front().day) return 0;
-    if (day >= holidays_.back().day) return static_cast<int64_t>(holidays_.size());
-    if (!holidaysUpTo_.empty()) return holidaysUpTo_[static_cast<std::size_t>(day - holidays_.front().day)];
+    if (holidays_.empty() || day < holidays_.front().Day) return 0;
+    if (day >= holidays_.back().Day) return static_cast<int64_t>(holidays_.size());
+    if (!holidaysUpTo_.empty()) return holidaysUpTo_[static_cast<std::size_t>(day - holidays_.front().Day)];
     const int64_t rank = WeekdayRank(day);
     return std::upper_bound(ranks_.begin(), ranks_.end(), rank) - ranks_.begin();
 }
@@ -129,9 +129,9 @@ bool TTradingCalendar::IsSession(TSerialDay day) const {
 
 std::optional<std::string_view> TTradingCalendar::HolidayName(TSerialDay day) const {
     const auto it = std::lower_bound(holidays_.begin(), holidays_.end(), day,
-                                     [](const THoliday& h, TSerialDay d) { return h.day < d; });
-    if (it == holidays_.end() || it->day != day) return std::nullopt;
-    return std::string_view(it->name);
+                                     [](const THoliday& h, TSerialDay d) { return h.Day < d; });
+    if (it == holidays_.end() || it->Day != day) return std::nullopt;
+    return std::string_view(it->Name);
 }
 
 int64_t TTradingCalendar::SessionRank(TSerialDay day) const { return WeekdayRank(day) - HolidaysUpTo(day); }
@@ -150,7 +150,7 @@ int64_t TTradingCalendar::SessionsBetween(TSerialDay from, TSerialDay to) const 
 }
 
 std::vector<THoliday> TTradingCalendar::HolidaysBetween(TSerialDay from, TSerialDay to) const {
-    const auto less = [](const THoliday& h, TSerialDay d) { return h.day < d; };
+    const auto less = [](const THoliday& h, TSerialDay d) { return h.Day < d; };
     const auto begin = std::lower_bound(holidays_.begin(), holidays_.end(), from, less);
     const auto end = std::lower_bound(holidays_.begin(), holidays_.end(), to + 1, less);
     return begin < end ? std::vector<THoliday>(begin, end) : std::vector<THoliday>{};

@@ -20,8 +20,8 @@ using TSerialDay = int64_t;
 
 // A closed weekday and why it is closed.
 struct THoliday {
-    TSerialDay day = 0;
-    std::string name;
+    TSerialDay Day = 0;
+    std::string Name;
 
     bool operator==(const THoliday&) const = default;
 };

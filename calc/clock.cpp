@@ -34,13 +34,13 @@ TLocalTime ReadLocalClock() { return Source() ? Source()() : SystemLocalTime(); 
 
 TSerialDateTime CurrentDateTime() {
     const TLocalTime now = ReadLocalClock();
-    const auto date = SerialFromCalendarDate(now.year, now.month, now.day);
+    const auto date = SerialFromCalendarDate(now.Year, now.Month, now.Day);
     if (!date) throw EConvertError("Invalid argument to date encode");
-    const auto time = SerialFromClockTime(now.hour, now.minute, now.second, now.millisecond);
+    const auto time = SerialFromClockTime(now.Hour, now.Minute, now.Second, now.Millisecond);
     if (!time) throw EConvertError("Invalid argument to time encode");
     return StoreDouble(static_cast<Extended>(*date) + static_cast<Extended>(*time));
 }
 
-int CurrentYear() { return ReadLocalClock().year; }
+int CurrentYear() { return ReadLocalClock().Year; }
 
 }  // namespace horavant

@@ -10,7 +10,7 @@
 namespace horavant {
 
 struct TLocalTime {
-    uint16_t year, month, day, hour, minute, second, millisecond;
+    uint16_t Year, Month, Day, Hour, Minute, Second, Millisecond;
 };
 
 using TClockSource = std::function<TLocalTime()>;

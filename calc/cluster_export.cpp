@@ -5,17 +5,17 @@
 namespace horavant {
 namespace {
 
-const TStudyHit& HitAt(const TStudyResult& r, int32_t index) { return r.hits[static_cast<std::size_t>(index)]; }
-TSerialDateTime DayAt(const TStudyResult& r, int32_t index) { return r.days[static_cast<std::size_t>(index)]; }
+const TStudyHit& HitAt(const TStudyResult& r, int32_t index) { return r.Hits[static_cast<std::size_t>(index)]; }
+TSerialDateTime DayAt(const TStudyResult& r, int32_t index) { return r.Days[static_cast<std::size_t>(index)]; }
 const TStudyPivot& PivotOf(const TStudyResult& r, const TStudyHit& h) {
-    return r.study.pivots[static_cast<std::size_t>(h.pivot)];
+    return r.Study.Pivots[static_cast<std::size_t>(h.Pivot)];
 }
 const TStudyCycleSet& SetOf(const TStudyResult& r, const TStudyHit& h) {
-    return PivotOf(r, h).cycles[static_cast<std::size_t>(h.cycleSet)];
+    return PivotOf(r, h).Cycles[static_cast<std::size_t>(h.CycleSet)];
 }
 
 std::string CountingText(const TStudyResult& r) {
-    return r.countingText.empty() ? "calendar days" : r.countingText;
+    return r.CountingText.empty() ? "calendar days" : r.CountingText;
 }
 
 void AppendText(TOutputBuffer& out, std::string_view text) { out.Append(text); }
@@ -23,15 +23,15 @@ void AppendText(TOutputBuffer& out, std::string_view text) { out.Append(text); }
 void WriteText(TOutputBuffer& out, const TStudyResult& r) {
     AppendText(out, ClustersSummaryLine(r));
     out.Append('\n');
-    for (const TCluster& c : r.clusters) {
+    for (const TCluster& c : r.Clusters) {
         out.Append('\n');
-        AppendText(out, StudyDateText(DayAt(r, c.peak)) + "\tscore " + std::to_string(c.score) + "\t" +
-                            std::to_string(c.pivots) + (c.pivots == 1 ? " pivot" : " pivots") + "\t" +
-                            StudyDateText(DayAt(r, c.first)) + " to " + StudyDateText(DayAt(r, c.last)) + "\n");
-        for (int32_t i = c.firstHit; i < c.firstHit + c.hitCount; ++i) {
+        AppendText(out, StudyDateText(DayAt(r, c.Peak)) + "\tscore " + std::to_string(c.Score) + "\t" +
+                            std::to_string(c.Pivots) + (c.Pivots == 1 ? " pivot" : " pivots") + "\t" +
+                            StudyDateText(DayAt(r, c.First)) + " to " + StudyDateText(DayAt(r, c.Last)) + "\n");
+        for (int32_t i = c.FirstHit; i < c.FirstHit + c.HitCount; ++i) {
             const TStudyHit& h = HitAt(r, i);
-            AppendText(out, "  " + StudyDateText(DayAt(r, h.day)) + "\t" + PivotOf(r, h).name + "\t" +
-                                SetOf(r, h).name + "\t" + h.label + "\n");
+            AppendText(out, "  " + StudyDateText(DayAt(r, h.Day)) + "\t" + PivotOf(r, h).Name + "\t" +
+                                SetOf(r, h).Name + "\t" + h.Label + "\n");
         }
     }
 }
@@ -52,9 +52,9 @@ void WriteRecords(TOutputBuffer& out, TOutputFormat format, const TStudyResult& 
     }
     const std::string counting = CountingText(r);
     bool firstRecord = true;
-    for (std::size_t n = 0; n < r.clusters.size(); ++n) {
-        const TCluster& c = r.clusters[n];
-        for (int32_t i = c.firstHit; i < c.firstHit + c.hitCount; ++i) {
+    for (std::size_t n = 0; n < r.Clusters.size(); ++n) {
+        const TCluster& c = r.Clusters[n];
+        for (int32_t i = c.FirstHit; i < c.FirstHit + c.HitCount; ++i) {
             const TStudyHit& h = HitAt(r, i);
             std::size_t field = 0;
             const auto name = [&] {
@@ -79,22 +79,22 @@ void WriteRecords(TOutputBuffer& out, TOutputFormat format, const TStudyResult& 
             if (!csv && !firstRecord) out.Append(",\n");
             firstRecord = false;
             number(static_cast<int64_t>(n) + 1);
-            text(StudyDateText(DayAt(r, c.peak)));
-            number(c.score);
-            number(c.pivots);
-            text(StudyDateText(DayAt(r, c.first)));
-            text(StudyDateText(DayAt(r, c.last)));
-            text(PivotOf(r, h).name);
-            text(SetOf(r, h).name);
-            number(h.cycle);
-            text(h.label);
-            text(StudyDateText(DayAt(r, h.day)));
+            text(StudyDateText(DayAt(r, c.Peak)));
+            number(c.Score);
+            number(c.Pivots);
+            text(StudyDateText(DayAt(r, c.First)));
+            text(StudyDateText(DayAt(r, c.Last)));
+            text(PivotOf(r, h).Name);
+            text(SetOf(r, h).Name);
+            number(h.Cycle);
+            text(h.Label);
+            text(StudyDateText(DayAt(r, h.Day)));
             name();
             if (csv) {
-                AppendIsoDateTime(out, h.value);
+                AppendIsoDateTime(out, h.Value);
             } else {
                 out.Append('"');
-                AppendIsoDateTime(out, h.value);
+                AppendIsoDateTime(out, h.Value);
                 out.Append('"');
             }
             text(counting);
@@ -108,19 +108,19 @@ void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view s
     out.Append(IcsCalendarStart("time clusters", 0));
     out.Append(IcsContentLine("X-HORAVANT-CALENDAR:" + IcsEscapeText(CountingText(r))));
     // The same study gives the same UIDs, so a calendar updates its events.
-    const std::string prefix = IcsUidPrefix(StudyToJson(r.study));
-    for (const TCluster& c : r.clusters) {
+    const std::string prefix = IcsUidPrefix(StudyToJson(r.Study));
+    for (const TCluster& c : r.Clusters) {
         std::string description;
-        for (int32_t i = c.firstHit; i < c.firstHit + c.hitCount; ++i) {
+        for (int32_t i = c.FirstHit; i < c.FirstHit + c.HitCount; ++i) {
             const TStudyHit& h = HitAt(r, i);
             if (!description.empty()) description += "\n";
-            description += StudyDateText(DayAt(r, h.day)) + " " + PivotOf(r, h).name + ": " + SetOf(r, h).name +
-                           ", cycle " + h.label;
+            description += StudyDateText(DayAt(r, h.Day)) + " " + PivotOf(r, h).Name + ": " + SetOf(r, h).Name +
+                           ", cycle " + h.Label;
         }
-        const std::string peak = StudyDateText(DayAt(r, c.peak));
-        out.Append(IcsAllDayEvent(prefix + "-" + peak + "@horavant", stampUtc, DayAt(r, c.peak),
-                                  "Time cluster: " + std::to_string(c.score) + (c.score == 1 ? " hit" : " hits") + " from " +
-                                      std::to_string(c.pivots) + (c.pivots == 1 ? " pivot" : " pivots"),
+        const std::string peak = StudyDateText(DayAt(r, c.Peak));
+        out.Append(IcsAllDayEvent(prefix + "-" + peak + "@horavant", stampUtc, DayAt(r, c.Peak),
+                                  "Time cluster: " + std::to_string(c.Score) + (c.Score == 1 ? " hit" : " hits") + " from " +
+                                      std::to_string(c.Pivots) + (c.Pivots == 1 ? " pivot" : " pivots"),
                                   description));
     }
     out.Append(kIcsCalendarEnd);
@@ -129,13 +129,13 @@ void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view s
 }  // namespace
 
 std::string ClustersSummaryLine(const TStudyResult& r) {
-    const TStudy& s = r.study;
-    const std::string unit = std::string(r.countingText.empty() ? " day" : " session") + (s.tolerance == 1 ? "" : "s");
+    const TStudy& s = r.Study;
+    const std::string unit = std::string(r.CountingText.empty() ? " day" : " session") + (s.Tolerance == 1 ? "" : "s");
     std::string line = "Time clusters ";
-    line += s.from ? StudyDateText(*s.from) + " to " + StudyDateText(*s.to) : "(no days)";
-    line += ", " + CountingText(r) + ": " + std::to_string(r.hits.size()) + " hits, tolerance " +
-            std::to_string(s.tolerance) + unit + ", minHits " + std::to_string(s.minHits) + ": " +
-            std::to_string(r.clusters.size()) + (r.clusters.size() == 1 ? " cluster" : " clusters");
+    line += s.From ? StudyDateText(*s.From) + " to " + StudyDateText(*s.To) : "(no days)";
+    line += ", " + CountingText(r) + ": " + std::to_string(r.Hits.size()) + " hits, tolerance " +
+            std::to_string(s.Tolerance) + unit + ", minHits " + std::to_string(s.MinHits) + ": " +
+            std::to_string(r.Clusters.size()) + (r.Clusters.size() == 1 ? " cluster" : " clusters");
     return line;
 }
 

@@ -17,10 +17,10 @@ namespace {
 
 // One line of a cycle set, and the day it falls on once that is known.
 struct TRawHit {
-    int32_t pivot, cycleSet, cycle;
-    std::string label;
-    TSerialDateTime value;
-    std::optional<TSerialDateTime> day = std::nullopt;
+    int32_t Pivot, CycleSet, Cycle;
+    std::string Label;
+    TSerialDateTime Value;
+    std::optional<TSerialDateTime> Day = std::nullopt;
 };
 
 // The values a hit can have and still fall on a day of the range, when the
@@ -28,7 +28,7 @@ struct TRawHit {
 // calendar, from the day after the last session before the range (a closed
 // day moves to the next session).
 struct TValueWindow {
-    double low = -HUGE_VAL, high = HUGE_VAL;
+    double Low = -HUGE_VAL, High = HUGE_VAL;
 };
 
 // Keeps the lines of one cycle set: one per cycle (a projection that writes
@@ -41,11 +41,11 @@ public:
                   TValueWindow window)
         : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), listed_(listed), window_(window) {}
     void Append(const TCycleLine& line) override {
-        if (line.cycle == 0 || line.cycle == lastCycle_) return;
-        lastCycle_ = line.cycle;
-        if (listed_ && !(*listed_)[static_cast<std::size_t>(line.cycle)]) return;
-        if (!(line.value >= window_.low && line.value <= window_.high)) return;
-        hits_.push_back({pivot_, cycleSet_, line.cycle, std::string(line.label), line.value});
+        if (line.Cycle == 0 || line.Cycle == lastCycle_) return;
+        lastCycle_ = line.Cycle;
+        if (listed_ && !(*listed_)[static_cast<std::size_t>(line.Cycle)]) return;
+        if (!(line.Value >= window_.Low && line.Value <= window_.High)) return;
+        hits_.push_back({pivot_, cycleSet_, line.Cycle, std::string(line.Label), line.Value});
     }
 
 private:
@@ -57,13 +57,13 @@ private:
 };
 
 double IncrementOf(const TStudyCycleSet& set) {
-    switch (set.unit) {
+    switch (set.Unit) {
         case TStudyUnit::Minutes: return IncrementDays(TIncrementUnit::Minutes, {});
         case TStudyUnit::Hours: return IncrementDays(TIncrementUnit::Hours, {});
         case TStudyUnit::Days: return IncrementDays(TIncrementUnit::Days, {});
         case TStudyUnit::Weeks: return IncrementDays(TIncrementUnit::Weeks, {});
         case TStudyUnit::Months: return IncrementDays(TIncrementUnit::Months, {});
-        case TStudyUnit::Other: return set.other;
+        case TStudyUnit::Other: return set.Other;
         case TStudyUnit::Sessions: return 1;
     }
     return 1;
@@ -87,14 +87,14 @@ double IncrementOf(const TStudyCycleSet& set) {
 // sessions counts them on the calendar.
 void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTradingCalendar* calendar,
                 TFirstDay firstDay, THitCollector& collector) {
-    const int32_t direction = set.backward ? -1 : 1;
+    const int32_t direction = set.Backward ? -1 : 1;
     const double increment = IncrementOf(set);
     // Each listed cycle number is the equal-step cycle of that number.
-    const bool listed = !set.offsets.empty();
-    const int32_t count = listed ? *std::max_element(set.offsets.begin(), set.offsets.end()) : set.count;
-    const double base = listed ? 0 : set.base;
-    const TCycleOptions options = listed ? TCycleOptions{} : set.options;
-    if (set.unit == TStudyUnit::Sessions)
+    const bool listed = !set.Offsets.empty();
+    const int32_t count = listed ? *std::max_element(set.Offsets.begin(), set.Offsets.end()) : set.Count;
+    const double base = listed ? 0 : set.Base;
+    const TCycleOptions options = listed ? TCycleOptions{} : set.Options;
+    if (set.Unit == TStudyUnit::Sessions)
         ProjectCycleSessions(start, count, increment, direction, base, options, *calendar, firstDay, collector);
     else
         ProjectCycles(start, count, increment, direction, base, options, collector);
@@ -110,18 +110,18 @@ decltype(auto) At(TVector& v, int64_t i) {
 
 // The study's calendar with its own closures; nothing for calendar days.
 std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
-    if (s.calendar.empty()) return std::nullopt;
+    if (s.Calendar.empty()) return std::nullopt;
     std::optional<TTradingCalendar> calendar;
     try {
-        calendar = CalendarByCode(s.calendar);
+        calendar = CalendarByCode(s.Calendar);
     } catch (const Exception&) {
-        RaiseWithPlace(s.fileName + ": /calendar: ");
+        RaiseWithPlace(s.FileName + ": /calendar: ");
     }
-    if (!s.holidays.empty()) {
+    if (!s.Holidays.empty()) {
         try {
-            calendar->AddHolidays(ReadHolidayFile(StudyPath(s, s.holidays).string()));
+            calendar->AddHolidays(ReadHolidayFile(StudyPath(s, s.Holidays).string()));
         } catch (const Exception&) {
-            RaiseWithPlace(s.fileName + ": /holidays: ");
+            RaiseWithPlace(s.FileName + ": /holidays: ");
         }
     }
     return calendar;
@@ -132,39 +132,39 @@ std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
 std::vector<TSerialDateTime> PivotStarts(const TStudy& s) {
     std::vector<TSerialDateTime> starts;
     std::optional<TPriceSeries> prices;
-    for (std::size_t i = 0; i < s.pivots.size(); ++i) {
-        const TStudyPivot& pivot = s.pivots[i];
-        if (pivot.date) {
-            starts.push_back(*pivot.date);
+    for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
+        const TStudyPivot& pivot = s.Pivots[i];
+        if (pivot.Date) {
+            starts.push_back(*pivot.Date);
             continue;
         }
         if (!prices) {
             try {
-                prices = ReadPriceFile(StudyPath(s, s.prices).string(), CurrentRegionalFormats()).series;
+                prices = ReadPriceFile(StudyPath(s, s.Prices).string(), CurrentRegionalFormats()).Series;
             } catch (const Exception&) {
-                RaiseWithPlace(s.fileName + ": /prices: ");
+                RaiseWithPlace(s.FileName + ": /prices: ");
             }
         }
-        const TPivotKinds kinds = pivot.kind == TStudyPivotKind::High  ? TPivotKinds::High
-                                  : pivot.kind == TStudyPivotKind::Low ? TPivotKinds::Low
+        const TPivotKinds kinds = pivot.Kind == TStudyPivotKind::High  ? TPivotKinds::High
+                                  : pivot.Kind == TStudyPivotKind::Low ? TPivotKinds::Low
                                                                        : TPivotKinds::Both;
-        const std::vector<TPivot> found = FindPivots(*prices, pivot.strength, kinds);
-        const std::size_t k = static_cast<std::size_t>(pivot.pricePivot);
+        const std::vector<TPivot> found = FindPivots(*prices, pivot.Strength, kinds);
+        const std::size_t k = static_cast<std::size_t>(pivot.PricePivot);
         if (k > found.size())
-            throw EConvertError(s.fileName + ": /pivots/" + std::to_string(i) + "/pivot: the price file has " +
+            throw EConvertError(s.FileName + ": /pivots/" + std::to_string(i) + "/pivot: the price file has " +
                                 std::to_string(found.size()) +
                                 (kinds == TPivotKinds::Both ? "" : kinds == TPivotKinds::High ? " high" : " low") +
                                 (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
-                                std::to_string(pivot.strength) + ", not " + std::to_string(k));
-        starts.push_back(found[found.size() - k].time);
+                                std::to_string(pivot.Strength) + ", not " + std::to_string(k));
+        starts.push_back(found[found.size() - k].Time);
     }
     return starts;
 }
 
 TValueWindow ValueWindowOf(const TStudy& s, const TTradingCalendar* calendar) {
     TValueWindow window;
-    if (s.from) {
-        TSerialDay lowDay = DayOf(*s.from);
+    if (s.From) {
+        TSerialDay lowDay = DayOf(*s.From);
         if (calendar) {
             try {
                 lowDay = calendar->NthSession(lowDay, -1) + 1;
@@ -174,40 +174,40 @@ TValueWindow ValueWindowOf(const TStudy& s, const TTradingCalendar* calendar) {
                 lowDay = -693593;
             }
         }
-        window.low = static_cast<double>(lowDay) - 1;
+        window.Low = static_cast<double>(lowDay) - 1;
     }
-    if (s.to) window.high = *s.to + 2;
+    if (s.To) window.High = *s.To + 2;
     return window;
 }
 
 // Every line of every cycle set that can fall in the range.
 std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDateTime>& starts,
                                   const TTradingCalendar* calendar) {
-    const TFirstDay firstDay = s.firstDay == 1 ? TFirstDay::One : TFirstDay::Zero;
+    const TFirstDay firstDay = s.FirstDay == 1 ? TFirstDay::One : TFirstDay::Zero;
     const TValueWindow window = ValueWindowOf(s, calendar);
     std::vector<TRawHit> raw;
     std::size_t cycles = 0;
-    for (const TStudyPivot& pivot : s.pivots)
-        for (const TStudyCycleSet& set : pivot.cycles)
-            cycles += set.offsets.empty() ? static_cast<std::size_t>(set.count) : set.offsets.size();
+    for (const TStudyPivot& pivot : s.Pivots)
+        for (const TStudyCycleSet& set : pivot.Cycles)
+            cycles += set.Offsets.empty() ? static_cast<std::size_t>(set.Count) : set.Offsets.size();
     raw.reserve(cycles);
-    for (std::size_t i = 0; i < s.pivots.size(); ++i) {
-        const TStudyPivot& pivot = s.pivots[i];
-        for (std::size_t j = 0; j < pivot.cycles.size(); ++j) {
-            const TStudyCycleSet& set = pivot.cycles[j];
+    for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
+        const TStudyPivot& pivot = s.Pivots[i];
+        for (std::size_t j = 0; j < pivot.Cycles.size(); ++j) {
+            const TStudyCycleSet& set = pivot.Cycles[j];
             std::vector<bool> listed;
-            if (!set.offsets.empty()) {
-                listed.assign(static_cast<std::size_t>(*std::max_element(set.offsets.begin(), set.offsets.end())) + 1,
+            if (!set.Offsets.empty()) {
+                listed.assign(static_cast<std::size_t>(*std::max_element(set.Offsets.begin(), set.Offsets.end())) + 1,
                               false);
-                for (const int32_t n : set.offsets) At(listed, n) = true;
+                for (const int32_t n : set.Offsets) At(listed, n) = true;
             }
             THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j),
-                                    set.offsets.empty() ? nullptr : &listed, window);
+                                    set.Offsets.empty() ? nullptr : &listed, window);
             try {
                 ProjectSet(set, starts[i], calendar, firstDay, collector);
             } catch (const Exception&) {
                 InitFloatingPointEnvironment();
-                RaiseWithPlace(s.fileName + ": /pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j) + ": ");
+                RaiseWithPlace(s.FileName + ": /pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j) + ": ");
             }
         }
     }
@@ -218,8 +218,8 @@ std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDate
 // on or after it; nothing for a date beyond `to` or outside the calendar.
 void DateHits(std::vector<TRawHit>& raw, const TStudy& s, const TTradingCalendar* calendar) {
     for (TRawHit& hit : raw) {
-        auto day = CalendarDayOf(hit.value);
-        if (!day || (s.to && *day > *s.to)) continue;
+        auto day = CalendarDayOf(hit.Value);
+        if (!day || (s.To && *day > *s.To)) continue;
         if (calendar && !calendar->IsSession(DayOf(*day))) {
             try {
                 day = static_cast<TSerialDateTime>(calendar->NthSession(DayOf(*day), 1));
@@ -229,7 +229,7 @@ void DateHits(std::vector<TRawHit>& raw, const TStudy& s, const TTradingCalendar
                 continue;
             }
         }
-        hit.day = day;
+        hit.Day = day;
     }
 }
 
@@ -237,25 +237,25 @@ void DateHits(std::vector<TRawHit>& raw, const TStudy& s, const TTradingCalendar
 void FillRange(TStudy& s, const std::vector<TRawHit>& raw) {
     std::optional<TSerialDateTime> first, last;
     for (const TRawHit& hit : raw) {
-        if (!hit.day) continue;
-        if (!first || *hit.day < *first) first = hit.day;
-        if (!last || *hit.day > *last) last = hit.day;
+        if (!hit.Day) continue;
+        if (!first || *hit.Day < *first) first = hit.Day;
+        if (!last || *hit.Day > *last) last = hit.Day;
     }
-    if (!s.from && first) s.from = s.to ? std::min(*first, *s.to) : *first;
-    if (!s.to && last) s.to = std::max(*last, *s.from);
-    if (s.from && !s.to) s.to = s.from;
-    if (s.to && !s.from) s.from = s.to;
+    if (!s.From && first) s.From = s.To ? std::min(*first, *s.To) : *first;
+    if (!s.To && last) s.To = std::max(*last, *s.From);
+    if (s.From && !s.To) s.To = s.From;
+    if (s.To && !s.From) s.From = s.To;
 }
 
 // The scored days: every calendar day, or every session, of the range.
 std::vector<TSerialDateTime> ScoredDays(const TStudy& s, const TTradingCalendar* calendar) {
     std::vector<TSerialDateTime> days;
-    if (!s.from) return days;
+    if (!s.From) return days;
     if (calendar) {
-        for (const TSerialDay d : calendar->SessionsIn(DayOf(*s.from), DayOf(*s.to)))
+        for (const TSerialDay d : calendar->SessionsIn(DayOf(*s.From), DayOf(*s.To)))
             days.push_back(static_cast<TSerialDateTime>(d));
     } else {
-        for (TSerialDateTime d = *s.from; d <= *s.to; d += 1) days.push_back(d);
+        for (TSerialDateTime d = *s.From; d <= *s.To; d += 1) days.push_back(d);
     }
     return days;
 }
@@ -268,16 +268,16 @@ std::vector<TStudyHit> HitsByDay(std::vector<TRawHit>& raw, const TStudy& s, con
     const int64_t dayCount = static_cast<int64_t>(days.size());
     // The index of each session among the scored days, by its calendar day.
     std::vector<int32_t> sessionIndex;
-    if (sessions && s.from) {
-        sessionIndex.assign(static_cast<std::size_t>(*s.to - *s.from) + 1, -1);
-        for (int64_t d = 0; d < dayCount; ++d) At(sessionIndex, At(days, d) - *s.from) = static_cast<int32_t>(d);
+    if (sessions && s.From) {
+        sessionIndex.assign(static_cast<std::size_t>(*s.To - *s.From) + 1, -1);
+        for (int64_t d = 0; d < dayCount; ++d) At(sessionIndex, At(days, d) - *s.From) = static_cast<int32_t>(d);
     }
     std::vector<int32_t> next(static_cast<std::size_t>(dayCount) + 1, 0);
     std::vector<int32_t> dayIndex(raw.size(), -1);
     for (std::size_t k = 0; k < raw.size(); ++k) {
-        const std::optional<TSerialDateTime> day = raw[k].day;
-        if (!day || *day < *s.from || *day > *s.to) continue;
-        const auto offset = static_cast<int64_t>(*day - *s.from);
+        const std::optional<TSerialDateTime> day = raw[k].Day;
+        if (!day || *day < *s.From || *day > *s.To) continue;
+        const auto offset = static_cast<int64_t>(*day - *s.From);
         dayIndex[k] = sessions ? At(sessionIndex, offset) : static_cast<int32_t>(offset);
         assert(dayIndex[k] >= 0);  // a hit's day is a session of the calendar that gave the days
         ++At(next, dayIndex[k] + 1);
@@ -291,7 +291,7 @@ std::vector<TStudyHit> HitsByDay(std::vector<TRawHit>& raw, const TStudy& s, con
     hits.reserve(order.size());
     for (const int32_t k : order) {
         TRawHit& r = At(raw, k);
-        hits.push_back({r.pivot, r.cycleSet, r.cycle, std::move(r.label), r.value, At(dayIndex, k)});
+        hits.push_back({r.Pivot, r.CycleSet, r.Cycle, std::move(r.Label), r.Value, At(dayIndex, k)});
     }
     return hits;
 }
@@ -299,38 +299,38 @@ std::vector<TStudyHit> HitsByDay(std::vector<TRawHit>& raw, const TStudy& s, con
 // The clusters: maximal runs of days scoring minHits or more, by peak score
 // (highest first), then by date.
 std::vector<TCluster> FindClusters(const TStudyResult& r, const std::vector<int32_t>& dayStart) {
-    const TStudy& s = r.study;
-    const int32_t dayCount = static_cast<int32_t>(r.days.size());
+    const TStudy& s = r.Study;
+    const int32_t dayCount = static_cast<int32_t>(r.Days.size());
     std::vector<TCluster> clusters;
-    std::vector<int32_t> seenIn(s.pivots.size(), -1);  // the last cluster that counted each pivot
+    std::vector<int32_t> seenIn(s.Pivots.size(), -1);  // the last cluster that counted each pivot
     for (int32_t d = 0; d < dayCount;) {
-        if (At(r.scores, d) < s.minHits) {
+        if (At(r.Scores, d) < s.MinHits) {
             ++d;
             continue;
         }
         TCluster c;
-        c.first = c.peak = d;
-        for (; d < dayCount && At(r.scores, d) >= s.minHits; ++d)
-            if (At(r.scores, d) > At(r.scores, c.peak)) c.peak = d;
-        c.last = d - 1;
-        c.score = At(r.scores, c.peak);
-        const int32_t low = std::max<int32_t>(0, c.peak - s.tolerance);
-        const int32_t high = static_cast<int32_t>(std::min<int64_t>(dayCount - 1, int64_t{c.peak} + s.tolerance));
-        c.firstHit = At(dayStart, low);
-        c.hitCount = At(dayStart, high + 1) - c.firstHit;
+        c.First = c.Peak = d;
+        for (; d < dayCount && At(r.Scores, d) >= s.MinHits; ++d)
+            if (At(r.Scores, d) > At(r.Scores, c.Peak)) c.Peak = d;
+        c.Last = d - 1;
+        c.Score = At(r.Scores, c.Peak);
+        const int32_t low = std::max<int32_t>(0, c.Peak - s.Tolerance);
+        const int32_t high = static_cast<int32_t>(std::min<int64_t>(dayCount - 1, int64_t{c.Peak} + s.Tolerance));
+        c.FirstHit = At(dayStart, low);
+        c.HitCount = At(dayStart, high + 1) - c.FirstHit;
         const auto mark = static_cast<int32_t>(clusters.size());
-        for (int32_t h = c.firstHit; h < c.firstHit + c.hitCount; ++h) {
-            int32_t& seen = At(seenIn, At(r.hits, h).pivot);
+        for (int32_t h = c.FirstHit; h < c.FirstHit + c.HitCount; ++h) {
+            int32_t& seen = At(seenIn, At(r.Hits, h).Pivot);
             if (seen != mark) {
                 seen = mark;
-                ++c.pivots;
+                ++c.Pivots;
             }
         }
         clusters.push_back(c);
     }
     // Found in date order, so a stable sort by score keeps dates in order.
     std::stable_sort(clusters.begin(), clusters.end(),
-                     [](const TCluster& a, const TCluster& b) { return a.score > b.score; });
+                     [](const TCluster& a, const TCluster& b) { return a.Score > b.Score; });
     return clusters;
 }
 
@@ -355,38 +355,38 @@ std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayC
 
 TStudyResult RunStudy(const TStudy& study) {
     TStudyResult result;
-    result.study = study;
-    TStudy& s = result.study;
+    result.Study = study;
+    TStudy& s = result.Study;
     const std::optional<TTradingCalendar> calendar = StudyCalendar(s);
     const TTradingCalendar* const sessions = calendar ? &*calendar : nullptr;
     if (calendar)
-        result.countingText = CountingConventionText(*calendar, s.firstDay == 1 ? TFirstDay::One : TFirstDay::Zero);
+        result.CountingText = CountingConventionText(*calendar, s.FirstDay == 1 ? TFirstDay::One : TFirstDay::Zero);
 
-    result.starts = PivotStarts(s);
-    std::vector<TRawHit> raw = ProjectStudy(s, result.starts, sessions);
+    result.Starts = PivotStarts(s);
+    std::vector<TRawHit> raw = ProjectStudy(s, result.Starts, sessions);
     DateHits(raw, s, sessions);
     FillRange(s, raw);
-    result.days = ScoredDays(s, sessions);
-    if (calendar && s.from) {
-        TSerialDateTime earliest = *s.from;
-        for (const TSerialDateTime start : result.starts) earliest = std::min(earliest, start);
-        const std::string warning = calendar->CoverageWarning(DayOf(earliest), DayOf(*s.to));
-        if (!warning.empty()) result.warnings.push_back(warning);
+    result.Days = ScoredDays(s, sessions);
+    if (calendar && s.From) {
+        TSerialDateTime earliest = *s.From;
+        for (const TSerialDateTime start : result.Starts) earliest = std::min(earliest, start);
+        const std::string warning = calendar->CoverageWarning(DayOf(earliest), DayOf(*s.To));
+        if (!warning.empty()) result.Warnings.push_back(warning);
     }
 
     std::vector<int32_t> dayStart;
-    result.hits = HitsByDay(raw, s, result.days, sessions != nullptr, dayStart);
+    result.Hits = HitsByDay(raw, s, result.Days, sessions != nullptr, dayStart);
     std::vector<int32_t> hitDays;
-    hitDays.reserve(result.hits.size());
-    for (const TStudyHit& h : result.hits) hitDays.push_back(h.day);
-    const auto dayCount = static_cast<int32_t>(result.days.size());
-    result.scores = ScoreDays(hitDays, dayCount, s.tolerance);
-    result.clusters = FindClusters(result, dayStart);
+    hitDays.reserve(result.Hits.size());
+    for (const TStudyHit& h : result.Hits) hitDays.push_back(h.Day);
+    const auto dayCount = static_cast<int32_t>(result.Days.size());
+    result.Scores = ScoreDays(hitDays, dayCount, s.Tolerance);
+    result.Clusters = FindClusters(result, dayStart);
 
     if (dayCount > 0) {
-        result.averageScore = static_cast<double>(result.hits.size()) * (2.0 * s.tolerance + 1) / dayCount;
-        result.crowded = 2 * result.averageScore >= s.minHits;
-        if (result.crowded) result.warnings.push_back(CrowdingWarning(result.averageScore, s.minHits));
+        result.AverageScore = static_cast<double>(result.Hits.size()) * (2.0 * s.Tolerance + 1) / dayCount;
+        result.Crowded = 2 * result.AverageScore >= s.MinHits;
+        if (result.Crowded) result.Warnings.push_back(CrowdingWarning(result.AverageScore, s.MinHits));
     }
     return result;
 }

@@ -27,14 +27,14 @@ enum class TStudyUnit { Minutes, Hours, Days, Weeks, Months, Other, Sessions };
 // or an explicit list of cycle numbers (offsets) in the unit, each projected
 // as the equal-step cycle of that number.
 struct TStudyCycleSet {
-    std::string name;  // given, or made from the choices when the document has none
-    TStudyUnit unit = TStudyUnit::Days;
-    double other = 365.2422;  // the length of one "other" increment, in days
-    bool backward = false;
-    int32_t count = 25;
-    double base = 100;
-    TCycleOptions options;
-    std::vector<int32_t> offsets;  // not empty: the explicit list, and count, base, options unused
+    std::string Name;  // given, or made from the choices when the document has none
+    TStudyUnit Unit = TStudyUnit::Days;
+    double Other = 365.2422;  // the length of one "other" increment, in days
+    bool Backward = false;
+    int32_t Count = 25;
+    double Base = 100;
+    TCycleOptions Options;
+    std::vector<int32_t> Offsets;  // not empty: the explicit list, and count, base, options unused
 };
 
 // What a pivot says of its kind; for a price file's pivot, which pivots count.
@@ -43,29 +43,29 @@ enum class TStudyPivotKind { Unstated, High, Low, Both };
 // A pivot: a date-time, or the K-th most recent pivot of the study's price
 // file (1 is the latest) of a kind and strength.
 struct TStudyPivot {
-    std::string name;
-    std::optional<TSerialDateTime> date;  // a dated pivot
-    int32_t pricePivot = 0;               // else K >= 1
-    TStudyPivotKind kind = TStudyPivotKind::Unstated;  // a price pivot: Both unless stated
-    int32_t strength = 5;                 // a price pivot's swing strength
-    std::vector<TStudyCycleSet> cycles;
+    std::string Name;
+    std::optional<TSerialDateTime> Date;  // a dated pivot
+    int32_t PricePivot = 0;               // else K >= 1
+    TStudyPivotKind Kind = TStudyPivotKind::Unstated;  // a price pivot: Both unless stated
+    int32_t Strength = 5;                 // a price pivot's swing strength
+    std::vector<TStudyCycleSet> Cycles;
 };
 
 struct TStudy {
-    std::string calendar;  // a calendar code; "" counts calendar days
-    std::string holidays;  // a holiday file, as written in the study ("" none)
-    int32_t firstDay = 0;  // 0 or 1: the counting convention of sessions
-    int32_t tolerance = 2;
-    int32_t minHits = 3;
+    std::string Calendar;  // a calendar code; "" counts calendar days
+    std::string Holidays;  // a holiday file, as written in the study ("" none)
+    int32_t FirstDay = 0;  // 0 or 1: the counting convention of sessions
+    int32_t Tolerance = 2;
+    int32_t MinHits = 3;
     // Whole days; absent: the first and last day of the hits.
-    std::optional<TSerialDateTime> from, to;
-    std::string prices;  // a price file, as written in the study ("" none)
-    std::vector<TStudyPivot> pivots;
+    std::optional<TSerialDateTime> From, To;
+    std::string Prices;  // a price file, as written in the study ("" none)
+    std::vector<TStudyPivot> Pivots;
 
     // Where the study came from: its name for messages, and the folder that
     // its paths are relative to.
-    std::string fileName;
-    std::filesystem::path directory;
+    std::string FileName;
+    std::filesystem::path Directory;
 };
 
 // Limits of a study's numbers.
@@ -85,32 +85,32 @@ std::filesystem::path StudyPath(const TStudy& study, const std::string& path);
 
 // One hit: a line of a cycle set.
 struct TStudyHit {
-    int32_t pivot = 0;     // index into study.pivots
-    int32_t cycleSet = 0;  // index into that pivot's cycles
-    int32_t cycle = 0;     // the cycle number
-    std::string label;     // the line's label (x, or x squared)
-    TSerialDateTime value = 0;  // the line's date-time
-    int32_t day = 0;       // index into TStudyResult::days
+    int32_t Pivot = 0;     // index into Study.Pivots
+    int32_t CycleSet = 0;  // index into that pivot's cycles
+    int32_t Cycle = 0;     // the cycle number
+    std::string Label;     // the line's label (x, or x squared)
+    TSerialDateTime Value = 0;  // the line's date-time
+    int32_t Day = 0;       // index into TStudyResult::Days
 };
 
 struct TCluster {
-    int32_t first = 0, last = 0, peak = 0;  // indexes into TStudyResult::days
-    int32_t score = 0;                      // the peak's score
-    int32_t pivots = 0;                     // distinct pivots among the hits within tolerance of the peak
-    int32_t firstHit = 0, hitCount = 0;     // those hits: a slice of TStudyResult::hits
+    int32_t First = 0, Last = 0, Peak = 0;  // indexes into TStudyResult::Days
+    int32_t Score = 0;                      // the peak's score
+    int32_t Pivots = 0;                     // distinct pivots among the hits within tolerance of the peak
+    int32_t FirstHit = 0, HitCount = 0;     // those hits: a slice of TStudyResult::Hits
 };
 
 struct TStudyResult {
-    TStudy study;                         // with every default filled in (from, to, names, kinds)
-    std::vector<TSerialDateTime> starts;  // each pivot's start date-time
-    std::vector<TSerialDateTime> days;    // the scored days (whole serial days), in order
-    std::vector<TStudyHit> hits;          // inside [from, to], by day, then in the study's order
-    std::vector<int32_t> scores;          // one per day
-    std::vector<TCluster> clusters;       // by peak score (highest first), then by date
-    double averageScore = 0;              // hits * (2 * tolerance + 1) / days
-    bool crowded = false;                 // averageScore >= minHits / 2
-    std::string countingText;             // "XNYS sessions, day 0", or "" for calendar days
-    std::vector<std::string> warnings;    // calendar coverage, crowding: one line each
+    TStudy Study;                         // with every default filled in (from, to, names, kinds)
+    std::vector<TSerialDateTime> Starts;  // each pivot's start date-time
+    std::vector<TSerialDateTime> Days;    // the scored days (whole serial days), in order
+    std::vector<TStudyHit> Hits;          // inside [from, to], by day, then in the study's order
+    std::vector<int32_t> Scores;          // one per day
+    std::vector<TCluster> Clusters;       // by peak score (highest first), then by date
+    double AverageScore = 0;              // hits * (2 * tolerance + 1) / days
+    bool Crowded = false;                 // AverageScore >= MinHits / 2
+    std::string CountingText;             // "XNYS sessions, day 0", or "" for calendar days
+    std::vector<std::string> Warnings;    // calendar coverage, crowding: one line each
 };
 
 // Projects every cycle set, scores the days and finds the clusters. Reads

@@ -23,11 +23,11 @@ inline constexpr std::string_view kCycleLabelGap = "      ";
 // end can show the line or export the values. The views live until Append
 // returns.
 struct TCycleLine {
-    int32_t cycle;              // 0 for the header, else the cycle number x
-    std::string_view label;     // "" for the header, else x or x squared as text
-    TSerialDateTime value;      // the start for the header, else the projected date-time
-    std::string_view dateText;  // DateTimeToText of value
-    std::string_view line;      // the whole line as the list shows it
+    int32_t Cycle;              // 0 for the header, else the cycle number x
+    std::string_view Label;     // "" for the header, else x or x squared as text
+    TSerialDateTime Value;      // the start for the header, else the projected date-time
+    std::string_view DateText;  // DateTimeToText of value
+    std::string_view Line;      // the whole line as the list shows it
 };
 
 class TCycleSink {

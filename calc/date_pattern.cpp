@@ -416,19 +416,19 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
     // register across the character stores.
     TTextBuffer out = text;
     unsigned values[static_cast<std::size_t>(TField::Count)];
-    values[static_cast<std::size_t>(TField::Year)] = parts.year;
-    values[static_cast<std::size_t>(TField::Month)] = parts.month;
-    values[static_cast<std::size_t>(TField::Day)] = parts.day;
-    values[static_cast<std::size_t>(TField::Hour)] = parts.hour;
-    values[static_cast<std::size_t>(TField::Minute)] = parts.minute;
-    values[static_cast<std::size_t>(TField::Second)] = parts.second;
-    values[static_cast<std::size_t>(TField::Millisecond)] = parts.millisecond;
-    values[static_cast<std::size_t>(TField::Year2)] = parts.year % 100u;
+    values[static_cast<std::size_t>(TField::Year)] = parts.Year;
+    values[static_cast<std::size_t>(TField::Month)] = parts.Month;
+    values[static_cast<std::size_t>(TField::Day)] = parts.Day;
+    values[static_cast<std::size_t>(TField::Hour)] = parts.Hour;
+    values[static_cast<std::size_t>(TField::Minute)] = parts.Minute;
+    values[static_cast<std::size_t>(TField::Second)] = parts.Second;
+    values[static_cast<std::size_t>(TField::Millisecond)] = parts.Millisecond;
+    values[static_cast<std::size_t>(TField::Year2)] = parts.Year % 100u;
     // The 12-hour clock writes 0 as 12 and 13 to 23 as 1 to 11.
     values[static_cast<std::size_t>(TField::Hour12)] =
-        parts.hour == 0 ? 12u : parts.hour > 12 ? parts.hour - 12u : parts.hour;
-    const bool afternoon = parts.hour >= 12;
-    const bool noTime = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
+        parts.Hour == 0 ? 12u : parts.Hour > 12 ? parts.Hour - 12u : parts.Hour;
+    const bool afternoon = parts.Hour >= 12;
+    const bool noTime = parts.Hour == 0 && parts.Minute == 0 && parts.Second == 0;
 
     const auto appendPooled = [&](uint32_t offset, uint32_t length) {
         if constexpr (kMayCut) {
@@ -456,16 +456,16 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
         }
         switch (op.kind) {
             case TOpKind::MonthAbbreviation:
-                appendName(NameOf(f.MonthAbbreviations, parts.month));
+                appendName(NameOf(f.MonthAbbreviations, parts.Month));
                 break;
             case TOpKind::MonthName:
-                appendName(NameOf(f.MonthNames, parts.month));
+                appendName(NameOf(f.MonthNames, parts.Month));
                 break;
             case TOpKind::DayAbbreviation:
-                appendName(NameOf(f.DayAbbreviations, parts.dayOfWeek));
+                appendName(NameOf(f.DayAbbreviations, parts.DayOfWeek));
                 break;
             case TOpKind::DayName:
-                appendName(NameOf(f.DayNames, parts.dayOfWeek));
+                appendName(NameOf(f.DayNames, parts.DayOfWeek));
                 break;
             case TOpKind::MarkerText:
                 if (afternoon) appendPooled(op.pmOffset, op.pmLength);

@@ -198,19 +198,19 @@ void TProjectionWriter::Append(const TCycleLine& line) {
     switch (format_) {
     case TOutputFormat::Ics:
     case TOutputFormat::Text:
-        out_.Append(line.line);
+        out_.Append(line.Line);
         out_.Append('\n');
         return;
     case TOutputFormat::Csv:
-        AppendInt(out_, line.cycle);
+        AppendInt(out_, line.Cycle);
         out_.Append(',');
-        AppendCsvField(out_, line.label);
+        AppendCsvField(out_, line.Label);
         out_.Append(',');
-        AppendCsvField(out_, line.dateText);
+        AppendCsvField(out_, line.DateText);
         out_.Append(',');
-        AppendIsoDateTime(out_, line.value);
+        AppendIsoDateTime(out_, line.Value);
         out_.Append(',');
-        AppendSerial(out_, line.value);
+        AppendSerial(out_, line.Value);
         if (!convention_.empty()) {
             out_.Append(',');
             AppendCsvField(out_, convention_);
@@ -220,15 +220,15 @@ void TProjectionWriter::Append(const TCycleLine& line) {
     case TOutputFormat::Json:
         out_.Append(first_ ? "{\"cycle\":" : ",\n{\"cycle\":");
         first_ = false;
-        AppendInt(out_, line.cycle);
+        AppendInt(out_, line.Cycle);
         out_.Append(",\"label\":");
-        AppendJsonString(out_, line.label);
+        AppendJsonString(out_, line.Label);
         out_.Append(",\"text\":");
-        AppendJsonString(out_, line.dateText);
+        AppendJsonString(out_, line.DateText);
         out_.Append(",\"iso\":\"");
-        AppendIsoDateTime(out_, line.value);
+        AppendIsoDateTime(out_, line.Value);
         out_.Append("\",\"serial\":");
-        AppendSerial(out_, line.value);
+        AppendSerial(out_, line.Value);
         if (!convention_.empty()) {
             out_.Append(",\"calendar\":");
             AppendJsonString(out_, convention_);
@@ -251,13 +251,13 @@ void TIntervalWriter::Clear() {
 
 void TIntervalWriter::Append(const TIntervalLine& line) {
     if (format_ == TOutputFormat::Text) {
-        out_.Append(line.line);
+        out_.Append(line.Line);
         out_.Append('\n');
         return;
     }
-    const std::string_view unit = IntervalUnitName(line.unit);
+    const std::string_view unit = IntervalUnitName(line.Unit);
     if (unit.empty()) return;  // the separator
-    AppendFigure(unit, line.valueText, line.line);
+    AppendFigure(unit, line.ValueText, line.Line);
 }
 
 void TIntervalWriter::AppendFigure(std::string_view unit, std::string_view value, std::string_view line) {

@@ -31,12 +31,12 @@ bool AppendStart(std::string& out, TSerialDateTime value) {
     if (!parts) return false;
     const TDecodedDateTime& p = *parts;
     char date[16];
-    std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
-    if (p.hour == 0 && p.minute == 0 && p.second == 0) {
+    std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.Year}, unsigned{p.Month}, unsigned{p.Day});
+    if (p.Hour == 0 && p.Minute == 0 && p.Second == 0) {
         out += IcsContentLine(std::string("DTSTART;VALUE=DATE:") + date);
     } else {
         char time[24];
-        std::snprintf(time, sizeof time, "T%02u%02u%02u", unsigned{p.hour}, unsigned{p.minute}, unsigned{p.second});
+        std::snprintf(time, sizeof time, "T%02u%02u%02u", unsigned{p.Hour}, unsigned{p.Minute}, unsigned{p.Second});
         out += IcsContentLine(std::string("DTSTART:") + date + time);
     }
     return true;
@@ -59,11 +59,11 @@ std::string EventOf(const TCycleLine& line, std::size_t index, const std::string
     std::string event = "BEGIN:VEVENT\r\n";
     event += IcsContentLine("UID:" + uidPrefix + "-" + std::to_string(index) + "@horavant");
     event += IcsContentLine("DTSTAMP:" + stamp);
-    if (!AppendStart(event, line.value)) return {};
-    const std::string summary = line.cycle == 0 ? "Starting Date (" + mode + ")"
-                                                : "Cycle " + std::string(line.label) + " (" + mode + ")";
+    if (!AppendStart(event, line.Value)) return {};
+    const std::string summary = line.Cycle == 0 ? "Starting Date (" + mode + ")"
+                                                : "Cycle " + std::string(line.Label) + " (" + mode + ")";
     event += IcsContentLine("SUMMARY:" + IcsEscapeText(summary));
-    event += IcsContentLine("DESCRIPTION:" + IcsEscapeText(line.line));
+    event += IcsContentLine("DESCRIPTION:" + IcsEscapeText(line.Line));
     event += "END:VEVENT\r\n";
     return event;
 }
@@ -90,7 +90,7 @@ std::string IcsAllDayEvent(std::string_view uid, std::string_view stamp, TSerial
     if (!parts) return {};
     const TDecodedDateTime& p = *parts;
     char date[16];
-    std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
+    std::snprintf(date, sizeof date, "%04u%02u%02u", unsigned{p.Year}, unsigned{p.Month}, unsigned{p.Day});
     std::string event = "BEGIN:VEVENT\r\n";
     event += IcsContentLine("UID:" + std::string(uid));
     event += IcsContentLine("DTSTAMP:" + std::string(stamp));
@@ -205,8 +205,8 @@ std::string IcsUtcStampNow() {
 
 std::string IcsStampOf(const TLocalTime& t) {
     char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%04u%02u%02uT%02u%02u%02uZ", unsigned{t.year}, unsigned{t.month},
-                  unsigned{t.day}, unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
+    std::snprintf(stamp, sizeof stamp, "%04u%02u%02uT%02u%02u%02uZ", unsigned{t.Year}, unsigned{t.Month},
+                  unsigned{t.Day}, unsigned{t.Hour}, unsigned{t.Minute}, unsigned{t.Second});
     return stamp;
 }
 

@@ -50,7 +50,7 @@ class TIcsOmittedCounter : public TCycleList {
 public:
     void Clear() override { omitted_ = 0; }
     void Append(const TCycleLine& line) override {
-        if (!IcsHasDate(line.value)) ++omitted_;
+        if (!IcsHasDate(line.Value)) ++omitted_;
     }
     std::size_t Omitted() const { return omitted_; }
 

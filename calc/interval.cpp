@@ -47,7 +47,7 @@ constexpr std::size_t kSeparatorLine = static_cast<std::size_t>(TIntervalUnit::S
 class TArraySink : public TIntervalSink {
 public:
     explicit TArraySink(std::array<std::string, kIntervalLineCount>& lines) : lines_(lines) {}
-    void Append(const TIntervalLine& line) override { lines_[next_++] = line.line; }
+    void Append(const TIntervalLine& line) override { lines_[next_++] = line.Line; }
 
 private:
     std::array<std::string, kIntervalLineCount>& lines_;

@@ -27,10 +27,10 @@ std::string_view IntervalUnitName(TIntervalUnit unit);
 // One line of an interval with the figure it shows. The views live until
 // Append returns.
 struct TIntervalLine {
-    TIntervalUnit unit;
-    double value;                 // the figure (0 for the separator)
-    std::string_view valueText;   // the figure as the line writes it, after its label
-    std::string_view line;        // the whole line as the list shows it
+    TIntervalUnit Unit;
+    double Value;                 // the figure (0 for the separator)
+    std::string_view ValueText;   // the figure as the line writes it, after its label
+    std::string_view Line;        // the whole line as the list shows it
 };
 
 class TIntervalSink {

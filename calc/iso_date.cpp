@@ -51,8 +51,8 @@ std::optional<TLocalTime> ReadIsoDateTime(std::string_view text) {
 }
 
 TSerialDateTime SerialFromLocalTime(const TLocalTime& t) {
-    const TSerialDateTime date = *SerialFromCalendarDate(t.year, t.month, t.day);
-    const TSerialDateTime time = *SerialFromClockTime(t.hour, t.minute, t.second, t.millisecond);
+    const TSerialDateTime date = *SerialFromCalendarDate(t.Year, t.Month, t.Day);
+    const TSerialDateTime time = *SerialFromClockTime(t.Hour, t.Minute, t.Second, t.Millisecond);
     // Before the epoch the time of day is the magnitude of the fraction.
     return StoreDouble(date >= 0 ? Add(date, time) : Sub(date, time));
 }

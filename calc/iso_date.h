@@ -28,23 +28,23 @@ inline constexpr std::size_t kIsoDateTimeRoom = 23;
 // the length. The parts are those of a calendar date (years 1 to 9999).
 // Inline: every record of a written projection has one.
 inline std::size_t WriteIsoDateTime(char* p, const TDecodedDateTime& parts, TIsoPrecision precision) {
-    WriteTwoDigits(p, parts.year / 100u);
-    WriteTwoDigits(p + 2, parts.year % 100u);
+    WriteTwoDigits(p, parts.Year / 100u);
+    WriteTwoDigits(p + 2, parts.Year % 100u);
     p[4] = '-';
-    WriteTwoDigits(p + 5, parts.month);
+    WriteTwoDigits(p + 5, parts.Month);
     p[7] = '-';
-    WriteTwoDigits(p + 8, parts.day);
+    WriteTwoDigits(p + 8, parts.Day);
     if (precision == TIsoPrecision::Date) return 10;
     p[10] = 'T';
-    WriteTwoDigits(p + 11, parts.hour);
+    WriteTwoDigits(p + 11, parts.Hour);
     p[13] = ':';
-    WriteTwoDigits(p + 14, parts.minute);
+    WriteTwoDigits(p + 14, parts.Minute);
     p[16] = ':';
-    WriteTwoDigits(p + 17, parts.second);
+    WriteTwoDigits(p + 17, parts.Second);
     if (precision == TIsoPrecision::Seconds) return 19;
     p[19] = '.';
-    p[20] = static_cast<char>('0' + parts.millisecond / 100u);
-    WriteTwoDigits(p + 21, parts.millisecond % 100u);
+    p[20] = static_cast<char>('0' + parts.Millisecond / 100u);
+    WriteTwoDigits(p + 21, parts.Millisecond % 100u);
     return 23;
 }
 

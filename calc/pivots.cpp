@@ -24,16 +24,16 @@ bool IsSwing(const std::vector<TPriceBar>& bars, std::size_t i, std::size_t n) {
 std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength, TPivotKinds kinds) {
     if (strength < kMinPivotStrength || strength > kMaxPivotStrength)
         throw EConvertError("The pivot strength " + std::to_string(strength) + " is not from 1 to 100");
-    const std::vector<TPriceBar>& bars = series.bars;
+    const std::vector<TPriceBar>& bars = series.Bars;
     const std::size_t n = static_cast<std::size_t>(strength);
     std::vector<TPivot> pivots;
     if (bars.size() < 2 * n + 1) return pivots;
     const bool highs = kinds != TPivotKinds::Low, lows = kinds != TPivotKinds::High;
     for (std::size_t i = n; i + n < bars.size(); ++i) {
-        if (highs && IsSwing<&TPriceBar::high, true>(bars, i, n))
-            pivots.push_back({i, bars[i].time, TPivotKind::High, bars[i].high, strength});
-        if (lows && IsSwing<&TPriceBar::low, false>(bars, i, n))
-            pivots.push_back({i, bars[i].time, TPivotKind::Low, bars[i].low, strength});
+        if (highs && IsSwing<&TPriceBar::High, true>(bars, i, n))
+            pivots.push_back({i, bars[i].Time, TPivotKind::High, bars[i].High, strength});
+        if (lows && IsSwing<&TPriceBar::Low, false>(bars, i, n))
+            pivots.push_back({i, bars[i].Time, TPivotKind::Low, bars[i].Low, strength});
     }
     return pivots;
 }

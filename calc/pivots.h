@@ -19,11 +19,11 @@ inline constexpr int kMaxPivotStrength = 100;
 inline constexpr int kDefaultPivotStrength = 5;
 
 struct TPivot {
-    std::size_t bar = 0;  // index into the series' bars
-    TSerialDateTime time = 0;
-    TPivotKind kind = TPivotKind::High;
-    double price = 0;
-    int strength = 0;
+    std::size_t Bar = 0;  // index into the series' bars
+    TSerialDateTime Time = 0;
+    TPivotKind Kind = TPivotKind::High;
+    double Price = 0;
+    int Strength = 0;
 };
 
 // The pivots of the series, oldest first; a bar that is both a swing high and

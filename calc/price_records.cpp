@@ -68,74 +68,74 @@ std::string BarTimeText(TSerialDateTime value, bool withTime) {
 }
 
 void WritePriceSummary(TOutputBuffer& out, const TPriceFile& file) {
-    const TPriceReadReport& r = file.report;
-    const auto& bars = file.series.bars;
-    const bool withTime = file.series.intraday;
-    AppendLine(out, "Layout", r.layout);
-    AppendLine(out, "Separator", CharName(r.separator));
-    AppendLine(out, "Decimal mark", CharName(r.decimalMark));
+    const TPriceReadReport& r = file.Report;
+    const auto& bars = file.Series.Bars;
+    const bool withTime = file.Series.Intraday;
+    AppendLine(out, "Layout", r.Layout);
+    AppendLine(out, "Separator", CharName(r.Separator));
+    AppendLine(out, "Decimal mark", CharName(r.DecimalMark));
     AppendLine(out, "Day/month order", DayMonthOrderText(r));
-    if (r.newestFirst) AppendLine(out, "Order", "newest first, turned round");
-    if (r.offsetsIgnored) AppendLine(out, "Times", "as written, UTC offsets dropped");
-    if (r.unixTimes) AppendLine(out, "Times", "UNIX seconds, in UTC");
+    if (r.NewestFirst) AppendLine(out, "Order", "newest first, turned round");
+    if (r.OffsetsIgnored) AppendLine(out, "Times", "as written, UTC offsets dropped");
+    if (r.UnixTimes) AppendLine(out, "Times", "UNIX seconds, in UTC");
     out.Append("Bars: ");
     AppendCount(out, bars.size());
     out.Append(", from ");
-    AppendBarTime(out, bars.front().time, withTime);
+    AppendBarTime(out, bars.front().Time, withTime);
     out.Append(" to ");
-    AppendBarTime(out, bars.back().time, withTime);
+    AppendBarTime(out, bars.back().Time, withTime);
     out.Append("\nSkipped rows (missing values): ");
-    AppendCount(out, r.skippedMissing);
+    AppendCount(out, r.SkippedMissing);
     out.Append("\nDuplicate times (the later row kept): ");
-    AppendCount(out, r.duplicates);
+    AppendCount(out, r.Duplicates);
     out.Append('\n');
 }
 
 void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& file) {
-    const bool withTime = file.series.intraday;
-    const auto& bars = file.series.bars;
+    const bool withTime = file.Series.Intraday;
+    const auto& bars = file.Series.Bars;
     if (format == TOutputFormat::Text) {
         WritePriceSummary(out, file);
         for (const TPriceBar& bar : bars) {
-            AppendBarTime(out, bar.time, withTime);
-            for (double price : {bar.open, bar.high, bar.low, bar.close}) {
+            AppendBarTime(out, bar.Time, withTime);
+            for (double price : {bar.Open, bar.High, bar.Low, bar.Close}) {
                 out.Append('\t');
                 AppendSerial(out, price);
             }
             out.Append('\t');
-            AppendVolume(out, bar.volume);
+            AppendVolume(out, bar.Volume);
             out.Append('\n');
         }
         return;
     }
     // CSV carries the bars; JSON an object of the summary's values and the bars.
-    const TPriceReadReport& r = file.report;
+    const TPriceReadReport& r = file.Report;
     if (format == TOutputFormat::Json) {
         out.Append("{\"layout\":");
-        AppendJsonString(out, r.layout);
+        AppendJsonString(out, r.Layout);
         out.Append(",\"separator\":");
-        AppendJsonString(out, std::string_view(&r.separator, 1));
+        AppendJsonString(out, std::string_view(&r.Separator, 1));
         out.Append(",\"decimalMark\":");
-        AppendJsonString(out, std::string_view(&r.decimalMark, 1));
+        AppendJsonString(out, std::string_view(&r.DecimalMark, 1));
         out.Append(",\"dayMonthOrder\":");
         AppendJsonString(out, DayMonthOrderText(r));
         out.Append(",\"newestFirst\":");
-        out.Append(r.newestFirst ? "true" : "false");
+        out.Append(r.NewestFirst ? "true" : "false");
         out.Append(",\"rows\":");
-        AppendCount(out, r.rows);
+        AppendCount(out, r.Rows);
         out.Append(",\"skipped\":");
-        AppendCount(out, r.skippedMissing);
+        AppendCount(out, r.SkippedMissing);
         out.Append(",\"duplicates\":");
-        AppendCount(out, r.duplicates);
+        AppendCount(out, r.Duplicates);
         out.Append(",\"bars\":");
     }
     TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"open"}, {"high"}, {"low"}, {"close"}, {"volume"}});
     records.Start();
     for (const TPriceBar& bar : bars) {
-        records.Iso(bar.time, BarTimePrecision(withTime));
-        records.Number(bar.time);
-        for (double price : {bar.open, bar.high, bar.low, bar.close}) records.Number(price);
-        WriteVolume(records, bar.volume);
+        records.Iso(bar.Time, BarTimePrecision(withTime));
+        records.Number(bar.Time);
+        for (double price : {bar.Open, bar.High, bar.Low, bar.Close}) records.Number(price);
+        WriteVolume(records, bar.Volume);
         records.EndRecord();
     }
     records.Finish();
@@ -145,11 +145,11 @@ void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& 
 void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime) {
     if (format == TOutputFormat::Text) {
         for (const TPivot& p : pivots) {
-            AppendBarTime(out, p.time, withTime);
+            AppendBarTime(out, p.Time, withTime);
             out.Append('\t');
-            out.Append(PivotKindName(p.kind));
+            out.Append(PivotKindName(p.Kind));
             out.Append('\t');
-            AppendSerial(out, p.price);
+            AppendSerial(out, p.Price);
             out.Append('\n');
         }
         return;
@@ -157,11 +157,11 @@ void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivo
     TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"kind"}, {"price"}, {"strength"}});
     records.Start();
     for (const TPivot& p : pivots) {
-        records.Iso(p.time, BarTimePrecision(withTime));
-        records.Number(p.time);
-        records.Text(PivotKindName(p.kind));
-        records.Number(p.price);
-        records.Whole(p.strength);
+        records.Iso(p.Time, BarTimePrecision(withTime));
+        records.Number(p.Time);
+        records.Text(PivotKindName(p.Kind));
+        records.Number(p.Price);
+        records.Whole(p.Strength);
         records.EndRecord();
     }
     records.Finish();

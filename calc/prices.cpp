@@ -355,19 +355,19 @@ void TPriceReader::Start(const char* data, std::size_t size, std::size_t expecte
         for (int k = 0; k < 4; ++k) counts[k] += c == kSeparators[k];
     }
     const int best = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-    file_.report.separator = counts[best] ? kSeparators[best] : ',';
+    file_.Report.Separator = counts[best] ? kSeparators[best] : ',';
     newline_ = std::memchr(data, '\n', size) || !std::memchr(data, '\r', size) ? '\n' : '\r';
 
     if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) throw std::bad_alloc();
     started_ = true;
-    csv_set_delim(&parser_, static_cast<unsigned char>(file_.report.separator));
+    csv_set_delim(&parser_, static_cast<unsigned char>(file_.Report.Separator));
     at_.fill(-1);
     // One bar per line, at about the length of the first lines, taken as 16
     // characters at least so that a file of blank lines cannot make the
     // reservation many times the file's size (shorter rows grow the vector).
     const std::size_t firstLines = std::min<std::size_t>(size, 4096);
     const std::size_t lines = static_cast<std::size_t>(std::count(data, data + firstLines, newline_));
-    if (lines > 1) file_.series.bars.reserve(expectedSize / std::max<std::size_t>(firstLines / lines, 16) + 64);
+    if (lines > 1) file_.Series.Bars.reserve(expectedSize / std::max<std::size_t>(firstLines / lines, 16) + 64);
 }
 
 void TPriceReader::Feed(const char* data, std::size_t size, std::size_t expectedSize) {
@@ -428,7 +428,7 @@ void TPriceReader::SplitLine(const char* data, std::size_t size) {
     const bool ended = size > 0 && data[size - 1] == newline_;
     if (ended) --size;
     if (size > 0 && data[size - 1] == '\r') --size;
-    const char separator = file_.report.separator;
+    const char separator = file_.Report.Separator;
     const auto blank = [separator](char c) { return (c == ' ' || c == '\t') && c != separator; };
     fields_.clear();
     const char* p = data;
@@ -529,9 +529,9 @@ void TPriceReader::Header() {
     else if (!has(TColumn::Close)) Fail(std::string(fileName_) + ": no Close column");
     else if (has(TColumn::High) != has(TColumn::Low))
         Fail(std::string(fileName_) + (has(TColumn::High) ? ": a High column and no Low" : ": a Low column and no High"));
-    file_.series.closeOnly = !has(TColumn::High);
-    file_.series.hasVolume = has(TColumn::Volume);
-    if (file_.report.separator == ',') file_.report.decimalMark = '.';
+    file_.Series.CloseOnly = !has(TColumn::High);
+    file_.Series.HasVolume = has(TColumn::Volume);
+    if (file_.Report.Separator == ',') file_.Report.DecimalMark = '.';
     state_ = yfinance_ ? TState::YfTicker : TState::Data;
 }
 
@@ -580,7 +580,7 @@ TNumber TPriceReader::Number(std::string_view text, double& value) {
     }
     // The decimal mark: "." always under a comma separator; otherwise the
     // first mark seen, and the other one is then no number's.
-    if (mark == ',' && (file_.report.separator == ',' || decimalFixed_ == '.')) return TNumber::Bad;
+    if (mark == ',' && (file_.Report.Separator == ',' || decimalFixed_ == '.')) return TNumber::Bad;
     if (mark == '.' && decimalFixed_ == ',') return TNumber::Bad;
     if (mark) decimalFixed_ = mark;
     if (plain) return TNumber::Value;
@@ -604,7 +604,7 @@ void TPriceReader::DataRow() {
              (fields_.size() == 1 ? " field" : " fields") + " where the header has " + std::to_string(columns_));
         return;
     }
-    ++file_.report.rows;
+    ++file_.Report.Rows;
     const auto column = [&](TColumn c) { return at_[static_cast<int>(c)]; };
     const std::size_t dateAt = static_cast<std::size_t>(column(TColumn::Date));
     const std::string_view dateText = FieldText(dateAt);
@@ -618,15 +618,15 @@ void TPriceReader::DataRow() {
         date->time = *time;
         if (!date->ambiguous) date->value = Combine(date->value, *time);
     }
-    file_.report.offsetsIgnored |= date->offset;
-    file_.report.unixTimes |= date->unix;
+    file_.Report.OffsetsIgnored |= date->offset;
+    file_.Report.UnixTimes |= date->unix;
     sawDotted_ |= form == TDateForm::Dotted;
     if (form == TDateForm::Slash) {
         sawSlashDates_ = true;
         if (!date->ambiguous) {
             // A value above 12 is a day: it settles the order, or contradicts it.
             const TDayMonthOrder order = date->first > 12 ? TDayMonthOrder::DayFirst : TDayMonthOrder::MonthFirst;
-            TDayMonthOrder& known = file_.report.dayMonthOrder;
+            TDayMonthOrder& known = file_.Report.DayMonthOrder;
             if (known != TDayMonthOrder::NotNeeded && known != order)
                 return Fail(At(dateAt) + Quoted(dateText) + " is not a date: line " + std::to_string(orderLine_) +
                             " has the " + (known == TDayMonthOrder::DayFirst ? "day" : "month") + " first");
@@ -639,7 +639,7 @@ void TPriceReader::DataRow() {
             if (!serial) return Fail(At(dateAt) + Quoted(dateText) + " is not a date");
             if (known == TDayMonthOrder::NotNeeded) {
                 known = order;
-                file_.report.dayMonthSource = TDayMonthSource::Values;
+                file_.Report.DayMonthSource = TDayMonthSource::Values;
                 orderLine_ = rowLine_;
             }
             date->value = Combine(*serial, date->time);
@@ -647,7 +647,7 @@ void TPriceReader::DataRow() {
     }
 
     TPriceBar bar;
-    bar.time = date->value;
+    bar.Time = date->value;
     bool missing = false;
     const auto price = [&](TColumn c, double& value) {
         const int at = column(c);
@@ -659,48 +659,48 @@ void TPriceReader::DataRow() {
         Fail(At(static_cast<std::size_t>(at)) + Quoted(text) + " is not a " + (c == TColumn::Volume ? "volume" : "price"));
         return false;
     };
-    if (!price(TColumn::Close, bar.close) || !price(TColumn::Open, bar.open) || !price(TColumn::High, bar.high) ||
-        !price(TColumn::Low, bar.low))
+    if (!price(TColumn::Close, bar.Close) || !price(TColumn::Open, bar.Open) || !price(TColumn::High, bar.High) ||
+        !price(TColumn::Low, bar.Low))
         return;
     if (missing) {
-        ++file_.report.skippedMissing;
+        ++file_.Report.SkippedMissing;
         return;
     }
     if (column(TColumn::Volume) >= 0) {
         const std::size_t at = static_cast<std::size_t>(column(TColumn::Volume));
-        const TNumber kind = Number(FieldText(at), bar.volume);
-        if (kind == TNumber::Bad || (kind == TNumber::Value && bar.volume < 0))
+        const TNumber kind = Number(FieldText(at), bar.Volume);
+        if (kind == TNumber::Bad || (kind == TNumber::Value && bar.Volume < 0))
             return Fail(At(at) + Quoted(FieldText(at)) + " is not a volume");
-        if (kind == TNumber::Missing) bar.volume = 0;
+        if (kind == TNumber::Missing) bar.Volume = 0;
     }
-    if (file_.series.closeOnly) bar.open = bar.high = bar.low = bar.close;
-    else if (column(TColumn::Open) < 0) bar.open = bar.close;
-    if (bar.high < bar.low) {
+    if (file_.Series.CloseOnly) bar.Open = bar.High = bar.Low = bar.Close;
+    else if (column(TColumn::Open) < 0) bar.Open = bar.Close;
+    if (bar.High < bar.Low) {
         const std::size_t at = static_cast<std::size_t>(column(TColumn::High));
         return Fail(At(at) + Quoted(FieldText(at)) + " is below the Low " +
                     Quoted(FieldText(static_cast<std::size_t>(column(TColumn::Low)))));
     }
     if (date->ambiguous)
-        pending_.push_back({file_.series.bars.size(), date->time, static_cast<uint8_t>(date->first),
+        pending_.push_back({file_.Series.Bars.size(), date->time, static_cast<uint8_t>(date->first),
                             static_cast<uint8_t>(date->second), static_cast<uint16_t>(date->year)});
-    file_.series.bars.push_back(bar);
+    file_.Series.Bars.push_back(bar);
 }
 
 void TPriceReader::SetLayout() {
     auto names = [&](std::initializer_list<std::string_view> list) {
         return std::equal(normalNames_.begin(), normalNames_.end(), list.begin(), list.end());
     };
-    TPriceReadReport& report = file_.report;
-    if (yfinance_) report.layout = "yfinance";
-    else if (bracketed_) report.layout = "Stooq ASCII";
-    else if (names({"date", "open", "high", "low", "close", "adj close", "volume"})) report.layout = "Yahoo Finance";
-    else if (normalNames_[0] == "time" && !file_.series.closeOnly) report.layout = "TradingView";
-    else if (normalNames_[0] == "timestamp" && !file_.series.closeOnly) report.layout = "Alpha Vantage";
-    else if (report.separator == ',' && !sawSlashDates_ && !sawDotted_ &&
+    TPriceReadReport& report = file_.Report;
+    if (yfinance_) report.Layout = "yfinance";
+    else if (bracketed_) report.Layout = "Stooq ASCII";
+    else if (names({"date", "open", "high", "low", "close", "adj close", "volume"})) report.Layout = "Yahoo Finance";
+    else if (normalNames_[0] == "time" && !file_.Series.CloseOnly) report.Layout = "TradingView";
+    else if (normalNames_[0] == "timestamp" && !file_.Series.CloseOnly) report.Layout = "Alpha Vantage";
+    else if (report.Separator == ',' && !sawSlashDates_ && !sawDotted_ &&
              (names({"date", "open", "high", "low", "close", "volume"}) || names({"date", "open", "high", "low", "close"})))
-        report.layout = "Stooq";
-    else if (file_.series.closeOnly) report.layout = "close-only";
-    else report.layout = "generic";
+        report.Layout = "Stooq";
+    else if (file_.Series.CloseOnly) report.Layout = "close-only";
+    else report.Layout = "generic";
 }
 
 TPriceFile TPriceReader::Finish() {
@@ -713,54 +713,54 @@ TPriceFile TPriceReader::Finish() {
         Fail(std::string(fileName_) + ", line " + std::to_string(rowLine_) + ": a quote that is not closed");
     if (!error_.empty()) Raise();
     if (state_ == TState::Header) throw EConvertError(std::string(fileName_) + " is empty");
-    std::vector<TPriceBar>& bars = file_.series.bars;
+    std::vector<TPriceBar>& bars = file_.Series.Bars;
     if (bars.empty()) throw EConvertError(std::string(fileName_) + " has no price rows");
-    TPriceReadReport& report = file_.report;
-    if (decimalFixed_) report.decimalMark = decimalFixed_;
+    TPriceReadReport& report = file_.Report;
+    if (decimalFixed_) report.DecimalMark = decimalFixed_;
 
     // Dates that no value settled take the regional short date's order.
     if (sawDotted_ && !sawSlashDates_) {
-        report.dayMonthOrder = TDayMonthOrder::DayFirst;
-        report.dayMonthSource = TDayMonthSource::Form;
+        report.DayMonthOrder = TDayMonthOrder::DayFirst;
+        report.DayMonthSource = TDayMonthSource::Form;
     }
     if (!pending_.empty()) {
-        if (report.dayMonthOrder == TDayMonthOrder::NotNeeded || report.dayMonthSource == TDayMonthSource::Form) {
-            report.dayMonthOrder = formats_.DateFieldOrder == TDateFieldOrder::DayMonthYear ? TDayMonthOrder::DayFirst
+        if (report.DayMonthOrder == TDayMonthOrder::NotNeeded || report.DayMonthSource == TDayMonthSource::Form) {
+            report.DayMonthOrder = formats_.DateFieldOrder == TDateFieldOrder::DayMonthYear ? TDayMonthOrder::DayFirst
                                                                                             : TDayMonthOrder::MonthFirst;
-            report.dayMonthSource = TDayMonthSource::Regional;
+            report.DayMonthSource = TDayMonthSource::Regional;
         }
-        const bool dayFirst = report.dayMonthOrder == TDayMonthOrder::DayFirst;
+        const bool dayFirst = report.DayMonthOrder == TDayMonthOrder::DayFirst;
         for (const TPending& p : pending_) {
             // Both parts are 12 or less, so either order is a valid date.
             const auto serial = SerialFromCalendarDate(p.year, dayFirst ? p.second : p.first, dayFirst ? p.first : p.second);
-            bars[p.bar].time = Combine(*serial, p.time);
+            bars[p.bar].Time = Combine(*serial, p.time);
         }
     }
 
     // Oldest first; of two rows with one time the later row in the file is kept.
-    const auto earlier = [](const TPriceBar& a, const TPriceBar& b) { return a.time < b.time; };
-    const auto sameTime = [](const TPriceBar& a, const TPriceBar& b) { return a.time == b.time; };
+    const auto earlier = [](const TPriceBar& a, const TPriceBar& b) { return a.Time < b.Time; };
+    const auto sameTime = [](const TPriceBar& a, const TPriceBar& b) { return a.Time == b.Time; };
     const std::size_t read = bars.size();
     const bool ascending = std::is_sorted(bars.begin(), bars.end(), earlier);
     if (!ascending && std::is_sorted(bars.rbegin(), bars.rend(), earlier)) {
         // Turned round, the first of a run of equal times is the latest row.
-        report.newestFirst = true;
+        report.NewestFirst = true;
         std::reverse(bars.begin(), bars.end());
         bars.erase(std::unique(bars.begin(), bars.end(), sameTime), bars.end());
     } else {
         if (!ascending) std::stable_sort(bars.begin(), bars.end(), earlier);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < bars.size(); ++i) {
-            if (kept > 0 && bars[kept - 1].time == bars[i].time) bars[kept - 1] = bars[i];
+            if (kept > 0 && bars[kept - 1].Time == bars[i].Time) bars[kept - 1] = bars[i];
             else bars[kept++] = bars[i];
         }
         bars.resize(kept);
     }
-    report.duplicates = read - bars.size();
+    report.Duplicates = read - bars.size();
     if (bars.capacity() > bars.size() + bars.size() / 8 + 64) bars.shrink_to_fit();
     for (const TPriceBar& bar : bars)
-        if (bar.time != std::trunc(bar.time)) {
-            file_.series.intraday = true;
+        if (bar.Time != std::trunc(bar.Time)) {
+            file_.Series.Intraday = true;
             break;
         }
     SetLayout();
@@ -799,9 +799,9 @@ TPriceFile ReadPriceFile(const std::string& path, const TRegionalFormats& format
 }
 
 std::string DayMonthOrderText(const TPriceReadReport& report) {
-    if (report.dayMonthOrder == TDayMonthOrder::NotNeeded) return "not needed";
-    std::string text = report.dayMonthOrder == TDayMonthOrder::DayFirst ? "day first" : "month first";
-    switch (report.dayMonthSource) {
+    if (report.DayMonthOrder == TDayMonthOrder::NotNeeded) return "not needed";
+    std::string text = report.DayMonthOrder == TDayMonthOrder::DayFirst ? "day first" : "month first";
+    switch (report.DayMonthSource) {
         case TDayMonthSource::Form: return text + " (DD.MM.YYYY)";
         case TDayMonthSource::Values: return text + " (from the values)";
         case TDayMonthSource::Regional: return text + " (from the regional short date)";

@@ -17,20 +17,20 @@ namespace horavant {
 // One bar. A close-only file gives Open, High and Low equal to Close; a file
 // without volumes gives Volume 0.
 struct TPriceBar {
-    TSerialDateTime time = 0;
-    double open = 0;
-    double high = 0;
-    double low = 0;
-    double close = 0;
-    double volume = 0;
+    TSerialDateTime Time = 0;
+    double Open = 0;
+    double High = 0;
+    double Low = 0;
+    double Close = 0;
+    double Volume = 0;
 };
 
 // The bars of one file, oldest first, no two with the same time.
 struct TPriceSeries {
-    std::vector<TPriceBar> bars;
-    bool closeOnly = false;  // the file had a Close and no High or Low
-    bool hasVolume = false;
-    bool intraday = false;   // some bar has a time of day
+    std::vector<TPriceBar> Bars;
+    bool CloseOnly = false;  // the file had a Close and no High or Low
+    bool HasVolume = false;
+    bool Intraday = false;   // some bar has a time of day
 };
 
 // How an ambiguous date such as 03/04/2024 was read.
@@ -48,23 +48,23 @@ enum class TDayMonthSource {
 
 // What the reader found and did.
 struct TPriceReadReport {
-    std::string layout;        // e.g. "Yahoo Finance", "yfinance", "Stooq", "Stooq ASCII",
+    std::string Layout;        // e.g. "Yahoo Finance", "yfinance", "Stooq", "Stooq ASCII",
                                // "TradingView", "generic"
-    char separator = ',';
-    char decimalMark = '.';
-    TDayMonthOrder dayMonthOrder = TDayMonthOrder::NotNeeded;
-    TDayMonthSource dayMonthSource = TDayMonthSource::NotNeeded;
-    bool newestFirst = false;      // the file listed its rows newest first
-    bool offsetsIgnored = false;   // times carried a UTC offset; the time as written was kept
-    bool unixTimes = false;        // times were UNIX seconds, read as UTC
-    std::size_t rows = 0;          // data rows in the file
-    std::size_t skippedMissing = 0;  // rows with a missing value ("null", empty, "NaN")
-    std::size_t duplicates = 0;      // rows whose time an earlier row had; the later row is kept
+    char Separator = ',';
+    char DecimalMark = '.';
+    TDayMonthOrder DayMonthOrder = TDayMonthOrder::NotNeeded;
+    TDayMonthSource DayMonthSource = TDayMonthSource::NotNeeded;
+    bool NewestFirst = false;      // the file listed its rows newest first
+    bool OffsetsIgnored = false;   // times carried a UTC offset; the time as written was kept
+    bool UnixTimes = false;        // times were UNIX seconds, read as UTC
+    std::size_t Rows = 0;          // data rows in the file
+    std::size_t SkippedMissing = 0;  // rows with a missing value ("null", empty, "NaN")
+    std::size_t Duplicates = 0;      // rows whose time an earlier row had; the later row is kept
 };
 
 struct TPriceFile {
-    TPriceSeries series;
-    TPriceReadReport report;
+    TPriceSeries Series;
+    TPriceReadReport Report;
 };
 
 // Reads a price file. A file that cannot be read whole raises EConvertError

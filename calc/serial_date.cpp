@@ -41,14 +41,14 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
     const uint32_t t = static_cast<uint32_t>(magnitude % kMillisecondsPerDay);
 
     TDecodedDateTime parts;
-    parts.hour = static_cast<uint16_t>(t / 3'600'000);
-    parts.minute = static_cast<uint16_t>((t / 60'000) % 60);
-    parts.second = static_cast<uint16_t>((t % 60'000) / 1000);
-    parts.millisecond = static_cast<uint16_t>(t % 1000);
+    parts.Hour = static_cast<uint16_t>(t / 3'600'000);
+    parts.Minute = static_cast<uint16_t>((t / 60'000) % 60);
+    parts.Second = static_cast<uint16_t>((t % 60'000) / 1000);
+    parts.Millisecond = static_cast<uint16_t>(t % 1000);
 
     const int64_t n = days + kEpochDayNumber;
     if (n <= 0) return parts;
-    parts.dayOfWeek = static_cast<uint16_t>(static_cast<uint64_t>(n) % 7 + 1);
+    parts.DayOfWeek = static_cast<uint16_t>(static_cast<uint64_t>(n) % 7 + 1);
     const uint64_t beforeDay = static_cast<uint64_t>(n - 1);
     const uint64_t eras = beforeDay / 146097;  // whole 400-year cycles
     uint32_t rest = static_cast<uint32_t>(beforeDay - eras * 146097);
@@ -67,15 +67,15 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
     // The decoded year is a 16-bit number; beyond 65535 it wraps, and the
     // month is then counted in the wrapped year (day 366 of a year that wraps
     // to a common one is read as 32 December).
-    parts.year = static_cast<uint16_t>(year);
+    parts.Year = static_cast<uint16_t>(year);
     static constexpr uint16_t kDaysBefore[2][13] = {
         {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
         {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
-    const uint16_t* before = kDaysBefore[IsLeapYear(parts.year) ? 1 : 0];
+    const uint16_t* before = kDaysBefore[IsLeapYear(parts.Year) ? 1 : 0];
     unsigned month = rest / 32 + 1;  // at most one month early
     if (month < 12 && rest >= before[month]) ++month;
-    parts.month = static_cast<uint16_t>(month);
-    parts.day = static_cast<uint16_t>(rest - before[month - 1] + 1);
+    parts.Month = static_cast<uint16_t>(month);
+    parts.Day = static_cast<uint16_t>(rest - before[month - 1] + 1);
     return parts;
 }
 
@@ -85,7 +85,7 @@ std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value) {
     if (!(value > -693594.0 && value < 2958466.0)) return std::nullopt;
     const TDecodedDateTime parts = SplitSerialDateTime(value);
     // Rounding to the millisecond can carry a value at the edge out of range.
-    if (parts.year < 1 || parts.year > 9999) return std::nullopt;
+    if (parts.Year < 1 || parts.Year > 9999) return std::nullopt;
     return parts;
 }
 

@@ -16,14 +16,14 @@ inline constexpr int64_t kEpochDayNumber = 693'594;
 // The decoded parts. For days before 1 January of year 1 the year, month,
 // day and day of week are all 0.
 struct TDecodedDateTime {
-    uint16_t year = 0;
-    uint16_t month = 0;
-    uint16_t day = 0;
-    uint16_t dayOfWeek = 0;  // 1 is Sunday
-    uint16_t hour = 0;
-    uint16_t minute = 0;
-    uint16_t second = 0;
-    uint16_t millisecond = 0;
+    uint16_t Year = 0;
+    uint16_t Month = 0;
+    uint16_t Day = 0;
+    uint16_t DayOfWeek = 0;  // 1 is Sunday
+    uint16_t Hour = 0;
+    uint16_t Minute = 0;
+    uint16_t Second = 0;
+    uint16_t Millisecond = 0;
 
     bool operator==(const TDecodedDateTime&) const = default;
 };

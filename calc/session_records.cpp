@@ -24,9 +24,9 @@ void WriteSessionList(TOutputBuffer& out, TOutputFormat format, const std::vecto
 void WriteHolidayList(TOutputBuffer& out, TOutputFormat format, const std::vector<THoliday>& holidays) {
     if (format == TOutputFormat::Text) {
         for (const THoliday& h : holidays) {
-            out.Append(IsoDateText(h.day));
+            out.Append(IsoDateText(h.Day));
             out.Append('\t');
-            out.Append(h.name);
+            out.Append(h.Name);
             out.Append('\n');
         }
         return;
@@ -34,8 +34,8 @@ void WriteHolidayList(TOutputBuffer& out, TOutputFormat format, const std::vecto
     TRecordWriter records(out, format, {{"date"}, {"name"}});
     records.Start();
     for (const THoliday& h : holidays) {
-        records.Iso(h.day, TIsoPrecision::Date);
-        records.Text(h.name);
+        records.Iso(h.Day, TIsoPrecision::Date);
+        records.Text(h.Name);
         records.EndRecord();
     }
     records.Finish();

@@ -56,10 +56,10 @@ public:
     }
     bool key(string_t& key) override {
         TFrame& frame = frames_.back();
-        if (!frame.keys.insert(key).second)
+        if (!frame.Keys.insert(key).second)
             throw EConvertError(std::string(fileName_) + ": " + Pointer() + "/" + PointerSegment(key) +
                                 ": the field appears twice");
-        frame.key = key;
+        frame.Key = key;
         return true;
     }
     bool end_object() override {
@@ -107,14 +107,14 @@ public:
 
 private:
     struct TFrame {
-        bool object;
-        std::set<std::string> keys;
-        std::string key;
-        std::size_t next;
+        bool Object;
+        std::set<std::string> Keys;
+        std::string Key;
+        std::size_t Next;
     };
 
     bool Value() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().next;
+        if (!frames_.empty() && !frames_.back().Object) ++frames_.back().Next;
         return true;
     }
     // The pointer of the innermost frame, the object that holds the key:
@@ -123,7 +123,7 @@ private:
         std::string pointer;
         for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
             const TFrame& f = frames_[i];
-            pointer += "/" + (f.object ? PointerSegment(f.key) : std::to_string(f.next - 1));
+            pointer += "/" + (f.Object ? PointerSegment(f.Key) : std::to_string(f.Next - 1));
         }
         return pointer;
     }
@@ -143,8 +143,8 @@ std::optional<TSerialDateTime> ParseStudyDate(std::string_view text, bool allowT
 }
 
 struct TUnitName {
-    std::string_view name;
-    TStudyUnit unit;
+    std::string_view Name;
+    TStudyUnit Unit;
 };
 constexpr TUnitName kUnitNames[] = {
     {"minutes", TStudyUnit::Minutes}, {"hours", TStudyUnit::Hours}, {"days", TStudyUnit::Days},
@@ -153,7 +153,7 @@ constexpr TUnitName kUnitNames[] = {
 
 std::string_view UnitName(TStudyUnit unit) {
     for (const TUnitName& u : kUnitNames)
-        if (u.unit == unit) return u.name;
+        if (u.Unit == unit) return u.Name;
     return "days";
 }
 
@@ -173,17 +173,17 @@ std::string NumberText(double value) { return SerialText(value); }
 // The name a cycle set gets from its choices, e.g. "25 days, square roots,
 // base 100" or "offsets in sessions, backward".
 std::string CycleSetName(const TStudyCycleSet& set) {
-    std::string unit(UnitName(set.unit));
-    if (set.unit == TStudyUnit::Other) unit += " (" + NumberText(set.other) + " days)";
+    std::string unit(UnitName(set.Unit));
+    if (set.Unit == TStudyUnit::Other) unit += " (" + NumberText(set.Other) + " days)";
     std::string name;
-    if (!set.offsets.empty()) {
+    if (!set.Offsets.empty()) {
         name = "offsets in " + unit;
     } else {
-        name = std::to_string(set.count) + " " + unit + ", " + ProjectionModeName(set.options);
-        if (set.options.SquareRoots || set.options.SquareOfNine || set.options.Tangent)
-            name += ", base " + NumberText(set.base);
+        name = std::to_string(set.Count) + " " + unit + ", " + ProjectionModeName(set.Options);
+        if (set.Options.SquareRoots || set.Options.SquareOfNine || set.Options.Tangent)
+            name += ", base " + NumberText(set.Base);
     }
-    if (set.backward) name += ", backward";
+    if (set.Backward) name += ", backward";
     return name;
 }
 
@@ -197,33 +197,33 @@ public:
         CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
                                    "prices", "pivots"});
         TStudy study;
-        study.calendar = OptionalPath(document, "", "calendar");
-        if (!study.calendar.empty()) {
+        study.Calendar = OptionalPath(document, "", "calendar");
+        if (!study.Calendar.empty()) {
             const auto& codes = CalendarCodes();
-            if (std::find(codes.begin(), codes.end(), study.calendar) == codes.end()) {
+            if (std::find(codes.begin(), codes.end(), study.Calendar) == codes.end()) {
                 std::string known;
                 for (const std::string_view c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
-                Fail("/calendar", "unknown calendar \"" + study.calendar + "\" (known: " + known + ")");
+                Fail("/calendar", "unknown calendar \"" + study.Calendar + "\" (known: " + known + ")");
             }
         }
-        study.holidays = OptionalPath(document, "", "holidays");
-        if (!study.holidays.empty() && study.calendar.empty()) study.calendar = "weekdays";
-        if (const json* v = Find(document, "firstDay")) study.firstDay = WholeNumber(*v, "/firstDay", 0, 1);
+        study.Holidays = OptionalPath(document, "", "holidays");
+        if (!study.Holidays.empty() && study.Calendar.empty()) study.Calendar = "weekdays";
+        if (const json* v = Find(document, "firstDay")) study.FirstDay = WholeNumber(*v, "/firstDay", 0, 1);
         if (const json* v = Find(document, "tolerance"))
-            study.tolerance = WholeNumber(*v, "/tolerance", 0, kMaxStudyTolerance);
+            study.Tolerance = WholeNumber(*v, "/tolerance", 0, kMaxStudyTolerance);
         if (const json* v = Find(document, "minHits"))
-            study.minHits = WholeNumber(*v, "/minHits", 1, kMaxStudyMinHits);
+            study.MinHits = WholeNumber(*v, "/minHits", 1, kMaxStudyMinHits);
         // null, as the normalised study writes an open end, is the same as absent.
-        if (const json* v = Find(document, "from"); v && !v->is_null()) study.from = Date(*v, "/from", false);
-        if (const json* v = Find(document, "to"); v && !v->is_null()) study.to = Date(*v, "/to", false);
-        if (study.from && study.to && *study.to < *study.from) Fail("/to", "comes before \"from\"");
-        study.prices = OptionalPath(document, "", "prices");
+        if (const json* v = Find(document, "from"); v && !v->is_null()) study.From = Date(*v, "/from", false);
+        if (const json* v = Find(document, "to"); v && !v->is_null()) study.To = Date(*v, "/to", false);
+        if (study.From && study.To && *study.To < *study.From) Fail("/to", "comes before \"from\"");
+        study.Prices = OptionalPath(document, "", "prices");
 
         const json* pivots = Find(document, "pivots");
         if (!pivots) Fail("/pivots", "missing: a study needs its pivots");
         if (!pivots->is_array() || pivots->empty()) Fail("/pivots", "must be an array of at least one pivot");
         for (std::size_t i = 0; i < pivots->size(); ++i)
-            study.pivots.push_back(Pivot((*pivots)[i], "/pivots/" + std::to_string(i), study));
+            study.Pivots.push_back(Pivot((*pivots)[i], "/pivots/" + std::to_string(i), study));
         return study;
     }
 
@@ -321,25 +321,25 @@ private:
         if (date && pricePivot) Fail(pointer + "/pivot", "not with \"date\": a pivot is a date or a price file's pivot");
         if (!date && !pricePivot) Fail(pointer, "needs a \"date\" or a price file's \"pivot\"");
         if (date) {
-            pivot.date = Date(*date, pointer + "/date", true);
+            pivot.Date = Date(*date, pointer + "/date", true);
             if (Find(v, "strength")) Fail(pointer + "/strength", "only for a price file's \"pivot\"");
-            if (const json* k = Find(v, "kind")) pivot.kind = Kind(*k, pointer + "/kind", false);
+            if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", false);
         } else {
-            pivot.pricePivot = WholeNumber(*pricePivot, pointer + "/pivot", 1, kMaxStudyCount);
-            if (study.prices.empty()) Fail(pointer + "/pivot", "needs the study's \"prices\" file");
-            pivot.kind = TStudyPivotKind::Both;
-            if (const json* k = Find(v, "kind")) pivot.kind = Kind(*k, pointer + "/kind", true);
-            if (const json* s = Find(v, "strength")) pivot.strength = WholeNumber(*s, pointer + "/strength", 1, 100);
+            pivot.PricePivot = WholeNumber(*pricePivot, pointer + "/pivot", 1, kMaxStudyCount);
+            if (study.Prices.empty()) Fail(pointer + "/pivot", "needs the study's \"prices\" file");
+            pivot.Kind = TStudyPivotKind::Both;
+            if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", true);
+            if (const json* s = Find(v, "strength")) pivot.Strength = WholeNumber(*s, pointer + "/strength", 1, 100);
         }
-        if (const json* n = Find(v, "name")) pivot.name = Text(*n, pointer + "/name");
-        else pivot.name = date ? StudyDateText(*pivot.date) : "pivot " + std::to_string(pivot.pricePivot);
+        if (const json* n = Find(v, "name")) pivot.Name = Text(*n, pointer + "/name");
+        else pivot.Name = date ? StudyDateText(*pivot.Date) : "pivot " + std::to_string(pivot.PricePivot);
 
         const json* cycles = Find(v, "cycles");
         if (!cycles) Fail(pointer + "/cycles", "missing: a pivot needs its cycle sets");
         if (!cycles->is_array() || cycles->empty())
             Fail(pointer + "/cycles", "must be an array of at least one cycle set");
         for (std::size_t i = 0; i < cycles->size(); ++i)
-            pivot.cycles.push_back(CycleSet((*cycles)[i], pointer + "/cycles/" + std::to_string(i), study));
+            pivot.Cycles.push_back(CycleSet((*cycles)[i], pointer + "/cycles/" + std::to_string(i), study));
         return pivot;
     }
 
@@ -354,19 +354,19 @@ private:
             const std::string name = u->get<std::string>();
             bool found = false;
             for (const TUnitName& n : kUnitNames)
-                if (n.name == name) {
-                    set.unit = n.unit;
+                if (n.Name == name) {
+                    set.Unit = n.Unit;
                     found = true;
                 }
             if (!found) Fail(pointer + "/unit", "\"" + name + "\" " + what);
-            if (set.unit == TStudyUnit::Sessions && study.calendar.empty())
+            if (set.Unit == TStudyUnit::Sessions && study.Calendar.empty())
                 Fail(pointer + "/unit", "\"sessions\" needs the study's \"calendar\"");
         }
         if (const json* o = Find(v, "other")) {
-            if (set.unit != TStudyUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
-            set.other = Number(*o, pointer + "/other");
+            if (set.Unit != TStudyUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
+            set.Other = Number(*o, pointer + "/other");
         }
-        if (const json* b = Find(v, "backward")) set.backward = Flag(*b, pointer + "/backward");
+        if (const json* b = Find(v, "backward")) set.Backward = Flag(*b, pointer + "/backward");
 
         if (const json* offsets = Find(v, "offsets")) {
             for (const char* projectionOnly :
@@ -380,18 +380,18 @@ private:
                 const std::string at = pointer + "/offsets/" + std::to_string(i);
                 const int32_t n = WholeNumber((*offsets)[i], at, 1, kMaxStudyCount);
                 if (!seen.insert(n).second) Fail(at, std::to_string(n) + " is listed twice");
-                set.offsets.push_back(n);
+                set.Offsets.push_back(n);
             }
         } else {
-            if (const json* c = Find(v, "count")) set.count = WholeNumber(*c, pointer + "/count", 1, kMaxStudyCount);
-            if (const json* b = Find(v, "base")) set.base = Number(*b, pointer + "/base");
-            if (const json* f = Find(v, "naturalSquares")) set.options.NaturalSquares = Flag(*f, pointer + "/naturalSquares");
-            if (const json* f = Find(v, "squareOfNine")) set.options.SquareOfNine = Flag(*f, pointer + "/squareOfNine");
-            if (const json* f = Find(v, "squareRoots")) set.options.SquareRoots = Flag(*f, pointer + "/squareRoots");
-            if (const json* f = Find(v, "tangent")) set.options.Tangent = Flag(*f, pointer + "/tangent");
+            if (const json* c = Find(v, "count")) set.Count = WholeNumber(*c, pointer + "/count", 1, kMaxStudyCount);
+            if (const json* b = Find(v, "base")) set.Base = Number(*b, pointer + "/base");
+            if (const json* f = Find(v, "naturalSquares")) set.Options.NaturalSquares = Flag(*f, pointer + "/naturalSquares");
+            if (const json* f = Find(v, "squareOfNine")) set.Options.SquareOfNine = Flag(*f, pointer + "/squareOfNine");
+            if (const json* f = Find(v, "squareRoots")) set.Options.SquareRoots = Flag(*f, pointer + "/squareRoots");
+            if (const json* f = Find(v, "tangent")) set.Options.Tangent = Flag(*f, pointer + "/tangent");
         }
-        if (const json* n = Find(v, "name")) set.name = Text(*n, pointer + "/name");
-        else set.name = CycleSetName(set);
+        if (const json* n = Find(v, "name")) set.Name = Text(*n, pointer + "/name");
+        else set.Name = CycleSetName(set);
         return set;
     }
 
@@ -411,8 +411,8 @@ TStudy ReadStudyText(std::string_view text, std::string_view fileName, const std
     json::sax_parse(text.begin(), text.end(), &check);
     const json document = json::parse(text.begin(), text.end());
     TStudy study = TStudyReader(fileName).Read(document);
-    study.fileName = std::string(fileName);
-    study.directory = directory;
+    study.FileName = std::string(fileName);
+    study.Directory = directory;
     return study;
 }
 
@@ -427,57 +427,57 @@ TStudy ReadStudyFile(const std::filesystem::path& file) {
 
 std::filesystem::path StudyPath(const TStudy& study, const std::string& path) {
     const std::filesystem::path p(path);
-    return p.is_absolute() ? p : study.directory / p;
+    return p.is_absolute() ? p : study.Directory / p;
 }
 
 std::string StudyDateText(TSerialDateTime value) {
     const TDecodedDateTime p = SplitSerialDateTime(value);
     char text[64];
-    if (p.hour == 0 && p.minute == 0 && p.second == 0)
-        std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{p.year}, unsigned{p.month}, unsigned{p.day});
+    if (p.Hour == 0 && p.Minute == 0 && p.Second == 0)
+        std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{p.Year}, unsigned{p.Month}, unsigned{p.Day});
     else
-        std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned{p.year}, unsigned{p.month},
-                      unsigned{p.day}, unsigned{p.hour}, unsigned{p.minute}, unsigned{p.second});
+        std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned{p.Year}, unsigned{p.Month},
+                      unsigned{p.Day}, unsigned{p.Hour}, unsigned{p.Minute}, unsigned{p.Second});
     return text;
 }
 
 std::string StudyToJson(const TStudy& study) {
     using ordered = nlohmann::ordered_json;
     ordered document;
-    document["calendar"] = study.calendar.empty() ? ordered(nullptr) : ordered(study.calendar);
-    document["holidays"] = study.holidays.empty() ? ordered(nullptr) : ordered(study.holidays);
-    document["firstDay"] = study.firstDay;
-    document["tolerance"] = study.tolerance;
-    document["minHits"] = study.minHits;
-    document["from"] = study.from ? ordered(StudyDateText(*study.from)) : ordered(nullptr);
-    document["to"] = study.to ? ordered(StudyDateText(*study.to)) : ordered(nullptr);
-    document["prices"] = study.prices.empty() ? ordered(nullptr) : ordered(study.prices);
+    document["calendar"] = study.Calendar.empty() ? ordered(nullptr) : ordered(study.Calendar);
+    document["holidays"] = study.Holidays.empty() ? ordered(nullptr) : ordered(study.Holidays);
+    document["firstDay"] = study.FirstDay;
+    document["tolerance"] = study.Tolerance;
+    document["minHits"] = study.MinHits;
+    document["from"] = study.From ? ordered(StudyDateText(*study.From)) : ordered(nullptr);
+    document["to"] = study.To ? ordered(StudyDateText(*study.To)) : ordered(nullptr);
+    document["prices"] = study.Prices.empty() ? ordered(nullptr) : ordered(study.Prices);
     ordered pivots = ordered::array();
-    for (const TStudyPivot& p : study.pivots) {
+    for (const TStudyPivot& p : study.Pivots) {
         ordered pivot;
-        pivot["name"] = p.name;
-        if (p.date) {
-            pivot["date"] = StudyDateText(*p.date);
+        pivot["name"] = p.Name;
+        if (p.Date) {
+            pivot["date"] = StudyDateText(*p.Date);
         } else {
-            pivot["pivot"] = p.pricePivot;
-            pivot["strength"] = p.strength;
+            pivot["pivot"] = p.PricePivot;
+            pivot["strength"] = p.Strength;
         }
-        if (p.kind != TStudyPivotKind::Unstated) pivot["kind"] = KindName(p.kind);
+        if (p.Kind != TStudyPivotKind::Unstated) pivot["kind"] = KindName(p.Kind);
         ordered cycles = ordered::array();
-        for (const TStudyCycleSet& s : p.cycles) {
+        for (const TStudyCycleSet& s : p.Cycles) {
             ordered set;
-            set["name"] = s.name;
-            if (!s.offsets.empty()) set["offsets"] = s.offsets;
-            else set["count"] = s.count;
-            set["unit"] = UnitName(s.unit);
-            if (s.unit == TStudyUnit::Other) set["other"] = NumberValue(s.other);
-            set["backward"] = s.backward;
-            if (s.offsets.empty()) {
-                set["base"] = NumberValue(s.base);
-                set["naturalSquares"] = s.options.NaturalSquares;
-                set["squareOfNine"] = s.options.SquareOfNine;
-                set["squareRoots"] = s.options.SquareRoots;
-                set["tangent"] = s.options.Tangent;
+            set["name"] = s.Name;
+            if (!s.Offsets.empty()) set["offsets"] = s.Offsets;
+            else set["count"] = s.Count;
+            set["unit"] = UnitName(s.Unit);
+            if (s.Unit == TStudyUnit::Other) set["other"] = NumberValue(s.Other);
+            set["backward"] = s.Backward;
+            if (s.Offsets.empty()) {
+                set["base"] = NumberValue(s.Base);
+                set["naturalSquares"] = s.Options.NaturalSquares;
+                set["squareOfNine"] = s.Options.SquareOfNine;
+                set["squareRoots"] = s.Options.SquareRoots;
+                set["tangent"] = s.Options.Tangent;
             }
             cycles.push_back(std::move(set));
         }

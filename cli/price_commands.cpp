@@ -19,7 +19,7 @@ void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out) {
 
 void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
     const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
-    std::vector<TPivot> pivots = FindPivots(file.series, line.Strength, line.Kinds);
+    std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
     // Compared as day and time of day: before 1900 a later time of day is a
     // smaller serial value.
     const auto key = [](double value) {
@@ -27,22 +27,22 @@ void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
         return std::pair(day, std::fabs(value - day));
     };
     std::erase_if(pivots, [&](const TPivot& p) {
-        if (line.From && key(p.time) < key(*line.From)) return true;
+        if (line.From && key(p.Time) < key(*line.From)) return true;
         if (!line.To) return false;
-        return line.ToWholeDay ? key(p.time).first > key(*line.To).first : key(p.time) > key(*line.To);
+        return line.ToWholeDay ? key(p.Time).first > key(*line.To).first : key(p.Time) > key(*line.To);
     });
-    WritePivots(out, line.Output, pivots, file.series.intraday);
+    WritePivots(out, line.Output, pivots, file.Series.Intraday);
 }
 
 std::string StartPivotText(const TCommandLine& line) {
     const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
-    const std::vector<TPivot> pivots = FindPivots(file.series, line.Strength, line.Kinds);
+    const std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
     const std::size_t k = static_cast<std::size_t>(*line.StartPivot);
     if (k > pivots.size())
         throw EConvertError(*line.Prices + ": --start-pivot " + std::to_string(k) + ", but only " +
                             std::to_string(pivots.size()) + (pivots.size() == 1 ? " pivot" : " pivots") +
                             " of strength " + std::to_string(line.Strength));
-    return DateTimeToText(pivots[pivots.size() - k].time);
+    return DateTimeToText(pivots[pivots.size() - k].Time);
 }
 
 }  // namespace horavant::cli

@@ -68,8 +68,8 @@ public:
     void Clear() override { next_.Clear(); }
     void Append(const TCycleLine& line) override {
         next_.Append(line);
-        if (line.cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
-        const TSerialDay day = DayOf(line.value);
+        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
+        const TSerialDay day = DayOf(line.Value);
         low_ = std::min(low_, day);
         high_ = std::max(high_, day);
     }
@@ -164,7 +164,7 @@ public:
     void Clear() override { PrintEndText(); }
     void Append(const TIntervalLine& line) override {
         PrintEndText();
-        out_.Append(line.line);
+        out_.Append(line.Line);
         out_.Append('\n');
     }
     void PrintEndText() {
@@ -257,7 +257,7 @@ void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& 
 // warning, one a line.
 void RunClusters(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TStudyResult result = RunStudy(ReadStudyFile(*line.StudyFile));
-    for (const std::string& w : result.warnings) warning += (warning.empty() ? "" : "\n") + w;
+    for (const std::string& w : result.Warnings) warning += (warning.empty() ? "" : "\n") + w;
     WriteClusters(out, line.Output, result, line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow());
 }
 
@@ -272,7 +272,7 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     case TCommand::Sessions:
     case TCommand::Holidays: RunCalendarList(line, out, warning); return;
     case TCommand::Clusters: RunClusters(line, out, warning); return;
-    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).study)); return;
+    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).Study)); return;
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));

@@ -37,7 +37,7 @@ void CheckUnder(int record, std::string_view text) {
 
     TDecodedDateTime a = SplitSerialDateTime(value);
     TDecodedDateTime b = SplitSerialDateTime(again);
-    a.millisecond = b.millisecond = 0;
+    a.Millisecond = b.Millisecond = 0;
     Require(a == b, "read back as a different date and time: " + Show(written) + where);
 }
 

@@ -33,17 +33,17 @@ public:
 
     void Clear() override { lines.clear(); }
     void Append(const TCycleLine& line) override {
-        Require(line.dateText.size() <= kMaxDateTimeTextLength, "date text over the cap" + where);
-        const std::string expected = line.cycle == 0
-                                         ? std::string(kCycleHeaderLabel) + std::string(line.dateText)
-                                         : std::string(line.label) + std::string(kCycleLabelGap) + std::string(line.dateText);
-        Require(line.line == expected, "line not made of its parts: " + Show(line.line) + where);
-        Keep(line.line);
+        Require(line.DateText.size() <= kMaxDateTimeTextLength, "date text over the cap" + where);
+        const std::string expected = line.Cycle == 0
+                                         ? std::string(kCycleHeaderLabel) + std::string(line.DateText)
+                                         : std::string(line.Label) + std::string(kCycleLabelGap) + std::string(line.DateText);
+        Require(line.Line == expected, "line not made of its parts: " + Show(line.Line) + where);
+        Keep(line.Line);
     }
     void Append(const TIntervalLine& line) override {
-        const std::string expected = std::string(IntervalLabel(line.unit)) + std::string(line.valueText);
-        Require(line.line == expected, "interval line not made of its parts: " + Show(line.line) + where);
-        Keep(line.line);
+        const std::string expected = std::string(IntervalLabel(line.Unit)) + std::string(line.ValueText);
+        Require(line.Line == expected, "interval line not made of its parts: " + Show(line.Line) + where);
+        Keep(line.Line);
     }
 
 private:

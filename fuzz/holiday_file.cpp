@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTradingCalendar calendar;
     calendar.AddHolidays(holidays);
     for (const THoliday& h : holidays) {
-        Require(!h.name.empty(), "a holiday without a name");
-        Require(IsoDateDay(IsoDateText(h.day)) == h.day, "a day that is no date: " + std::to_string(h.day));
-        Require(!calendar.IsSession(h.day), "a holiday counted as a session: " + IsoDateText(h.day));
+        Require(!h.Name.empty(), "a holiday without a name");
+        Require(IsoDateDay(IsoDateText(h.Day)) == h.Day, "a day that is no date: " + std::to_string(h.Day));
+        Require(!calendar.IsSession(h.Day), "a holiday counted as a session: " + IsoDateText(h.Day));
     }
     return 0;
 }

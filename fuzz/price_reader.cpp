@@ -14,46 +14,46 @@ using namespace horavant::fuzz;
 namespace {
 
 void CheckFile(const TPriceFile& file, const std::string& where) {
-    const auto& bars = file.series.bars;
+    const auto& bars = file.Series.Bars;
     Require(!bars.empty(), "no bars read without an error" + where);
     std::size_t kept = bars.size();
-    Require(file.report.rows == kept + file.report.skippedMissing + file.report.duplicates,
+    Require(file.Report.Rows == kept + file.Report.SkippedMissing + file.Report.Duplicates,
             "rows read are not the bars kept, skipped and duplicated" + where);
     bool intraday = false;
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const TPriceBar& b = bars[i];
-        Require(std::isfinite(b.time) && std::isfinite(b.open) && std::isfinite(b.high) && std::isfinite(b.low) &&
-                    std::isfinite(b.close) && std::isfinite(b.volume),
+        Require(std::isfinite(b.Time) && std::isfinite(b.Open) && std::isfinite(b.High) && std::isfinite(b.Low) &&
+                    std::isfinite(b.Close) && std::isfinite(b.Volume),
                 "a value that is not finite" + where);
-        Require(b.time >= -693593.0 && b.time < 2958466.0, "a time outside the years 1 to 9999" + where);
-        Require(b.high >= b.low, "High below Low" + where);
-        Require(b.volume >= 0, "a negative volume" + where);
-        if (file.series.closeOnly) Require(b.open == b.close && b.high == b.close && b.low == b.close, "close-only bar" + where);
-        if (i > 0) Require(bars[i - 1].time < b.time, "bars not strictly oldest first" + where);
-        intraday |= b.time != std::trunc(b.time);
+        Require(b.Time >= -693593.0 && b.Time < 2958466.0, "a time outside the years 1 to 9999" + where);
+        Require(b.High >= b.Low, "High below Low" + where);
+        Require(b.Volume >= 0, "a negative volume" + where);
+        if (file.Series.CloseOnly) Require(b.Open == b.Close && b.High == b.Close && b.Low == b.Close, "close-only bar" + where);
+        if (i > 0) Require(bars[i - 1].Time < b.Time, "bars not strictly oldest first" + where);
+        intraday |= b.Time != std::trunc(b.Time);
     }
-    Require(intraday == file.series.intraday, "the intraday flag is wrong" + where);
+    Require(intraday == file.Series.Intraday, "the intraday flag is wrong" + where);
 }
 
 void CheckPivots(const TPriceSeries& series, int strength, const std::string& where) {
-    const auto& bars = series.bars;
+    const auto& bars = series.Bars;
     const std::size_t n = static_cast<std::size_t>(strength);
     std::vector<TPivot> expected;
     for (std::size_t i = n; i + n < bars.size(); ++i) {
         bool high = true, low = true;
         for (std::size_t j = i - n; j <= i + n; ++j) {
             if (j == i) continue;
-            high &= bars[i].high > bars[j].high;
-            low &= bars[i].low < bars[j].low;
+            high &= bars[i].High > bars[j].High;
+            low &= bars[i].Low < bars[j].Low;
         }
-        if (high) expected.push_back({i, bars[i].time, TPivotKind::High, bars[i].high, strength});
-        if (low) expected.push_back({i, bars[i].time, TPivotKind::Low, bars[i].low, strength});
+        if (high) expected.push_back({i, bars[i].Time, TPivotKind::High, bars[i].High, strength});
+        if (low) expected.push_back({i, bars[i].Time, TPivotKind::Low, bars[i].Low, strength});
     }
     const std::vector<TPivot> found = FindPivots(series, strength);
     Require(found.size() == expected.size(), "pivot count differs from the rule" + where);
     for (std::size_t k = 0; k < found.size(); ++k)
-        Require(found[k].bar == expected[k].bar && found[k].kind == expected[k].kind &&
-                    found[k].price == expected[k].price && found[k].time == expected[k].time,
+        Require(found[k].Bar == expected[k].Bar && found[k].Kind == expected[k].Kind &&
+                    found[k].Price == expected[k].Price && found[k].Time == expected[k].Time,
                 "a pivot differs from the rule" + where);
 }
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         CheckFile(file, where);
-        CheckPivots(file.series, 1 + static_cast<int>(size % 7), where);
+        CheckPivots(file.Series, 1 + static_cast<int>(size % 7), where);
     }
     return 0;
 }

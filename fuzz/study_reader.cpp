@@ -21,39 +21,39 @@ constexpr int64_t kRunLimit = 5000;  // cycles of all sets together
 
 int64_t CycleCount(const TStudy& study) {
     int64_t n = 0;
-    for (const TStudyPivot& p : study.pivots)
-        for (const TStudyCycleSet& s : p.cycles)
-            n += s.offsets.empty() ? s.count : *std::max_element(s.offsets.begin(), s.offsets.end());
+    for (const TStudyPivot& p : study.Pivots)
+        for (const TStudyCycleSet& s : p.Cycles)
+            n += s.Offsets.empty() ? s.Count : *std::max_element(s.Offsets.begin(), s.Offsets.end());
     return n;
 }
 
 void CheckResult(const TStudyResult& r) {
-    const TStudy& s = r.study;
-    Require(r.days.empty() || (s.from && s.to && r.days.front() >= *s.from && r.days.back() <= *s.to),
+    const TStudy& s = r.Study;
+    Require(r.Days.empty() || (s.From && s.To && r.Days.front() >= *s.From && r.Days.back() <= *s.To),
             "days inside the range");
-    Require(std::is_sorted(r.days.begin(), r.days.end()), "days in order");
-    Require(r.scores.size() == r.days.size(), "a score per day");
-    for (std::size_t i = 0; i < r.hits.size(); ++i) {
-        Require(r.hits[i].day >= 0 && static_cast<std::size_t>(r.hits[i].day) < r.days.size(), "hit on a day");
-        Require(i == 0 || r.hits[i - 1].day <= r.hits[i].day, "hits by day");
+    Require(std::is_sorted(r.Days.begin(), r.Days.end()), "days in order");
+    Require(r.Scores.size() == r.Days.size(), "a score per day");
+    for (std::size_t i = 0; i < r.Hits.size(); ++i) {
+        Require(r.Hits[i].Day >= 0 && static_cast<std::size_t>(r.Hits[i].Day) < r.Days.size(), "hit on a day");
+        Require(i == 0 || r.Hits[i - 1].Day <= r.Hits[i].Day, "hits by day");
     }
-    const int32_t days = static_cast<int32_t>(r.days.size());
-    for (std::size_t n = 0; n < r.clusters.size(); ++n) {
-        const TCluster& c = r.clusters[n];
-        Require(0 <= c.first && c.first <= c.peak && c.peak <= c.last && c.last < days, "cluster bounds");
-        Require(c.first == 0 || r.scores[c.first - 1] < s.minHits, "run starts where the score rises");
-        Require(c.last == days - 1 || r.scores[c.last + 1] < s.minHits, "run ends where the score falls");
-        for (int32_t d = c.first; d <= c.last; ++d) {
-            Require(r.scores[d] >= s.minHits, "every day of a run scores minHits");
-            Require(r.scores[d] < c.score || (r.scores[d] == c.score && d >= c.peak), "the earliest highest peak");
+    const int32_t days = static_cast<int32_t>(r.Days.size());
+    for (std::size_t n = 0; n < r.Clusters.size(); ++n) {
+        const TCluster& c = r.Clusters[n];
+        Require(0 <= c.First && c.First <= c.Peak && c.Peak <= c.Last && c.Last < days, "cluster bounds");
+        Require(c.First == 0 || r.Scores[c.First - 1] < s.MinHits, "run starts where the score rises");
+        Require(c.Last == days - 1 || r.Scores[c.Last + 1] < s.MinHits, "run ends where the score falls");
+        for (int32_t d = c.First; d <= c.Last; ++d) {
+            Require(r.Scores[d] >= s.MinHits, "every day of a run scores minHits");
+            Require(r.Scores[d] < c.Score || (r.Scores[d] == c.Score && d >= c.Peak), "the earliest highest peak");
         }
-        Require(c.hitCount == c.score, "the peak's hits are its score");
-        for (int32_t h = c.firstHit; h < c.firstHit + c.hitCount; ++h)
-            Require(std::abs(r.hits[h].day - c.peak) <= s.tolerance, "a peak's hit within tolerance");
-        Require(c.pivots >= 1 && c.pivots <= c.hitCount, "pivots among the hits");
+        Require(c.HitCount == c.Score, "the peak's hits are its score");
+        for (int32_t h = c.FirstHit; h < c.FirstHit + c.HitCount; ++h)
+            Require(std::abs(r.Hits[h].Day - c.Peak) <= s.Tolerance, "a peak's hit within tolerance");
+        Require(c.Pivots >= 1 && c.Pivots <= c.HitCount, "pivots among the hits");
         if (n > 0) {
-            const TCluster& b = r.clusters[n - 1];
-            Require(b.score > c.score || (b.score == c.score && b.peak < c.peak), "clusters by score, then date");
+            const TCluster& b = r.Clusters[n - 1];
+            Require(b.Score > c.Score || (b.Score == c.Score && b.Peak < c.Peak), "clusters by score, then date");
         }
     }
 }

@@ -91,7 +91,7 @@ TEST_F(AllLocales, EveryTextWrittenReadsBack) {
             try {
                 TDecodedDateTime want = SplitSerialDateTime(v);
                 TDecodedDateTime got = SplitSerialDateTime(DateTimeFromText(text));
-                want.millisecond = got.millisecond = 0;
+                want.Millisecond = got.Millisecond = 0;
                 if (!(got == want)) failure = "'" + text + "' reads back as another date-time";
             } catch (const Exception& e) {
                 failure = "'" + text + "' fails to read: " + e.Message();

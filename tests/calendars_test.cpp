@@ -95,8 +95,8 @@ TEST(CalendarYears, KnownClosuresOfWholeYears) {
         const TTradingCalendar calendar = CalendarByCode(c.code);
         const std::string y = std::to_string(c.year);
         for (const THoliday& h : calendar.HolidaysBetween(Day(y + "-01-01"), Day(y + "-12-31"))) {
-            actual.push_back(h.day);
-            EXPECT_FALSE(h.name.empty());
+            actual.push_back(h.Day);
+            EXPECT_FALSE(h.Name.empty());
         }
         EXPECT_EQ(actual, expected) << c.code << " " << c.year;
     }

@@ -41,7 +41,7 @@ TEST_P(ClusterDefinition, ClustersAsCountedByHand) {
     const TDefinitionCase& c = GetParam();
     const TStudyResult result = RunText(c.study);
     EXPECT_EQ(Text(result), c.text);
-    EXPECT_EQ(result.warnings, c.warnings);
+    EXPECT_EQ(result.Warnings, c.warnings);
 }
 
 const std::string kNotCrowded;
@@ -239,12 +239,12 @@ TEST_F(StudyRun, DayOneNeedsAStartOnASession) {
 
 TEST_F(StudyRun, TheResultCarriesTheFilledInStudy) {
     const TStudyResult result = RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [{"count": 3, "unit": "weeks"}]}]})");
-    ASSERT_TRUE(result.study.from && result.study.to);
-    EXPECT_EQ(StudyDateText(*result.study.from), "2026-01-08");
-    EXPECT_EQ(StudyDateText(*result.study.to), "2026-01-22");
-    EXPECT_EQ(result.days.size(), 15u);
-    EXPECT_EQ(result.study.pivots[0].name, "2026-01-01");
-    EXPECT_EQ(result.study.pivots[0].cycles[0].name, "3 weeks, equal steps");
+    ASSERT_TRUE(result.Study.From && result.Study.To);
+    EXPECT_EQ(StudyDateText(*result.Study.From), "2026-01-08");
+    EXPECT_EQ(StudyDateText(*result.Study.To), "2026-01-22");
+    EXPECT_EQ(result.Days.size(), 15u);
+    EXPECT_EQ(result.Study.Pivots[0].Name, "2026-01-01");
+    EXPECT_EQ(result.Study.Pivots[0].Cycles[0].Name, "3 weeks, equal steps");
 }
 
 // The score against a plain count of the hits within tolerance of each day,

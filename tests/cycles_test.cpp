@@ -150,7 +150,7 @@ TEST_F(ProjectCyclesTest, Edges) {
 // The square label is formed in 64 bits: 46341 squared exceeds 32 bits.
 TEST_F(ProjectCyclesTest, NaturalSquareLabelsBeyondThirtyTwoBits) {
     struct LastLine : TCycleSink {
-        void Append(const TCycleLine& l) override { line = l.line; label = l.label; cycle = l.cycle; }
+        void Append(const TCycleLine& l) override { line = l.Line; label = l.Label; cycle = l.Cycle; }
         std::string line, label;
         int32_t cycle = 0;
     } sink;
@@ -165,7 +165,7 @@ TEST_F(ProjectCyclesTest, LinesCarryTheirParts) {
     struct Keep : TCycleSink {
         std::vector<std::tuple<int32_t, std::string, double, std::string, std::string>> rows;
         void Append(const TCycleLine& l) override {
-            rows.emplace_back(l.cycle, std::string(l.label), l.value, std::string(l.dateText), std::string(l.line));
+            rows.emplace_back(l.Cycle, std::string(l.Label), l.Value, std::string(l.DateText), std::string(l.Line));
         }
     } sink;
     ProjectCycles(kStart, 2, 1, 1, 100, {.NaturalSquares = true, .SquareOfNine = true}, sink);

@@ -440,7 +440,7 @@ TEST_F(DateTextTest, CachedWriterMatchesTheGeneralFormatter) {
             const std::string text = DateTimeToText(v);
             ASSERT_EQ(text, FormatDateTimePattern("C", v)) << v;
             const TDecodedDateTime p = SplitSerialDateTime(v);
-            const bool timeShown = p.hour != 0 || p.minute != 0 || p.second != 0;
+            const bool timeShown = p.Hour != 0 || p.Minute != 0 || p.Second != 0;
             ASSERT_EQ(text, FormatDateTimePattern("ddddd", v) + (timeShown ? " " + FormatDateTimePattern("tt", v) : ""))
                 << v;
         }

@@ -103,8 +103,8 @@ TEST(IsoDateTime, AgreesWithTheSplitParts) {
         const double value = day + static_cast<double>(random() % 86'400'000) / 86'400'000.0;
         const TDecodedDateTime p = SplitSerialDateTime(value);
         char expected[64];
-        std::snprintf(expected, sizeof expected, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", p.year, p.month, p.day,
-                      p.hour, p.minute, p.second, p.millisecond);
+        std::snprintf(expected, sizeof expected, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", p.Year, p.Month, p.Day,
+                      p.Hour, p.Minute, p.Second, p.Millisecond);
         ASSERT_EQ(Written([&](TOutputBuffer& out) { AppendIsoDateTime(out, value); }), expected) << value;
     }
 }

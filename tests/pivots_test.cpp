@@ -17,7 +17,7 @@ TPriceSeries Series(const std::vector<double>& highs, const std::vector<double>&
     TPriceSeries series;
     for (std::size_t i = 0; i < highs.size(); ++i) {
         const double mid = (highs[i] + lows[i]) / 2;
-        series.bars.push_back({45000.0 + static_cast<double>(i), mid, highs[i], lows[i], mid, 0});
+        series.Bars.push_back({45000.0 + static_cast<double>(i), mid, highs[i], lows[i], mid, 0});
     }
     return series;
 }
@@ -27,10 +27,10 @@ std::string Found(const TPriceSeries& series, int strength, TPivotKinds kinds = 
     std::string text;
     for (const TPivot& p : FindPivots(series, strength, kinds)) {
         if (!text.empty()) text += ' ';
-        text += std::to_string(p.bar) + (p.kind == TPivotKind::High ? "H" : "L");
-        EXPECT_EQ(p.time, series.bars[p.bar].time);
-        EXPECT_EQ(p.price, p.kind == TPivotKind::High ? series.bars[p.bar].high : series.bars[p.bar].low);
-        EXPECT_EQ(p.strength, strength);
+        text += std::to_string(p.Bar) + (p.Kind == TPivotKind::High ? "H" : "L");
+        EXPECT_EQ(p.Time, series.Bars[p.Bar].Time);
+        EXPECT_EQ(p.Price, p.Kind == TPivotKind::High ? series.Bars[p.Bar].High : series.Bars[p.Bar].Low);
+        EXPECT_EQ(p.Strength, strength);
     }
     return text;
 }
@@ -82,7 +82,7 @@ TEST(Pivots, CloseOnlyFilesUseTheClose) {
     const TPriceFile file = ReadPriceText("Date,Close\n2024-01-02,1\n2024-01-03,3\n2024-01-04,1\n2024-01-05,0\n"
                                           "2024-01-08,1\n",
                                           "c.csv", TRegionalFormats{});
-    EXPECT_EQ(Found(file.series, 1), "1H 3L");
+    EXPECT_EQ(Found(file.Series, 1), "1H 3L");
 }
 
 TEST(Pivots, StrengthFromOneToAHundred) {

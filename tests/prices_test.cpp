@@ -89,32 +89,32 @@ class PriceLayoutTest : public ::testing::TestWithParam<TLayoutCase> {};
 TEST_P(PriceLayoutTest, ReadsEveryBarFieldByField) {
     const TLayoutCase& c = GetParam();
     const TPriceFile file = ReadPriceFile(kFixtures + "/" + c.file, Formats(TDateFieldOrder::MonthDayYear));
-    const TPriceReadReport& report = file.report;
-    EXPECT_EQ(report.layout, c.layout);
-    EXPECT_EQ(report.separator, c.separator);
-    EXPECT_EQ(report.decimalMark, c.decimalMark);
-    EXPECT_EQ(report.rows, c.rows);
-    EXPECT_EQ(report.skippedMissing, c.skipped);
-    EXPECT_EQ(report.duplicates, c.duplicates);
-    EXPECT_EQ(report.newestFirst, c.newestFirst);
-    EXPECT_EQ(report.offsetsIgnored, c.offsetsIgnored);
-    EXPECT_EQ(report.unixTimes, c.unixTimes);
-    EXPECT_EQ(report.dayMonthOrder, c.order);
-    EXPECT_EQ(report.dayMonthSource, c.source);
-    EXPECT_EQ(file.series.closeOnly, c.closeOnly);
-    EXPECT_EQ(file.series.hasVolume, c.hasVolume);
-    EXPECT_FALSE(file.series.intraday);
-    ASSERT_EQ(file.series.bars.size(), std::size(kBase));
+    const TPriceReadReport& report = file.Report;
+    EXPECT_EQ(report.Layout, c.layout);
+    EXPECT_EQ(report.Separator, c.separator);
+    EXPECT_EQ(report.DecimalMark, c.decimalMark);
+    EXPECT_EQ(report.Rows, c.rows);
+    EXPECT_EQ(report.SkippedMissing, c.skipped);
+    EXPECT_EQ(report.Duplicates, c.duplicates);
+    EXPECT_EQ(report.NewestFirst, c.newestFirst);
+    EXPECT_EQ(report.OffsetsIgnored, c.offsetsIgnored);
+    EXPECT_EQ(report.UnixTimes, c.unixTimes);
+    EXPECT_EQ(report.DayMonthOrder, c.order);
+    EXPECT_EQ(report.DayMonthSource, c.source);
+    EXPECT_EQ(file.Series.CloseOnly, c.closeOnly);
+    EXPECT_EQ(file.Series.HasVolume, c.hasVolume);
+    EXPECT_FALSE(file.Series.Intraday);
+    ASSERT_EQ(file.Series.Bars.size(), std::size(kBase));
     for (std::size_t i = 0; i < std::size(kBase); ++i) {
         SCOPED_TRACE("bar " + std::to_string(i));
         const TBaseBar& want = kBase[i];
-        const TPriceBar& bar = file.series.bars[i];
-        EXPECT_EQ(bar.time, Day(want.year, want.month, want.day));
-        EXPECT_EQ(bar.close, want.close);
-        EXPECT_EQ(bar.open, c.closeOnly ? want.close : want.open);
-        EXPECT_EQ(bar.high, c.closeOnly ? want.close : want.high);
-        EXPECT_EQ(bar.low, c.closeOnly ? want.close : want.low);
-        EXPECT_EQ(bar.volume, c.hasVolume ? want.volume : 0);
+        const TPriceBar& bar = file.Series.Bars[i];
+        EXPECT_EQ(bar.Time, Day(want.year, want.month, want.day));
+        EXPECT_EQ(bar.Close, want.close);
+        EXPECT_EQ(bar.Open, c.closeOnly ? want.close : want.open);
+        EXPECT_EQ(bar.High, c.closeOnly ? want.close : want.high);
+        EXPECT_EQ(bar.Low, c.closeOnly ? want.close : want.low);
+        EXPECT_EQ(bar.Volume, c.hasVolume ? want.volume : 0);
     }
 }
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PriceReader, TheDuplicateKeepsTheLaterRow) {
     // stooq.csv has a made-up row for 2024-01-09 before the real one.
     const TPriceFile file = ReadPriceFile(kFixtures + "/stooq.csv", TRegionalFormats{});
-    EXPECT_EQ(file.series.bars[5].close, kBase[5].close);
+    EXPECT_EQ(file.Series.Bars[5].Close, kBase[5].close);
     // Newest first, the later row is the older one in time order: still the later in the file.
     const TPriceFile reversed = ReadPriceText(
         "timestamp,open,high,low,close,volume\n"
@@ -157,52 +157,52 @@ TEST(PriceReader, TheDuplicateKeepsTheLaterRow) {
         "2024-01-02,1,2,0.5,1.25,10\n"
         "2024-01-02,1,2,0.5,1.75,10\n",
         "t.csv", TRegionalFormats{});
-    ASSERT_EQ(reversed.series.bars.size(), 2u);
-    EXPECT_TRUE(reversed.report.newestFirst);
-    EXPECT_EQ(reversed.report.duplicates, 1u);
-    EXPECT_EQ(reversed.series.bars[0].close, 1.75);
+    ASSERT_EQ(reversed.Series.Bars.size(), 2u);
+    EXPECT_TRUE(reversed.Report.NewestFirst);
+    EXPECT_EQ(reversed.Report.Duplicates, 1u);
+    EXPECT_EQ(reversed.Series.Bars[0].Close, 1.75);
     // Out of order, with the duplicate rows far apart.
     const TPriceFile shuffled = ReadPriceText(
         "Date,Close\n2024-01-03,3\n2024-01-02,2\n2024-01-05,5\n2024-01-02,2.5\n2024-01-04,4\n", "t.csv",
         TRegionalFormats{});
-    ASSERT_EQ(shuffled.series.bars.size(), 4u);
-    EXPECT_FALSE(shuffled.report.newestFirst);
+    ASSERT_EQ(shuffled.Series.Bars.size(), 4u);
+    EXPECT_FALSE(shuffled.Report.NewestFirst);
     const double closes[] = {2.5, 3, 4, 5};
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(shuffled.series.bars[i].close, closes[i]) << i;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(shuffled.Series.Bars[i].Close, closes[i]) << i;
 }
 
 TEST(PriceReader, AmbiguousDatesTakeTheRegionalOrder) {
     const std::string path = kFixtures + "/ambiguous.csv";
     const TPriceFile us = ReadPriceFile(path, Formats(TDateFieldOrder::MonthDayYear));
-    EXPECT_EQ(us.report.dayMonthOrder, TDayMonthOrder::MonthFirst);
-    EXPECT_EQ(us.report.dayMonthSource, TDayMonthSource::Regional);
-    EXPECT_EQ(us.series.bars.front().time, Day(2024, 1, 2));
-    EXPECT_EQ(us.series.bars.back().time, Day(2024, 1, 10));
-    EXPECT_EQ(DayMonthOrderText(us.report), "month first (from the regional short date)");
+    EXPECT_EQ(us.Report.DayMonthOrder, TDayMonthOrder::MonthFirst);
+    EXPECT_EQ(us.Report.DayMonthSource, TDayMonthSource::Regional);
+    EXPECT_EQ(us.Series.Bars.front().Time, Day(2024, 1, 2));
+    EXPECT_EQ(us.Series.Bars.back().Time, Day(2024, 1, 10));
+    EXPECT_EQ(DayMonthOrderText(us.Report), "month first (from the regional short date)");
     const TPriceFile uk = ReadPriceFile(path, Formats(TDateFieldOrder::DayMonthYear));
-    EXPECT_EQ(uk.report.dayMonthOrder, TDayMonthOrder::DayFirst);
-    EXPECT_EQ(uk.series.bars.front().time, Day(2024, 2, 1));
-    EXPECT_EQ(uk.series.bars.back().time, Day(2024, 10, 1));
+    EXPECT_EQ(uk.Report.DayMonthOrder, TDayMonthOrder::DayFirst);
+    EXPECT_EQ(uk.Series.Bars.front().Time, Day(2024, 2, 1));
+    EXPECT_EQ(uk.Series.Bars.back().Time, Day(2024, 10, 1));
     // A value above 12 settles it whatever the regional order says.
     const TPriceFile settled =
         ReadPriceText("Date,Close\n01/02/2024,1\n01/13/2024,2\n", "t.csv", Formats(TDateFieldOrder::DayMonthYear));
-    EXPECT_EQ(settled.series.bars.front().time, Day(2024, 1, 2));
-    EXPECT_EQ(DayMonthOrderText(settled.report), "month first (from the values)");
+    EXPECT_EQ(settled.Series.Bars.front().Time, Day(2024, 1, 2));
+    EXPECT_EQ(DayMonthOrderText(settled.Report), "month first (from the values)");
 }
 
 TEST(PriceReader, IntradayTimesKeepTheTimeAsWritten) {
     const TPriceFile file = ReadPriceFile(kFixtures + "/yfinance_hourly.csv", TRegionalFormats{});
-    EXPECT_EQ(file.report.layout, "yfinance");
-    EXPECT_TRUE(file.series.intraday);
-    EXPECT_TRUE(file.report.offsetsIgnored);
-    ASSERT_EQ(file.series.bars.size(), 12u);
+    EXPECT_EQ(file.Report.Layout, "yfinance");
+    EXPECT_TRUE(file.Series.Intraday);
+    EXPECT_TRUE(file.Report.OffsetsIgnored);
+    ASSERT_EQ(file.Series.Bars.size(), 12u);
     for (std::size_t k = 0; k < 12; ++k) {
         SCOPED_TRACE(k);
         const TSerialDateTime day = k < 6 ? Day(2024, 3, 8) : Day(2024, 3, 11);
         const auto time = SerialFromClockTime(static_cast<uint16_t>(9 + k % 6), 30, 0, 0);
-        EXPECT_EQ(file.series.bars[k].time, day + *time);
-        EXPECT_EQ(file.series.bars[k].close, kBase[k].close);
-        EXPECT_EQ(file.series.bars[k].open, kBase[k].open);
+        EXPECT_EQ(file.Series.Bars[k].Time, day + *time);
+        EXPECT_EQ(file.Series.Bars[k].Close, kBase[k].close);
+        EXPECT_EQ(file.Series.Bars[k].Open, kBase[k].open);
     }
 }
 
@@ -223,11 +223,11 @@ TEST(PriceReader, TimesOfDayInTheirManyForms) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
         const TPriceFile file = ReadPriceText(c.text, "t.csv", TRegionalFormats{});
-        ASSERT_EQ(file.series.bars.size(), 1u);
+        ASSERT_EQ(file.Series.Bars.size(), 1u);
         const auto time = SerialFromClockTime(static_cast<uint16_t>(c.hour), static_cast<uint16_t>(c.minute),
                                               static_cast<uint16_t>(c.second), 0);
-        EXPECT_EQ(file.series.bars[0].time, Day(2024, 3, 8) + *time);
-        EXPECT_TRUE(file.series.intraday);
+        EXPECT_EQ(file.Series.Bars[0].Time, Day(2024, 3, 8) + *time);
+        EXPECT_TRUE(file.Series.Intraday);
     }
 }
 
@@ -252,17 +252,17 @@ TEST(PriceReader, DatesPricesAndSeparatorsInTheirForms) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
         const TPriceFile file = ReadPriceText(c.text, "t.csv", TRegionalFormats{});
-        ASSERT_EQ(file.series.bars.size(), 1u);
-        EXPECT_EQ(file.series.bars[0].time, Day(c.year, c.month, c.day));
-        EXPECT_EQ(file.series.bars[0].close, c.close);
-        EXPECT_EQ(file.report.separator, c.separator);
+        ASSERT_EQ(file.Series.Bars.size(), 1u);
+        EXPECT_EQ(file.Series.Bars[0].Time, Day(c.year, c.month, c.day));
+        EXPECT_EQ(file.Series.Bars[0].Close, c.close);
+        EXPECT_EQ(file.Report.Separator, c.separator);
     }
 }
 
 TEST(PriceReader, DatesBeforeNineteenHundredKeepTheirTimeOfDay) {
     // Before the epoch the time of day is the magnitude of the fraction.
     const TPriceFile file = ReadPriceText("Date,Close\n1896-05-26 06:00,40.94\n", "t.csv", TRegionalFormats{});
-    EXPECT_EQ(file.series.bars[0].time, Day(1896, 5, 26) - 0.25);
+    EXPECT_EQ(file.Series.Bars[0].Time, Day(1896, 5, 26) - 0.25);
 }
 
 struct TBrokenCase {
@@ -352,8 +352,8 @@ TEST(PriceReader, QuotedLineEndsCountInTheLineNumbers) {
     }
     const TPriceFile file = ReadPriceText(std::string_view(text).substr(0, std::string_view(text).find("2024-01-04")), "q.csv",
                                          TRegionalFormats{});
-    ASSERT_EQ(file.series.bars.size(), 2u);
-    EXPECT_EQ(file.series.bars[1].close, 2);
+    ASSERT_EQ(file.Series.Bars.size(), 2u);
+    EXPECT_EQ(file.Series.Bars[1].Close, 2);
 }
 
 TEST(PriceReader, LinesAcrossThePiecesOfALargeFile) {
@@ -366,19 +366,19 @@ TEST(PriceReader, LinesAcrossThePiecesOfALargeFile) {
         for (int i = 0; i < 40'000; ++i) {
             const TDecodedDateTime d = SplitSerialDateTime(20000.0 + i);
             char line[96];
-            std::snprintf(line, sizeof line, "%04u-%02u-%02u,%d.25,%d.5,%d.125,%d.375,%d%s", d.year, d.month, d.day,
+            std::snprintf(line, sizeof line, "%04u-%02u-%02u,%d.25,%d.5,%d.125,%d.375,%d%s", d.Year, d.Month, d.Day,
                           i, i + 1, i, i, i, i + 1 < 40'000 ? "\n" : "");
             out << line;
         }
     }
     const TPriceFile file = ReadPriceFile(path, TRegionalFormats{});
     std::remove(path.c_str());
-    ASSERT_EQ(file.series.bars.size(), 40'000u);
-    for (std::size_t i = 0; i < file.series.bars.size(); ++i) {
-        const TPriceBar& bar = file.series.bars[i];
+    ASSERT_EQ(file.Series.Bars.size(), 40'000u);
+    for (std::size_t i = 0; i < file.Series.Bars.size(); ++i) {
+        const TPriceBar& bar = file.Series.Bars[i];
         const double n = static_cast<double>(i);
-        if (bar.time != 20000.0 + n || bar.open != n + 0.25 || bar.high != n + 1.5 || bar.low != n + 0.125 ||
-            bar.close != n + 0.375 || bar.volume != n)
+        if (bar.Time != 20000.0 + n || bar.Open != n + 0.25 || bar.High != n + 1.5 || bar.Low != n + 0.125 ||
+            bar.Close != n + 0.375 || bar.Volume != n)
             FAIL() << "bar " << i;
     }
 }

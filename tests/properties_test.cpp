@@ -66,10 +66,10 @@ TEST_P(RoundTrip, DateTimeTextGivesBackTheValueToTheSecond) {
             if (++failures == 10) break;
             continue;
         }
-        want.millisecond = got.millisecond = 0;
+        want.Millisecond = got.Millisecond = 0;
         if (!(got == want)) {
-            ADD_FAILURE() << std::hexfloat << v << " written " << text << " reads back as " << got.year << "-"
-                          << got.month << "-" << got.day << " " << got.hour << ":" << got.minute << ":" << got.second;
+            ADD_FAILURE() << std::hexfloat << v << " written " << text << " reads back as " << got.Year << "-"
+                          << got.Month << "-" << got.Day << " " << got.Hour << ":" << got.Minute << ":" << got.Second;
             if (++failures == 10) break;
         }
     }

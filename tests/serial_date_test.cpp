@@ -12,8 +12,8 @@
 namespace horavant {
 
 std::ostream& operator<<(std::ostream& os, const TDecodedDateTime& p) {
-    return os << p.year << "-" << p.month << "-" << p.day << " dow " << p.dayOfWeek << " " << p.hour << ":"
-              << p.minute << ":" << p.second << "." << p.millisecond;
+    return os << p.Year << "-" << p.Month << "-" << p.Day << " dow " << p.DayOfWeek << " " << p.Hour << ":"
+              << p.Minute << ":" << p.Second << "." << p.Millisecond;
 }
 
 namespace {
@@ -79,19 +79,19 @@ TEST(SplitSerialDateTime, Parts) {
 // The date that follows y-m-d in the Gregorian calendar, worked out here on
 // its own so that a calendar slip shared by both directions still shows.
 TDecodedDateTime NextCalendarDay(const TDecodedDateTime& p) {
-    const bool leap = p.year % 4 == 0 && (p.year % 100 != 0 || p.year % 400 == 0);
+    const bool leap = p.Year % 4 == 0 && (p.Year % 100 != 0 || p.Year % 400 == 0);
     const int lengths[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     TDecodedDateTime next = p;
-    next.dayOfWeek = p.dayOfWeek % 7 + 1;
-    if (p.day < lengths[p.month - 1]) {
-        ++next.day;
-    } else if (p.month < 12) {
-        ++next.month;
-        next.day = 1;
+    next.DayOfWeek = p.DayOfWeek % 7 + 1;
+    if (p.Day < lengths[p.Month - 1]) {
+        ++next.Day;
+    } else if (p.Month < 12) {
+        ++next.Month;
+        next.Day = 1;
     } else {
-        ++next.year;
-        next.month = 1;
-        next.day = 1;
+        ++next.Year;
+        next.Month = 1;
+        next.Day = 1;
     }
     return next;
 }
@@ -104,7 +104,7 @@ TEST(SplitSerialDateTime, EveryDayOfTheRangeRoundTrips) {
     TDecodedDateTime before{0, 12, 31, 1};
     for (double serial = -693593; serial <= 2958465; ++serial) {
         const auto p = SplitSerialDateTime(serial);
-        const auto back = SerialFromCalendarDate(p.year, p.month, p.day);
+        const auto back = SerialFromCalendarDate(p.Year, p.Month, p.Day);
         ASSERT_TRUE(back) << serial;
         ASSERT_EQ(*back, serial);
         ASSERT_EQ(p, NextCalendarDay(before)) << serial;
@@ -151,7 +151,7 @@ TEST(CalendarDayOf, AgreesWithTheSplit) {
         const auto parts = SplitCalendarDateTime(v);
         const auto day = CalendarDayOf(v);
         ASSERT_EQ(day.has_value(), parts.has_value()) << v;
-        if (parts) ASSERT_EQ(*day, *SerialFromCalendarDate(parts->year, parts->month, parts->day)) << v;
+        if (parts) ASSERT_EQ(*day, *SerialFromCalendarDate(parts->Year, parts->Month, parts->Day)) << v;
     }
 }
 

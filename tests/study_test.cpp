@@ -201,8 +201,8 @@ TEST_F(GoodStudy, NormalisedWithEveryDefault) {
 }
 )");
     // Before the epoch the time of day is the fraction's magnitude.
-    ASSERT_TRUE(study.pivots[0].date);
-    EXPECT_EQ(*study.pivots[0].date, -1.25);
+    ASSERT_TRUE(study.Pivots[0].Date);
+    EXPECT_EQ(*study.Pivots[0].Date, -1.25);
 }
 
 // Documents that read, each written normalised, read again and written
@@ -226,16 +226,16 @@ TEST_F(GoodStudy, NormalisedReadsBackToItself) {
 
 TEST_F(GoodStudy, HolidaysWithoutACalendarCountWeekdays) {
     const TStudy study = Read(WithPivot(R"("holidays": "closures.txt")"));
-    EXPECT_EQ(study.calendar, "weekdays");
-    EXPECT_EQ(study.holidays, "closures.txt");
-    EXPECT_EQ(StudyPath(study, study.holidays), "/studies/closures.txt");
+    EXPECT_EQ(study.Calendar, "weekdays");
+    EXPECT_EQ(study.Holidays, "closures.txt");
+    EXPECT_EQ(StudyPath(study, study.Holidays), "/studies/closures.txt");
     EXPECT_EQ(StudyPath(study, "/abs/closures.txt"), "/abs/closures.txt");
 }
 
 TEST_F(GoodStudy, WholeNumbersMayBeWrittenWithAFraction) {
     const TStudy study = Read(WithPivot(R"("tolerance": 3.0, "minHits": 1e1)"));
-    EXPECT_EQ(study.tolerance, 3);
-    EXPECT_EQ(study.minHits, 10);
+    EXPECT_EQ(study.Tolerance, 3);
+    EXPECT_EQ(study.MinHits, 10);
 }
 
 TEST(StudyFile, AMissingFileIsNamed) {

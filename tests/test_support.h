@@ -73,8 +73,8 @@ public:
     explicit RecordingList(std::vector<std::string> initial = {}, std::size_t capacity = SIZE_MAX)
         : lines(std::move(initial)), capacity_(capacity) {}
     void Clear() override { lines.clear(); }
-    void Append(const TCycleLine& line) override { Keep(line.line); }
-    void Append(const TIntervalLine& line) override { Keep(line.line); }
+    void Append(const TCycleLine& line) override { Keep(line.Line); }
+    void Append(const TIntervalLine& line) override { Keep(line.Line); }
     std::vector<std::string> lines;
 
 private:

@@ -20,11 +20,11 @@ void TCycleListModel::Append(const TCycleLine& line) {
     // The parts first: when the list refuses the line, they go again.
     const std::size_t count = values_.size();
     try {
-        values_.push_back(line.value);
-        cycles_.push_back(line.cycle);
-        labelLengths_.push_back(static_cast<uint8_t>(line.label.size()));
-        dateOffsets_.push_back(static_cast<uint8_t>(line.line.size() - line.dateText.size()));
-        TLineListModel::Append(line.line);
+        values_.push_back(line.Value);
+        cycles_.push_back(line.Cycle);
+        labelLengths_.push_back(static_cast<uint8_t>(line.Label.size()));
+        dateOffsets_.push_back(static_cast<uint8_t>(line.Line.size() - line.DateText.size()));
+        TLineListModel::Append(line.Line);
     } catch (...) {
         values_.resize(count);
         cycles_.resize(count);
@@ -46,9 +46,9 @@ void TIntervalListModel::Clear() {
 }
 
 void TIntervalListModel::Append(const TIntervalLine& line) {
-    figures_.push_back({line.unit, static_cast<uint8_t>(line.line.size() - line.valueText.size()), line.value});
+    figures_.push_back({line.Unit, static_cast<uint8_t>(line.Line.size() - line.ValueText.size()), line.Value});
     try {
-        TLineListModel::Append(line.line);
+        TLineListModel::Append(line.Line);
     } catch (...) {
         figures_.pop_back();
         throw;

@@ -106,10 +106,10 @@ TEST(ParseCommandLine, FormatReadsItsSerialAndPattern) {
 TEST(ParseCommandLine, NowComesBeforeTheCommand) {
     TCommandLine line = Parse({"--now", "2026-06-15T09:30:05.250", "diff"});
     ASSERT_TRUE(line.Now);
-    EXPECT_EQ(line.Now->year, 2026);
-    EXPECT_EQ(line.Now->hour, 9);
-    EXPECT_EQ(line.Now->second, 5);
-    EXPECT_EQ(line.Now->millisecond, 250);
+    EXPECT_EQ(line.Now->Year, 2026);
+    EXPECT_EQ(line.Now->Hour, 9);
+    EXPECT_EQ(line.Now->Second, 5);
+    EXPECT_EQ(line.Now->Millisecond, 250);
     EXPECT_EQ(line.Command, TCommand::Diff);
 }
 
