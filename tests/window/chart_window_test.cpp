@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(scene.Spacing().X(Day(2024, 2, 12)) - xs[1], 0.5);
         QCOMPARE(scene.Spacing().DateAt(xs[0]), Day(2024, 1, 18));
         // The strip holds the study's clusters.
-        QCOMPARE(scene.Clusters().clusters.size(), chart->StudyResult()->clusters.size());
+        QCOMPARE(scene.Clusters().clusters.size(), chart->StudyResult()->Clusters.size());
         QVERIFY(!scene.Clusters().clusters.empty());
         QVERIFY(scene.StripRect());
     }
@@ -318,14 +318,14 @@ private slots:
         chart->AddChosenBarToStudy();
         QVERIFY(chart->Study().has_value());
         QVERIFY(chart->StudyModified());
-        const TStudyPivot& pivot = chart->Study()->pivots.at(0);
-        QCOMPARE(pivot.name, std::string("2023-09-20 low"));
-        QVERIFY(pivot.kind == TStudyPivotKind::Low);
-        QCOMPARE(pivot.cycles.at(0).offsets, std::vector<int32_t>({30, 45, 60, 90, 120, 144, 180, 270, 360}));
+        const TStudyPivot& pivot = chart->Study()->Pivots.at(0);
+        QCOMPARE(pivot.Name, std::string("2023-09-20 low"));
+        QVERIFY(pivot.Kind == TStudyPivotKind::Low);
+        QCOMPARE(pivot.Cycles.at(0).Offsets, std::vector<int32_t>({30, 45, 60, 90, 120, 144, 180, 270, 360}));
         // Without a range of its own the study runs over its hits: all nine.
         QCOMPARE(LineXs(scene, 0).front(), Day(2023, 10, 20));
         QCOMPARE(LineXs(scene, 0).size(), std::size_t{9});
-        QCOMPARE(QFileInfo(QString::fromStdString(chart->Study()->prices)).fileName(), QStringLiteral("daily.csv"));
+        QCOMPARE(QFileInfo(QString::fromStdString(chart->Study()->Prices)).fileName(), QStringLiteral("daily.csv"));
         // Saved and opened again, it finds the same prices.
         const QString saved = dir->filePath("begun.json");
         chart->SaveStudyTo(saved);
@@ -335,7 +335,7 @@ private slots:
         // A second pivot joins the first.
         chart->Scene().SetChosenBar(index + 10);
         chart->AddChosenBarToStudy();
-        QCOMPARE(chart->Study()->pivots.size(), std::size_t{2});
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
     }
 
     void studySavedAndReopenedIsTheSame() {
@@ -344,7 +344,7 @@ private slots:
         chart->Panel().Tolerance->setValue(1);
         chart->RecomputeStudy();
         QVERIFY(chart->StudyModified());
-        QCOMPARE(chart->StudyResult()->study.tolerance, 1);
+        QCOMPARE(chart->StudyResult()->Study.Tolerance, 1);
         // Saved into another folder: the price file is still found.
         QVERIFY(QDir(dir->path()).mkdir("elsewhere"));
         const QString saved = dir->filePath("elsewhere/saved.json");
@@ -353,9 +353,9 @@ private slots:
         TChartWindow reopened;
         reopened.OpenStudy(saved);
         QCOMPARE(StudyToJson(*reopened.Study()), StudyToJson(*chart->Study()));
-        QCOMPARE(QString::fromStdString(reopened.Study()->prices),
+        QCOMPARE(QString::fromStdString(reopened.Study()->Prices),
                  QDir(dir->filePath("elsewhere")).relativeFilePath(kFixtures + "/daily.csv"));
-        QCOMPARE(reopened.StudyResult()->clusters.size(), chart->StudyResult()->clusters.size());
+        QCOMPARE(reopened.StudyResult()->Clusters.size(), chart->StudyResult()->Clusters.size());
         QCOMPARE(reopened.Scene().Bars().bars.size(), std::size_t{502});
         QCOMPARE(reopened.Panel().DocumentText().size() > 0, true);
     }
@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(asked, 2);
         TChartWindow reopened;
         reopened.OpenStudy(saveAnswer);
-        QCOMPARE(reopened.StudyResult()->study.minHits, 4);
+        QCOMPARE(reopened.StudyResult()->Study.MinHits, 4);
         // Nothing changed: no question.
         chart->show();
         QVERIFY(chart->close());
@@ -411,12 +411,12 @@ private slots:
         QVERIFY(!chart->StudyResult().has_value());
         // The panel's pivots, mistyped: the reader's message, nothing applied.
         chart->OpenStudy(kFixtures + "/study.json");
-        const std::size_t clusters = chart->StudyResult()->clusters.size();
+        const std::size_t clusters = chart->StudyResult()->Clusters.size();
         chart->Panel().Pivots->setPlainText("[{\"date\": \"2024-13-01\", \"cycles\": []}]");
         const auto panelBoxes = CatchErrorBoxes([&] { chart->Panel().Recompute->click(); });
         QCOMPARE(panelBoxes.size(), std::size_t{1});
         QVERIFY2(panelBoxes[0].text.contains("/pivots/0/date"), qPrintable(panelBoxes[0].text));
-        QCOMPARE(chart->StudyResult()->clusters.size(), clusters);
+        QCOMPARE(chart->StudyResult()->Clusters.size(), clusters);
         QVERIFY(!chart->StudyModified());
         // The window goes on working.
         chart->ZoomIn();
@@ -445,7 +445,7 @@ private slots:
         const QByteArray calendar = ics.readAll();
         QVERIFY(calendar.startsWith("BEGIN:VCALENDAR\r\n"));
         // One all-day event a cluster.
-        QCOMPARE(calendar.count("BEGIN:VEVENT"), qsizetype(chart->StudyResult()->clusters.size()));
+        QCOMPARE(calendar.count("BEGIN:VEVENT"), qsizetype(chart->StudyResult()->Clusters.size()));
         saveAnswer = dir->filePath("picture.gif");
         boxes = CatchErrorBoxes([&] { chart->findChild<QAction*>("ExportPicture")->trigger(); });
         QCOMPARE(boxes.size(), std::size_t{1});

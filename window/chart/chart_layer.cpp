@@ -25,16 +25,16 @@ TLayer LayerFromRun(const TCycleListModel& list) {
     if (count == 0) return layer;
     const TRunInputs& run = list.RunInputs();
     const TCycleLine header = list.CycleLine(0);
-    layer.pivot = header.cycle == 0 ? FromView(header.dateText) : QString::fromStdString(run.StartText);
+    layer.pivot = header.Cycle == 0 ? FromView(header.DateText) : QString::fromStdString(run.StartText);
     layer.cycleSet = QString::fromStdString(run.CountText) + QStringLiteral(" \u00d7 ") + UnitName(run.Increment) +
                      (run.CountBackward && !run.CountForward ? QStringLiteral(" back") : QString()) +
                      QStringLiteral(", ") + QString::fromStdString(ProjectionModeName(CycleOptionsOf(run)));
-    const std::size_t first = header.cycle == 0 ? 1 : 0;
+    const std::size_t first = header.Cycle == 0 ? 1 : 0;
     layer.totalLines = count - first;
     layer.lines.reserve(std::min(layer.totalLines, kMaxLayerLines));
     for (std::size_t i = first; i < count && layer.lines.size() < kMaxLayerLines; ++i) {
         const TCycleLine line = list.CycleLine(i);
-        layer.lines.push_back({line.cycle, FromView(line.label), line.value});
+        layer.lines.push_back({line.Cycle, FromView(line.Label), line.Value});
     }
     return layer;
 }

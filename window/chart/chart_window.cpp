@@ -78,23 +78,23 @@ bool LooksLikeStudy(const QString& path) {
 // One layer a cycle set, in the study's order, each with the hits in range.
 std::vector<TLayer> LayersOfStudy(const TStudyResult& result) {
     std::vector<TLayer> layers;
-    std::vector<std::vector<int>> index(result.study.pivots.size());
-    for (std::size_t p = 0; p < result.study.pivots.size(); ++p)
-        index[p].assign(result.study.pivots[p].cycles.size(), -1);
-    for (const TStudyHit& hit : result.hits) {
-        int& at = index.at(static_cast<std::size_t>(hit.pivot)).at(static_cast<std::size_t>(hit.cycleSet));
+    std::vector<std::vector<int>> index(result.Study.Pivots.size());
+    for (std::size_t p = 0; p < result.Study.Pivots.size(); ++p)
+        index[p].assign(result.Study.Pivots[p].Cycles.size(), -1);
+    for (const TStudyHit& hit : result.Hits) {
+        int& at = index.at(static_cast<std::size_t>(hit.Pivot)).at(static_cast<std::size_t>(hit.CycleSet));
         if (at < 0) {
-            const TStudyPivot& pivot = result.study.pivots[static_cast<std::size_t>(hit.pivot)];
+            const TStudyPivot& pivot = result.Study.Pivots[static_cast<std::size_t>(hit.Pivot)];
             at = static_cast<int>(layers.size());
             TLayer layer;
-            layer.pivot = QString::fromStdString(pivot.name);
-            layer.cycleSet = QString::fromStdString(pivot.cycles[static_cast<std::size_t>(hit.cycleSet)].name);
+            layer.pivot = QString::fromStdString(pivot.Name);
+            layer.cycleSet = QString::fromStdString(pivot.Cycles[static_cast<std::size_t>(hit.CycleSet)].Name);
             layers.push_back(std::move(layer));
         }
         TLayer& layer = layers[static_cast<std::size_t>(at)];
         ++layer.totalLines;
         if (layer.lines.size() < kMaxLayerLines)
-            layer.lines.push_back({hit.cycle, QString::fromStdString(hit.label), hit.value});
+            layer.lines.push_back({hit.Cycle, QString::fromStdString(hit.Label), hit.Value});
     }
     for (std::size_t i = 0; i < layers.size(); ++i) layers[i].colour = static_cast<int>(i) + 1;
     return layers;
@@ -102,14 +102,14 @@ std::vector<TLayer> LayersOfStudy(const TStudyResult& result) {
 
 TClusterStrip StripOfStudy(const TStudyResult& result) {
     TClusterStrip strip;
-    strip.days = result.days;
-    strip.scores.assign(result.scores.begin(), result.scores.end());
-    strip.minHits = result.study.minHits;
-    for (const TCluster& cluster : result.clusters)
-        strip.clusters.push_back({result.days.at(static_cast<std::size_t>(cluster.first)),
-                                  result.days.at(static_cast<std::size_t>(cluster.last)),
-                                  result.days.at(static_cast<std::size_t>(cluster.peak)), cluster.score,
-                                  cluster.pivots});
+    strip.days = result.Days;
+    strip.scores.assign(result.Scores.begin(), result.Scores.end());
+    strip.minHits = result.Study.MinHits;
+    for (const TCluster& cluster : result.Clusters)
+        strip.clusters.push_back({result.Days.at(static_cast<std::size_t>(cluster.First)),
+                                  result.Days.at(static_cast<std::size_t>(cluster.Last)),
+                                  result.Days.at(static_cast<std::size_t>(cluster.Peak)), cluster.Score,
+                                  cluster.Pivots});
     return strip;
 }
 
@@ -333,12 +333,12 @@ void TChartWindow::ShowPrices() {
     TBars bars;
     if (prices_) {
         bars.name = pricesName_;
-        bars.closeOnly = prices_->series.closeOnly;
-        bars.bars.reserve(prices_->series.bars.size());
-        for (const TPriceBar& bar : prices_->series.bars)
-            bars.bars.push_back({bar.time, bar.open, bar.high, bar.low, bar.close});
-        for (const TPivot& pivot : FindPivots(prices_->series, pivotStrength_))
-            bars.pivots.push_back({pivot.time, pivot.kind == TPivotKind::High, pivot.price});
+        bars.closeOnly = prices_->Series.CloseOnly;
+        bars.bars.reserve(prices_->Series.Bars.size());
+        for (const TPriceBar& bar : prices_->Series.Bars)
+            bars.bars.push_back({bar.Time, bar.Open, bar.High, bar.Low, bar.Close});
+        for (const TPivot& pivot : FindPivots(prices_->Series, pivotStrength_))
+            bars.pivots.push_back({pivot.Time, pivot.Kind == TPivotKind::High, pivot.Price});
     }
     scene_->SetBars(std::move(bars));
 }
@@ -356,9 +356,9 @@ void TChartWindow::SetCalendar(const std::string& code) {
         spacing = std::make_shared<TTimeSpacing>();
     } else {
         TTradingCalendar calendar = CalendarByCode(code);
-        if (study_ && study_->calendar == code && !study_->holidays.empty())
-            calendar.AddHolidays(ReadHolidayFile(horavant::StudyPath(*study_, study_->holidays).string()));
-        const TSerialDay near = prices_ && !prices_->series.bars.empty() ? DayOf(prices_->series.bars.front().time)
+        if (study_ && study_->Calendar == code && !study_->Holidays.empty())
+            calendar.AddHolidays(ReadHolidayFile(horavant::StudyPath(*study_, study_->Holidays).string()));
+        const TSerialDay near = prices_ && !prices_->Series.Bars.empty() ? DayOf(prices_->Series.Bars.front().Time)
                                                                          : DayOf(CurrentDateTime());
         spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near);
     }
@@ -378,12 +378,12 @@ void TChartWindow::OpenStudy(const QString& path) {
     TStudy study = ReadStudyFile(std::filesystem::path(LocalPath(path)));
     TStudyResult result = RunStudy(study);
     std::optional<TPriceFile> prices;
-    if (!study.prices.empty())
-        prices = ReadPriceFile(horavant::StudyPath(study, study.prices).string(), CurrentRegionalFormats());
+    if (!study.Prices.empty())
+        prices = ReadPriceFile(horavant::StudyPath(study, study.Prices).string(), CurrentRegionalFormats());
     if (prices) {
         prices_ = std::move(prices);
-        pricesName_ = QString::fromStdString(std::filesystem::path(study.prices).filename().string());
-        pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.prices).string());
+        pricesName_ = QString::fromStdString(std::filesystem::path(study.Prices).filename().string());
+        pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.Prices).string());
     }
     studyPath_ = path;
     savedStudy_ = StudyToJson(study);
@@ -403,12 +403,12 @@ void TChartWindow::RecomputeStudy() {
     TStudy study = panel_->StudyOfFields(fileName, directory);
     TStudyResult result = RunStudy(study);
     std::optional<TPriceFile> prices;
-    if (!study.prices.empty() && (!study_ || study_->prices != study.prices || !prices_))
-        prices = ReadPriceFile(horavant::StudyPath(study, study.prices).string(), CurrentRegionalFormats());
+    if (!study.Prices.empty() && (!study_ || study_->Prices != study.Prices || !prices_))
+        prices = ReadPriceFile(horavant::StudyPath(study, study.Prices).string(), CurrentRegionalFormats());
     if (prices) {
         prices_ = std::move(prices);
-        pricesName_ = QString::fromStdString(std::filesystem::path(study.prices).filename().string());
-        pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.prices).string());
+        pricesName_ = QString::fromStdString(std::filesystem::path(study.Prices).filename().string());
+        pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.Prices).string());
         ShowPrices();
     }
     study_ = std::move(study);
@@ -424,9 +424,9 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     for (TLayer& layer : pinned_) layer.colour = -1;
     for (TLayer& layer : pinned_) layer.colour = NextColour();
     QString summary = QString::fromStdString(ClustersSummaryLine(*result_));
-    for (const std::string& warning : result_->warnings) summary += QLatin1Char('\n') + QString::fromStdString(warning);
+    for (const std::string& warning : result_->Warnings) summary += QLatin1Char('\n') + QString::fromStdString(warning);
     panel_->ShowSummary(summary);
-    if (result_->study.calendar != calendar_) SetCalendar(result_->study.calendar);
+    if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
     Redraw();
 }
@@ -467,24 +467,24 @@ void TChartWindow::SaveStudyTo(const QString& path) {
     // The study's paths are relative to its folder: saved into another one,
     // they are written again so that they name the same files.
     TStudy study = *study_;
-    const std::filesystem::path from = std::filesystem::absolute(study.directory);
+    const std::filesystem::path from = std::filesystem::absolute(study.Directory);
     const std::filesystem::path to = std::filesystem::absolute(LocalPath(QFileInfo(path).absolutePath()));
-    for (std::string* name : {&study.prices, &study.holidays}) {
+    for (std::string* name : {&study.Prices, &study.Holidays}) {
         if (name->empty() || std::filesystem::path(*name).is_absolute()) continue;
         const std::filesystem::path file = (from / *name).lexically_normal();
         const std::filesystem::path relative = file.lexically_relative(to);
         *name = relative.empty() ? file.string() : relative.generic_string();
     }
-    study.directory = to;
-    study.fileName = QFileInfo(path).fileName().toStdString();
+    study.Directory = to;
+    study.FileName = QFileInfo(path).fileName().toStdString();
     const std::string json = StudyToJson(study);
     SaveFileWhole(path, [&](TOutputBuffer& out) { out.Append(json); });
     study_ = std::move(study);
     studyPath_ = path;
     savedStudy_ = json;
     // The panel names the same files from the new folder.
-    panel_->Prices->setText(QString::fromStdString(study_->prices));
-    panel_->Holidays->setText(QString::fromStdString(study_->holidays));
+    panel_->Prices->setText(QString::fromStdString(study_->Prices));
+    panel_->Holidays->setText(QString::fromStdString(study_->Holidays));
     UpdateTitle();
 }
 

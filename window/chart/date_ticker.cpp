@@ -54,11 +54,11 @@ double FirstTickDate(const TStep& step, double day) {
             return monday;
         }
         case TStepUnit::Month: {
-            const int month = (parts.month - 1) / step.size * step.size + 1;
-            return *SerialFromCalendarDate(parts.year, static_cast<uint16_t>(month), 1);
+            const int month = (parts.Month - 1) / step.size * step.size + 1;
+            return *SerialFromCalendarDate(parts.Year, static_cast<uint16_t>(month), 1);
         }
         case TStepUnit::Year: {
-            const int year = std::max(1, parts.year / step.size * step.size);
+            const int year = std::max(1, parts.Year / step.size * step.size);
             return *SerialFromCalendarDate(static_cast<uint16_t>(year), 1, 1);
         }
     }
@@ -74,14 +74,14 @@ std::optional<double> NextTickDate(const TStep& step, double date) {
             return date + 7.0 * step.size;
         case TStepUnit::Month: {
             const TDecodedDateTime parts = SplitSerialDateTime(date);
-            int month = parts.month + step.size;
-            int year = parts.year + (month - 1) / 12;
+            int month = parts.Month + step.size;
+            int year = parts.Year + (month - 1) / 12;
             month = (month - 1) % 12 + 1;
             if (year > 9999) return std::nullopt;
             return SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), 1);
         }
         case TStepUnit::Year: {
-            const int year = SplitSerialDateTime(date).year + step.size;
+            const int year = SplitSerialDateTime(date).Year + step.size;
             if (year > 9999) return std::nullopt;
             return SerialFromCalendarDate(static_cast<uint16_t>(year), 1, 1);
         }

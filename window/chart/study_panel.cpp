@@ -104,9 +104,9 @@ void TStudyPanel::ShowStudy(const TStudy& study) {
     const int calendar = Calendar->findData(JsonText(document["calendar"]));
     Calendar->setCurrentIndex(calendar < 0 ? 0 : calendar);
     Holidays->setText(JsonText(document["holidays"]));
-    FirstDay->setCurrentIndex(study.firstDay == 1 ? 1 : 0);
-    Tolerance->setValue(study.tolerance);
-    MinHits->setValue(study.minHits);
+    FirstDay->setCurrentIndex(study.FirstDay == 1 ? 1 : 0);
+    Tolerance->setValue(study.Tolerance);
+    MinHits->setValue(study.MinHits);
     From->setText(JsonText(document["from"]));
     To->setText(JsonText(document["to"]));
     Prices->setText(JsonText(document["prices"]));
