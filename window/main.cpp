@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The picture from the command line needs no display.
-    if (chart.render) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (chart.Render) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
     // Qt has made the user's locale the process's one; the C library's number
@@ -52,15 +52,15 @@ int main(int argc, char** argv) {
         if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
     }
 
-    if (chart.render) return horavant::chart::RenderFromCommandLine(chart);
+    if (chart.Render) return horavant::chart::RenderFromCommandLine(chart);
 
     horavant::TForm1 form1;
     horavant::chart::TChartLauncher chartLauncher(form1);
     form1.show();
     form1.activateWindow();
-    if (chart.chart) {
+    if (chart.Chart) {
         horavant::chart::TChartWindow& window = chartLauncher.Show();
-        if (!chart.file.isEmpty()) horavant::Dispatch([&] { window.OpenFile(chart.file); });
+        if (!chart.File.isEmpty()) horavant::Dispatch([&] { window.OpenFile(chart.File); });
     }
     return QApplication::exec();
 }

@@ -124,16 +124,16 @@ private slots:
         chart->OpenFile(kFixtures + "/daily.csv");
         QVERIFY(!chart->StudyResult().has_value());
         const TBars& bars = chart->Scene().Bars();
-        QCOMPARE(bars.bars.size(), std::size_t{502});
-        QCOMPARE(bars.bars.front().time, Day(2023, 1, 3));
-        QCOMPARE(bars.bars.front().high, 4031.64);
-        QCOMPARE(bars.bars.back().time, Day(2024, 12, 31));
-        QVERIFY(!bars.closeOnly);
+        QCOMPARE(bars.Bars.size(), std::size_t{502});
+        QCOMPARE(bars.Bars.front().Time, Day(2023, 1, 3));
+        QCOMPARE(bars.Bars.front().High, 4031.64);
+        QCOMPARE(bars.Bars.back().Time, Day(2024, 12, 31));
+        QVERIFY(!bars.CloseOnly);
         // The swing low of 2023-09-20 stands out at every strength up to 15.
         chart->SetPivotStrength(15);
         bool found = false;
-        for (const TPivotMark& pivot : chart->Scene().Bars().pivots)
-            found = found || (pivot.time == Day(2023, 9, 20) && !pivot.high && pivot.price == 4164.51);
+        for (const TPivotMark& pivot : chart->Scene().Bars().Pivots)
+            found = found || (pivot.Time == Day(2023, 9, 20) && !pivot.High && pivot.Price == 4164.51);
         QVERIFY(found);
         // The candles are what is drawn.
         auto* candles = qobject_cast<QCPFinancial*>(chart->Plot().plottable(0));
@@ -142,11 +142,11 @@ private slots:
 
         // A close-only file is drawn as a line of its closes.
         chart->OpenPrices(QStringLiteral(HORAVANT_PRICE_FIXTURES "/close_only.tsv"));
-        QVERIFY(chart->Scene().Bars().closeOnly);
+        QVERIFY(chart->Scene().Bars().CloseOnly);
         QVERIFY(!qobject_cast<QCPFinancial*>(chart->Plot().plottable(0)));
         auto* closes = qobject_cast<QCPGraph*>(chart->Plot().plottable(0));
         QVERIFY(closes);
-        QCOMPARE(closes->data()->size(), int(chart->Scene().Bars().bars.size()));
+        QCOMPARE(closes->data()->size(), int(chart->Scene().Bars().Bars.size()));
         QCOMPARE(closes->data()->at(1)->value, 102.63);
     }
 
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(scene.Spacing().X(Day(2024, 2, 12)) - xs[1], 0.5);
         QCOMPARE(scene.Spacing().DateAt(xs[0]), Day(2024, 1, 18));
         // The strip holds the study's clusters.
-        QCOMPARE(scene.Clusters().clusters.size(), chart->StudyResult()->Clusters.size());
-        QVERIFY(!scene.Clusters().clusters.empty());
+        QCOMPARE(scene.Clusters().Clusters.size(), chart->StudyResult()->Clusters.size());
+        QVERIFY(!scene.Clusters().Clusters.empty());
         QVERIFY(scene.StripRect());
     }
 
@@ -196,7 +196,7 @@ private slots:
         // 1/1/2024 is serial day 45292; the lines are the five days after it.
         QCOMPARE(LineXs(scene, 0), std::vector<double>({45293, 45294, 45295, 45296, 45297}));
         QCOMPARE(LabelTexts(scene, 0), QStringList({"1", "2", "3", "4", "5"}));
-        QCOMPARE(scene.Layers()[0].pivot, QStringLiteral("1/1/2024"));
+        QCOMPARE(scene.Layers()[0].Pivot, QStringLiteral("1/1/2024"));
         // Without the test's call: the window reads the Run by itself.
         form->Edit2->setText("3");
         form->Button1->click();
@@ -241,13 +241,13 @@ private slots:
         QCOMPARE(chart->PinnedLayers().size(), std::size_t{1});
         QVERIFY(!chart->LiveLayerShown());
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{1});
-        QVERIFY(chart->PinnedLayers()[0].colour != 0);
+        QVERIFY(chart->PinnedLayers()[0].Colour != 0);
         Run("2/1/2024", "2");
         // The live layer first, then the pinned one, each in its colour.
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{2});
         QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({45324, 45325}));
         QCOMPARE(LineXs(chart->Scene(), 1), std::vector<double>({45293, 45294, 45295, 45296}));
-        QVERIFY(chart->Scene().Layers()[0].colour != chart->Scene().Layers()[1].colour);
+        QVERIFY(chart->Scene().Layers()[0].Colour != chart->Scene().Layers()[1].Colour);
         chart->PinLayer();
         QCOMPARE(chart->PinnedLayers().size(), std::size_t{2});
         chart->UnpinLayer(0);
@@ -290,7 +290,7 @@ private slots:
         // A click on the bar of 2023-09-20 chooses it.
         const TChartScene& scene = chart->Scene();
         std::size_t index = 0;
-        while (scene.Bars().bars[index].time != Day(2023, 9, 20)) ++index;
+        while (scene.Bars().Bars[index].Time != Day(2023, 9, 20)) ++index;
         chart->Scene().Plot().xAxis->setRange(scene.Spacing().X(Day(2023, 9, 1)), scene.Spacing().X(Day(2023, 10, 15)));
         chart->Plot().replot();
         const QPoint at(static_cast<int>(std::lround(chart->Plot().xAxis->coordToPixel(Day(2023, 9, 20)))),
@@ -313,7 +313,7 @@ private slots:
         chart->SetPivotStrength(15);
         const TChartScene& scene = chart->Scene();
         std::size_t index = 0;
-        while (scene.Bars().bars[index].time != Day(2023, 9, 20)) ++index;
+        while (scene.Bars().Bars[index].Time != Day(2023, 9, 20)) ++index;
         chart->Scene().SetChosenBar(index);
         chart->AddChosenBarToStudy();
         QVERIFY(chart->Study().has_value());
@@ -331,7 +331,7 @@ private slots:
         chart->SaveStudyTo(saved);
         TChartWindow reopened;
         reopened.OpenStudy(saved);
-        QCOMPARE(reopened.Scene().Bars().bars.size(), std::size_t{502});
+        QCOMPARE(reopened.Scene().Bars().Bars.size(), std::size_t{502});
         // A second pivot joins the first.
         chart->Scene().SetChosenBar(index + 10);
         chart->AddChosenBarToStudy();
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(QString::fromStdString(reopened.Study()->Prices),
                  QDir(dir->filePath("elsewhere")).relativeFilePath(kFixtures + "/daily.csv"));
         QCOMPARE(reopened.StudyResult()->Clusters.size(), chart->StudyResult()->Clusters.size());
-        QCOMPARE(reopened.Scene().Bars().bars.size(), std::size_t{502});
+        QCOMPARE(reopened.Scene().Bars().Bars.size(), std::size_t{502});
         QCOMPARE(reopened.Panel().DocumentText().size() > 0, true);
     }
 
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY2(boxes[0].text.contains("bad.csv") && boxes[0].text.contains("line 3"), qPrintable(boxes[0].text));
         QCOMPARE(boxes[0].title, QStringLiteral("Horavant"));
-        QCOMPARE(chart->Scene().Bars().bars.size(), std::size_t{502});
+        QCOMPARE(chart->Scene().Bars().Bars.size(), std::size_t{502});
 
         const QString badStudy = dir->filePath("bad.json");
         WriteFile(badStudy, "{\"pivots\": [{\"date\": \"2024-01-02\", \"cycles\": [{\"count\": \"x\"}]}]}");
@@ -525,13 +525,13 @@ private slots:
             return ChartArgumentsOf(static_cast<int>(args.size()), const_cast<char**>(args.data()));
         };
         TChartArguments a = parse({"--chart", "s.json"});
-        QVERIFY(a.chart && !a.render);
-        QCOMPARE(a.file, QStringLiteral("s.json"));
+        QVERIFY(a.Chart && !a.Render);
+        QCOMPARE(a.File, QStringLiteral("s.json"));
         a = parse({"--chart"});
-        QVERIFY(a.chart && a.file.isEmpty());
+        QVERIFY(a.Chart && a.File.isEmpty());
         a = parse({"--render", "s.json", "--output", "p.svg", "--size", "640x400"});
-        QVERIFY(a.render);
-        QCOMPARE(a.size, QSize(640, 400));
+        QVERIFY(a.Render);
+        QCOMPARE(a.Size, QSize(640, 400));
         for (const std::vector<const char*>& bad :
              std::vector<std::vector<const char*>>{{"--render", "s.json"},
                                                    {"--render", "s.json", "--output", "p.png", "--size", "0x10"},

@@ -27,27 +27,27 @@ TChartArguments ChartArgumentsOf(int argc, char** argv) {
             return QString::fromLocal8Bit(argv[++i]);
         };
         if (std::strcmp(arg, "--chart") == 0) {
-            arguments.chart = true;
+            arguments.Chart = true;
             // The file is optional: the next argument when it is not an option.
-            if (i + 1 < argc && argv[i + 1][0] != '-') arguments.file = QString::fromLocal8Bit(argv[++i]);
+            if (i + 1 < argc && argv[i + 1][0] != '-') arguments.File = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(arg, "--render") == 0) {
-            arguments.render = true;
-            arguments.file = value("--render");
+            arguments.Render = true;
+            arguments.File = value("--render");
         } else if (std::strcmp(arg, "--output") == 0) {
-            arguments.output = value("--output");
+            arguments.Output = value("--output");
         } else if (std::strcmp(arg, "--size") == 0) {
             const QString text = value("--size");
             try {
-                arguments.size = PictureSizeFromText(text);
+                arguments.Size = PictureSizeFromText(text);
             } catch (const std::runtime_error& error) {
                 throw std::invalid_argument(error.what());
             }
             sizeGiven = true;
         }
     }
-    if (arguments.chart && arguments.render) throw std::invalid_argument("--chart and --render exclude each other");
-    if (arguments.render && arguments.output.isEmpty()) throw std::invalid_argument("--render needs --output FILE");
-    if (!arguments.render && (!arguments.output.isEmpty() || sizeGiven))
+    if (arguments.Chart && arguments.Render) throw std::invalid_argument("--chart and --render exclude each other");
+    if (arguments.Render && arguments.Output.isEmpty()) throw std::invalid_argument("--render needs --output FILE");
+    if (!arguments.Render && (!arguments.Output.isEmpty() || sizeGiven))
         throw std::invalid_argument("--output and --size go with --render");
     return arguments;
 }
@@ -108,10 +108,10 @@ TChartWindow& TChartLauncher::Show() {
 int RenderFromCommandLine(const TChartArguments& arguments) {
     try {
         TChartWindow window;
-        window.Plot().resize(arguments.size);
-        window.OpenFile(arguments.file);
+        window.Plot().resize(arguments.Size);
+        window.OpenFile(arguments.File);
         window.Scene().ShowAll();
-        SavePicture(window.Plot(), arguments.size, arguments.output);
+        SavePicture(window.Plot(), arguments.Size, arguments.Output);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -19,11 +19,11 @@ class TChartWindow;
 
 // What the command line asks of the chart.
 struct TChartArguments {
-    bool chart = false;   // --chart: open the chart window at start
-    bool render = false;  // --render: draw a picture and end
-    QString file;         // the study or price file to open
-    QString output;       // --output: the picture to write
-    QSize size{1280, 800};
+    bool Chart = false;   // --chart: open the chart window at start
+    bool Render = false;  // --render: draw a picture and end
+    QString File;         // the study or price file to open
+    QString Output;       // --output: the picture to write
+    QSize Size{1280, 800};
 };
 
 // Reads the chart's options out of the program's arguments; the others are

@@ -25,24 +25,24 @@ TLayer LayerFromRun(const TCycleListModel& list) {
     if (count == 0) return layer;
     const TRunInputs& run = list.RunInputs();
     const TCycleLine header = list.CycleLine(0);
-    layer.pivot = header.Cycle == 0 ? FromView(header.DateText) : QString::fromStdString(run.StartText);
-    layer.cycleSet = QString::fromStdString(run.CountText) + QStringLiteral(" \u00d7 ") + UnitName(run.Increment) +
+    layer.Pivot = header.Cycle == 0 ? FromView(header.DateText) : QString::fromStdString(run.StartText);
+    layer.CycleSet = QString::fromStdString(run.CountText) + QStringLiteral(" \u00d7 ") + UnitName(run.Increment) +
                      (run.CountBackward && !run.CountForward ? QStringLiteral(" back") : QString()) +
                      QStringLiteral(", ") + QString::fromStdString(ProjectionModeName(CycleOptionsOf(run)));
     const std::size_t first = header.Cycle == 0 ? 1 : 0;
-    layer.totalLines = count - first;
-    layer.lines.reserve(std::min(layer.totalLines, kMaxLayerLines));
-    for (std::size_t i = first; i < count && layer.lines.size() < kMaxLayerLines; ++i) {
+    layer.TotalLines = count - first;
+    layer.Lines.reserve(std::min(layer.TotalLines, kMaxLayerLines));
+    for (std::size_t i = first; i < count && layer.Lines.size() < kMaxLayerLines; ++i) {
         const TCycleLine line = list.CycleLine(i);
-        layer.lines.push_back({line.Cycle, FromView(line.Label), line.Value});
+        layer.Lines.push_back({line.Cycle, FromView(line.Label), line.Value});
     }
     return layer;
 }
 
 QString LegendText(const TLayer& layer) {
-    QString text = layer.pivot + QStringLiteral(" \u00b7 ") + layer.cycleSet;
-    if (layer.lines.size() < layer.totalLines)
-        text += QStringLiteral(" (first %1 of %2 lines)").arg(layer.lines.size()).arg(layer.totalLines);
+    QString text = layer.Pivot + QStringLiteral(" \u00b7 ") + layer.CycleSet;
+    if (layer.Lines.size() < layer.TotalLines)
+        text += QStringLiteral(" (first %1 of %2 lines)").arg(layer.Lines.size()).arg(layer.TotalLines);
     return text;
 }
 

@@ -16,17 +16,17 @@ class TCycleListModel;
 namespace horavant::chart {
 
 struct TLayerLine {
-    int32_t cycle;
-    QString label;
-    TSerialDateTime value;
+    int32_t Cycle;
+    QString Label;
+    TSerialDateTime Value;
 };
 
 struct TLayer {
-    QString pivot;     // the start, as its date text or a pivot's name
-    QString cycleSet;  // what the lines are: count, unit, direction, mode
-    std::vector<TLayerLine> lines;
-    std::size_t totalLines = 0;  // lines of the projection, those not kept included
-    int colour = 0;              // index into the chart's palette
+    QString Pivot;     // the start, as its date text or a pivot's name
+    QString CycleSet;  // what the lines are: count, unit, direction, mode
+    std::vector<TLayerLine> Lines;
+    std::size_t TotalLines = 0;  // lines of the projection, those not kept included
+    int Colour = 0;              // index into the chart's palette
 };
 
 // At most this many lines of one layer are drawn: a Run of a million cycles

@@ -205,25 +205,25 @@ void TChartScene::SetBars(TBars bars) {
     chosenLine_->setVisible(false);
 
     barX_.clear();
-    barX_.reserve(bars_.bars.size());
-    for (const TBar& bar : bars_.bars) barX_.push_back(spacing_->X(bar.time));
-    if (!bars_.bars.empty()) {
-        const int n = static_cast<int>(bars_.bars.size());
+    barX_.reserve(bars_.Bars.size());
+    for (const TBar& bar : bars_.Bars) barX_.push_back(spacing_->X(bar.Time));
+    if (!bars_.Bars.empty()) {
+        const int n = static_cast<int>(bars_.Bars.size());
         QVector<double> keys(barX_.begin(), barX_.end());
-        if (bars_.closeOnly) {
+        if (bars_.CloseOnly) {
             QVector<double> close(n);
-            for (int i = 0; i < n; ++i) close[i] = bars_.bars[i].close;
+            for (int i = 0; i < n; ++i) close[i] = bars_.Bars[i].Close;
             closes_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
             closes_->setData(keys, close, true);
             closes_->setPen(QPen(kInk, 1.2));
-            closes_->setName(bars_.name);
+            closes_->setName(bars_.Name);
         } else {
             candles_ = new QCPFinancial(plot_.xAxis, plot_.yAxis);
             auto all = QSharedPointer<QCPFinancialDataContainer>::create();
             QVector<QCPFinancialData> data(n);
             for (int i = 0; i < n; ++i) {
-                const TBar& bar = bars_.bars[static_cast<std::size_t>(i)];
-                data[i] = QCPFinancialData(barX_[static_cast<std::size_t>(i)], bar.open, bar.high, bar.low, bar.close);
+                const TBar& bar = bars_.Bars[static_cast<std::size_t>(i)];
+                data[i] = QCPFinancialData(barX_[static_cast<std::size_t>(i)], bar.Open, bar.High, bar.Low, bar.Close);
             }
             all->set(data, true);
             candleSets_ = {all};
@@ -244,12 +244,12 @@ void TChartScene::SetBars(TBars bars) {
             candles_->setBrushNegative(QColor(70, 70, 70));
             candles_->setPenPositive(QPen(kInk));
             candles_->setPenNegative(QPen(kInk));
-            candles_->setName(bars_.name);
+            candles_->setName(bars_.Name);
         }
         QVector<double> hx, hy, lx, ly;
-        for (const TPivotMark& pivot : bars_.pivots) {
-            (pivot.high ? hx : lx).push_back(spacing_->X(pivot.time));
-            (pivot.high ? hy : ly).push_back(pivot.price);
+        for (const TPivotMark& pivot : bars_.Pivots) {
+            (pivot.High ? hx : lx).push_back(spacing_->X(pivot.Time));
+            (pivot.High ? hy : ly).push_back(pivot.Price);
         }
         highMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         highMarks_->setLineStyle(QCPGraph::lsNone);
@@ -263,11 +263,11 @@ void TChartScene::SetBars(TBars bars) {
             QCPScatterStyle(QCPScatterStyle::ssTriangle, QColor(20, 20, 20), QColor(255, 215, 0), 9));
         lowMarks_->setData(lx, ly, true);
         lowMarks_->removeFromLegend();
-        if (bars_.pivots.empty()) highMarks_->removeFromLegend();
+        if (bars_.Pivots.empty()) highMarks_->removeFromLegend();
     }
-    plot_.yAxis->setTickLabels(!bars_.bars.empty());
-    plot_.yAxis->setTicks(!bars_.bars.empty());
-    plot_.yAxis->grid()->setVisible(!bars_.bars.empty());
+    plot_.yAxis->setTickLabels(!bars_.Bars.empty());
+    plot_.yAxis->setTicks(!bars_.Bars.empty());
+    plot_.yAxis->grid()->setVisible(!bars_.Bars.empty());
     // The legend's order: prices first, then the layers.
     RebuildLayers();
 }
@@ -286,14 +286,14 @@ void TChartScene::RebuildLayers() {
     layerItems_.clear();
     for (const TLayer& layer : layers_) {
         TLayerItems items;
-        const QColor colour = LayerColour(layer.colour);
+        const QColor colour = LayerColour(layer.Colour);
         const QPen pen(colour, 1.3);
-        items.lines.reserve(layer.lines.size());
-        items.labels.reserve(layer.lines.size());
-        for (const TLayerLine& line : layer.lines) {
-            const double x = spacing_->X(line.value);
+        items.lines.reserve(layer.Lines.size());
+        items.labels.reserve(layer.Lines.size());
+        for (const TLayerLine& line : layer.Lines) {
+            const double x = spacing_->X(line.Value);
             items.lines.push_back(VerticalLine(plot_, priceRect_, x, pen, kProjectionLayer));
-            QCPItemText* label = RectText(plot_, priceRect_, line.label, colour);
+            QCPItemText* label = RectText(plot_, priceRect_, line.Label, colour);
             label->position->setCoords(x, 0);
             items.labels.push_back(label);
         }
@@ -346,7 +346,7 @@ void TChartScene::RebuildStrip() {
     if (scores_) plot_.removePlottable(scores_);
     scores_ = nullptr;
 
-    if (strip_.days.empty()) {
+    if (strip_.Days.empty()) {
         if (stripRect_) {
             plot_.plotLayout()->remove(stripRect_);
             plot_.plotLayout()->simplify();
@@ -391,14 +391,14 @@ void TChartScene::RebuildStrip() {
 
     scores_ = new QCPBars(x, y);
     QVector<double> keys, values;
-    keys.reserve(static_cast<int>(strip_.days.size()));
-    values.reserve(static_cast<int>(strip_.days.size()));
-    int top = std::max(1, strip_.minHits);
-    for (std::size_t i = 0; i < strip_.days.size(); ++i) {
-        if (strip_.scores[i] <= 0) continue;
-        keys.push_back(spacing_->X(strip_.days[i]));
-        values.push_back(strip_.scores[i]);
-        top = std::max(top, strip_.scores[i]);
+    keys.reserve(static_cast<int>(strip_.Days.size()));
+    values.reserve(static_cast<int>(strip_.Days.size()));
+    int top = std::max(1, strip_.MinHits);
+    for (std::size_t i = 0; i < strip_.Days.size(); ++i) {
+        if (strip_.Scores[i] <= 0) continue;
+        keys.push_back(spacing_->X(strip_.Days[i]));
+        values.push_back(strip_.Scores[i]);
+        top = std::max(top, strip_.Scores[i]);
     }
     scores_->setData(keys, values, true);
     scores_->setWidth(0.8);
@@ -408,8 +408,8 @@ void TChartScene::RebuildStrip() {
     y->setRange(0, top * 1.45 + 0.5);
 
     const QColor shade(255, 190, 40, 80);
-    for (const TClusterBand& band : strip_.clusters) {
-        const double left = spacing_->X(band.first) - 0.5, right = spacing_->X(band.last) + 0.5;
+    for (const TClusterBand& band : strip_.Clusters) {
+        const double left = spacing_->X(band.First) - 0.5, right = spacing_->X(band.Last) + 0.5;
         for (QCPAxisRect* rect : {stripRect_, priceRect_}) {
             auto* item = new QCPItemRect(&plot_);
             item->setLayer(kProjectionLayer);
@@ -428,12 +428,12 @@ void TChartScene::RebuildStrip() {
             bands_.push_back(item);
         }
         QCPItemText* label = RectText(plot_, stripRect_,
-                                      QString::number(band.score) + QStringLiteral(" \u00b7 ") +
-                                          QString::fromStdString(FormatDateTimePattern("mmm d", band.peak)),
+                                      QString::number(band.Score) + QStringLiteral(" \u00b7 ") +
+                                          QString::fromStdString(FormatDateTimePattern("mmm d", band.Peak)),
                                       QColor(120, 70, 0));
         label->position->setTypeY(QCPItemPosition::ptPlotCoords);
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        label->position->setCoords(spacing_->X(band.peak), band.score + 0.1);
+        label->position->setCoords(spacing_->X(band.Peak), band.Score + 0.1);
         label->setBrush(Qt::NoBrush);
         peakLabels_.push_back(label);
     }
@@ -442,8 +442,8 @@ void TChartScene::RebuildStrip() {
     minHitsLine_->setClipAxisRect(stripRect_);
     minHitsLine_->point1->setAxes(x, y);
     minHitsLine_->point2->setAxes(x, y);
-    minHitsLine_->point1->setCoords(0, strip_.minHits);
-    minHitsLine_->point2->setCoords(1, strip_.minHits);
+    minHitsLine_->point1->setCoords(0, strip_.MinHits);
+    minHitsLine_->point2->setCoords(1, strip_.MinHits);
     minHitsLine_->setPen(QPen(QColor(160, 100, 0), 1, Qt::DashLine));
 }
 
@@ -459,10 +459,10 @@ void TChartScene::ShowAll() {
         take(barX_.back());
     }
     for (const TLayer& layer : layers_)
-        for (const TLayerLine& line : layer.lines) take(spacing_->X(line.value));
-    if (!strip_.days.empty()) {
-        take(spacing_->X(strip_.days.front()));
-        take(spacing_->X(strip_.days.back()));
+        for (const TLayerLine& line : layer.Lines) take(spacing_->X(line.Value));
+    if (!strip_.Days.empty()) {
+        take(spacing_->X(strip_.Days.front()));
+        take(spacing_->X(strip_.Days.back()));
     }
     if (!(high >= low)) {
         const double centre = todayValue_ ? spacing_->X(*todayValue_) : 0;
@@ -506,9 +506,9 @@ void TChartScene::FitPricesToShownRange() {
     }
     double low = INFINITY, high = -INFINITY;
     for (std::size_t i = from; i < to; ++i) {
-        const TBar& bar = bars_.bars[i];
-        low = std::min(low, bars_.closeOnly ? bar.close : bar.low);
-        high = std::max(high, bars_.closeOnly ? bar.close : bar.high);
+        const TBar& bar = bars_.Bars[i];
+        low = std::min(low, bars_.CloseOnly ? bar.Close : bar.Low);
+        high = std::max(high, bars_.CloseOnly ? bar.Close : bar.High);
     }
     double span = high - low;
     if (!(span > 0)) span = std::max(std::abs(high) * 0.01, 1e-9);
@@ -589,7 +589,7 @@ void TChartScene::ChooseCandleSize() {
     barsPerCandle_ = size;
     candles_->setData(candleSets_[level]);
     candles_->setWidth(barRoom_ * size * 0.7);
-    candles_->setName(size == 1 ? bars_.name : QStringLiteral("%1 (%2 bars a candle)").arg(bars_.name).arg(size));
+    candles_->setName(size == 1 ? bars_.Name : QStringLiteral("%1 (%2 bars a candle)").arg(bars_.Name).arg(size));
 }
 
 void TChartScene::AfterLayout() {

@@ -36,34 +36,34 @@ namespace horavant::chart {
 class TDateTicker;
 
 struct TBar {
-    TSerialDateTime time;
-    double open, high, low, close;
+    TSerialDateTime Time;
+    double Open, High, Low, Close;
 };
 
 struct TPivotMark {
-    TSerialDateTime time;
-    bool high;
-    double price;
+    TSerialDateTime Time;
+    bool High;
+    double Price;
 };
 
 struct TBars {
-    QString name;  // the legend's name of the prices (the file's name)
-    bool closeOnly = false;
-    std::vector<TBar> bars;  // oldest first
-    std::vector<TPivotMark> pivots;
+    QString Name;  // the legend's name of the prices (the file's name)
+    bool CloseOnly = false;
+    std::vector<TBar> Bars;  // oldest first
+    std::vector<TPivotMark> Pivots;
 };
 
 struct TClusterBand {
-    TSerialDateTime first, last, peak;
-    int score;
-    int pivots;
+    TSerialDateTime First, Last, Peak;
+    int Score;
+    int Pivots;
 };
 
 struct TClusterStrip {
-    std::vector<TSerialDateTime> days;  // every scored day, oldest first
-    std::vector<int> scores;            // the score of each day
-    std::vector<TClusterBand> clusters;
-    int minHits = 0;
+    std::vector<TSerialDateTime> Days;  // every scored day, oldest first
+    std::vector<int> Scores;            // the score of each day
+    std::vector<TClusterBand> Clusters;
+    int MinHits = 0;
 };
 
 // The legend names this many layers and counts the rest.

@@ -87,26 +87,26 @@ std::vector<TLayer> LayersOfStudy(const TStudyResult& result) {
             const TStudyPivot& pivot = result.Study.Pivots[static_cast<std::size_t>(hit.Pivot)];
             at = static_cast<int>(layers.size());
             TLayer layer;
-            layer.pivot = QString::fromStdString(pivot.Name);
-            layer.cycleSet = QString::fromStdString(pivot.Cycles[static_cast<std::size_t>(hit.CycleSet)].Name);
+            layer.Pivot = QString::fromStdString(pivot.Name);
+            layer.CycleSet = QString::fromStdString(pivot.Cycles[static_cast<std::size_t>(hit.CycleSet)].Name);
             layers.push_back(std::move(layer));
         }
         TLayer& layer = layers[static_cast<std::size_t>(at)];
-        ++layer.totalLines;
-        if (layer.lines.size() < kMaxLayerLines)
-            layer.lines.push_back({hit.Cycle, QString::fromStdString(hit.Label), hit.Value});
+        ++layer.TotalLines;
+        if (layer.Lines.size() < kMaxLayerLines)
+            layer.Lines.push_back({hit.Cycle, QString::fromStdString(hit.Label), hit.Value});
     }
-    for (std::size_t i = 0; i < layers.size(); ++i) layers[i].colour = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < layers.size(); ++i) layers[i].Colour = static_cast<int>(i) + 1;
     return layers;
 }
 
 TClusterStrip StripOfStudy(const TStudyResult& result) {
     TClusterStrip strip;
-    strip.days = result.Days;
-    strip.scores.assign(result.Scores.begin(), result.Scores.end());
-    strip.minHits = result.Study.MinHits;
+    strip.Days = result.Days;
+    strip.Scores.assign(result.Scores.begin(), result.Scores.end());
+    strip.MinHits = result.Study.MinHits;
     for (const TCluster& cluster : result.Clusters)
-        strip.clusters.push_back({result.Days.at(static_cast<std::size_t>(cluster.First)),
+        strip.Clusters.push_back({result.Days.at(static_cast<std::size_t>(cluster.First)),
                                   result.Days.at(static_cast<std::size_t>(cluster.Last)),
                                   result.Days.at(static_cast<std::size_t>(cluster.Peak)), cluster.Score,
                                   cluster.Pivots});
@@ -294,8 +294,8 @@ int TChartWindow::NextColour() const {
     // no other pinned layer has.
     for (int colour = 1;; ++colour) {
         bool taken = false;
-        for (const TLayer& layer : pinned_) taken = taken || layer.colour == colour;
-        for (const TLayer& layer : studyLayers_) taken = taken || layer.colour == colour;
+        for (const TLayer& layer : pinned_) taken = taken || layer.Colour == colour;
+        for (const TLayer& layer : studyLayers_) taken = taken || layer.Colour == colour;
         if (!taken) return colour;
     }
 }
@@ -332,13 +332,13 @@ void TChartWindow::OpenPrices(const QString& path) {
 void TChartWindow::ShowPrices() {
     TBars bars;
     if (prices_) {
-        bars.name = pricesName_;
-        bars.closeOnly = prices_->Series.CloseOnly;
-        bars.bars.reserve(prices_->Series.Bars.size());
+        bars.Name = pricesName_;
+        bars.CloseOnly = prices_->Series.CloseOnly;
+        bars.Bars.reserve(prices_->Series.Bars.size());
         for (const TPriceBar& bar : prices_->Series.Bars)
-            bars.bars.push_back({bar.Time, bar.Open, bar.High, bar.Low, bar.Close});
+            bars.Bars.push_back({bar.Time, bar.Open, bar.High, bar.Low, bar.Close});
         for (const TPivot& pivot : FindPivots(prices_->Series, pivotStrength_))
-            bars.pivots.push_back({pivot.Time, pivot.Kind == TPivotKind::High, pivot.Price});
+            bars.Pivots.push_back({pivot.Time, pivot.Kind == TPivotKind::High, pivot.Price});
     }
     scene_->SetBars(std::move(bars));
 }
@@ -421,8 +421,8 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     result_ = std::move(result);
     studyLayers_ = LayersOfStudy(*result_);
     // Pinned layers keep colours apart from the study's.
-    for (TLayer& layer : pinned_) layer.colour = -1;
-    for (TLayer& layer : pinned_) layer.colour = NextColour();
+    for (TLayer& layer : pinned_) layer.Colour = -1;
+    for (TLayer& layer : pinned_) layer.Colour = NextColour();
     QString summary = QString::fromStdString(ClustersSummaryLine(*result_));
     for (const std::string& warning : result_->Warnings) summary += QLatin1Char('\n') + QString::fromStdString(warning);
     panel_->ShowSummary(summary);
@@ -536,10 +536,10 @@ void TChartWindow::RefreshLiveLayer() {
     if (!calculator_) return;
     const bool wasEmpty = !LiveLayerShown() && pinned_.empty();
     live_ = LayerFromRun(*calculator_->ListBox1Lines());
-    live_.colour = 0;
+    live_.Colour = 0;
     liveShown_ = true;
     Redraw();
-    if (wasEmpty && scene_->Bars().bars.empty()) scene_->ShowAll();
+    if (wasEmpty && scene_->Bars().Bars.empty()) scene_->ShowAll();
     plot_->replot();
     UpdateActions();
 }
@@ -547,7 +547,7 @@ void TChartWindow::RefreshLiveLayer() {
 void TChartWindow::PinLayer() {
     if (!LiveLayerShown()) return;
     TLayer layer = live_;
-    layer.colour = NextColour();
+    layer.Colour = NextColour();
     pinned_.push_back(std::move(layer));
     // The pinned copy stands for the Run until the next one.
     liveShown_ = false;
@@ -571,7 +571,7 @@ void TChartWindow::UnpinAll() {
 void TChartWindow::UseAsStart() {
     const std::optional<std::size_t> chosen = scene_->ChosenBar();
     if (!calculator_ || !chosen) return;
-    const TSerialDateTime value = scene_->Bars().bars.at(*chosen).time;
+    const TSerialDateTime value = scene_->Bars().Bars.at(*chosen).Time;
     calculator_->Edit1->setText(QString::fromStdString(DateTimeToText(value)));
     calculator_->Edit1->setCursorPosition(0);
     calculator_->Button1->click();
@@ -580,11 +580,11 @@ void TChartWindow::UseAsStart() {
 void TChartWindow::AddChosenBarToStudy() {
     const std::optional<std::size_t> chosen = scene_->ChosenBar();
     if (!chosen) return;
-    const TSerialDateTime time = scene_->Bars().bars.at(*chosen).time;
+    const TSerialDateTime time = scene_->Bars().Bars.at(*chosen).Time;
     // A pivot of the price reader on that bar gives its kind.
     std::string kind;
-    for (const TPivotMark& pivot : scene_->Bars().pivots)
-        if (pivot.time == time) kind = pivot.high ? "high" : "low";
+    for (const TPivotMark& pivot : scene_->Bars().Pivots)
+        if (pivot.Time == time) kind = pivot.High ? "high" : "low";
     panel_->AddPivot(time, kind);
     // A study begun on the chart's prices names their file.
     if (panel_->Prices->text().isEmpty() && !pricesPath_.isEmpty()) panel_->Prices->setText(pricesPath_);
@@ -619,31 +619,31 @@ QString TChartWindow::CrosshairText(QPointF pixel) const {
     const TBars& bars = scene_->Bars();
     const std::optional<std::size_t> index = scene_->BarAt(pixel.x());
     const double x = plot_->xAxis->pixelToCoord(pixel.x());
-    const TSerialDateTime at = index ? bars.bars[*index].time : std::floor(scene_->Spacing().DateAt(x));
+    const TSerialDateTime at = index ? bars.Bars[*index].Time : std::floor(scene_->Spacing().DateAt(x));
     // Zoomed out past the years a date can be written in: nothing to tell.
     if (!SplitCalendarDateTime(at)) return {};
     QString text = QString::fromStdString(DateTimeToText(at));
-    if (!bars.pivots.empty()) {
+    if (!bars.Pivots.empty()) {
         // The nearest pivot in time, and how far the point is from it.
-        const TPivotMark* nearest = &bars.pivots.front();
-        for (const TPivotMark& pivot : bars.pivots)
-            if (std::abs(pivot.time - at) < std::abs(nearest->time - at)) nearest = &pivot;
-        const long days = std::lround(std::floor(at) - std::floor(nearest->time));
+        const TPivotMark* nearest = &bars.Pivots.front();
+        for (const TPivotMark& pivot : bars.Pivots)
+            if (std::abs(pivot.Time - at) < std::abs(nearest->Time - at)) nearest = &pivot;
+        const long days = std::lround(std::floor(at) - std::floor(nearest->Time));
         text += QStringLiteral("   %1 days from the %2 of %3")
                     .arg(days)
-                    .arg(nearest->high ? QStringLiteral("high") : QStringLiteral("low"))
-                    .arg(QString::fromStdString(DateTimeToText(nearest->time)));
+                    .arg(nearest->High ? QStringLiteral("high") : QStringLiteral("low"))
+                    .arg(QString::fromStdString(DateTimeToText(nearest->Time)));
         if (scene_->Spacing().CountsSessions()) {
-            const long sessions = std::lround(scene_->Spacing().X(at) - scene_->Spacing().X(nearest->time));
+            const long sessions = std::lround(scene_->Spacing().X(at) - scene_->Spacing().X(nearest->Time));
             text += QStringLiteral(", session %1").arg(sessions);
         }
     }
     if (index) {
-        const TBar& bar = bars.bars[*index];
-        text += bars.closeOnly
-                    ? QStringLiteral("   C %1").arg(PriceText(bar.close))
+        const TBar& bar = bars.Bars[*index];
+        text += bars.CloseOnly
+                    ? QStringLiteral("   C %1").arg(PriceText(bar.Close))
                     : QStringLiteral("   O %1  H %2  L %3  C %4")
-                          .arg(PriceText(bar.open), PriceText(bar.high), PriceText(bar.low), PriceText(bar.close));
+                          .arg(PriceText(bar.Open), PriceText(bar.High), PriceText(bar.Low), PriceText(bar.Close));
     }
     return text;
 }

@@ -56,7 +56,7 @@ public:
     // The layers drawn: the live one (when its Run has lines and it is not
     // the one just pinned), then the pinned ones, oldest first.
     const std::vector<TLayer>& PinnedLayers() const { return pinned_; }
-    bool LiveLayerShown() const { return liveShown_ && !live_.lines.empty(); }
+    bool LiveLayerShown() const { return liveShown_ && !live_.Lines.empty(); }
 
     // Opens a study (a JSON document) or a price file, told apart by their
     // content. A file that cannot be read changes nothing.
