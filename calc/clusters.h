@@ -130,7 +130,7 @@ std::string StudyToJson(const TStudy& study);
 std::string StudyDateText(TSerialDateTime value);
 
 // The crowding warning's line, e.g. "Warning: the average day scores 1.75,
-// half of minHits 3 or more: clusters this wide can come from chance."
+// half of minHits 3 or more: clusters this dense can come from chance alone."
 std::string CrowdingWarning(double averageScore, int32_t minHits);
 
 }  // namespace horavant
