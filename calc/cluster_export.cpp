@@ -36,72 +36,36 @@ void WriteText(TOutputBuffer& out, const TStudyResult& r) {
     }
 }
 
-constexpr std::string_view kFields[] = {"cluster", "peak",     "score", "pivots", "first", "last", "pivot",
-                                        "cycleSet", "cycle",  "label", "date",   "value", "counting"};
-
 void WriteRecords(TOutputBuffer& out, TOutputFormat format, const TStudyResult& r) {
-    const bool csv = format == TOutputFormat::Csv;
-    if (csv) {
-        for (std::size_t f = 0; f < std::size(kFields); ++f) {
-            if (f > 0) out.Append(',');
-            out.Append(kFields[f]);
-        }
-        out.Append("\r\n");
-    } else {
-        out.Append("[\n");
-    }
+    TRecordWriter records(out, format,
+                          {{"cluster"}, {"peak"}, {"score"}, {"pivots"}, {"first"}, {"last"}, {"pivot"}, {"cycleSet"},
+                           {"cycle"}, {"label"}, {"date"}, {"value"}, {"counting"}});
+    records.Start();
     const std::string counting = CountingText(r);
-    bool firstRecord = true;
     for (std::size_t n = 0; n < r.Clusters.size(); ++n) {
         const TCluster& c = r.Clusters[n];
+        const std::string peak = StudyDateText(DayAt(r, c.Peak));
+        const std::string first = StudyDateText(DayAt(r, c.First));
+        const std::string last = StudyDateText(DayAt(r, c.Last));
         for (int32_t i = c.FirstHit; i < c.FirstHit + c.HitCount; ++i) {
             const TStudyHit& h = HitAt(r, i);
-            std::size_t field = 0;
-            const auto name = [&] {
-                if (csv) {
-                    if (field > 0) out.Append(',');
-                } else {
-                    out.Append(field == 0 ? "{\"" : ",\"");
-                    out.Append(kFields[field]);
-                    out.Append("\":");
-                }
-                ++field;
-            };
-            const auto text = [&](std::string_view value) {
-                name();
-                if (csv) AppendCsvField(out, value);
-                else AppendJsonString(out, value);
-            };
-            const auto number = [&](int64_t value) {
-                name();
-                out.Append(std::to_string(value));
-            };
-            if (!csv && !firstRecord) out.Append(",\n");
-            firstRecord = false;
-            number(static_cast<int64_t>(n) + 1);
-            text(StudyDateText(DayAt(r, c.Peak)));
-            number(c.Score);
-            number(c.Pivots);
-            text(StudyDateText(DayAt(r, c.First)));
-            text(StudyDateText(DayAt(r, c.Last)));
-            text(PivotOf(r, h).Name);
-            text(SetOf(r, h).Name);
-            number(h.Cycle);
-            text(h.Label);
-            text(StudyDateText(DayAt(r, h.Day)));
-            name();
-            if (csv) {
-                AppendIsoDateTime(out, h.Value);
-            } else {
-                out.Append('"');
-                AppendIsoDateTime(out, h.Value);
-                out.Append('"');
-            }
-            text(counting);
-            out.Append(csv ? "\r\n" : "}");
+            records.Whole(static_cast<int64_t>(n) + 1);
+            records.Text(peak);
+            records.Whole(c.Score);
+            records.Whole(c.Pivots);
+            records.Text(first);
+            records.Text(last);
+            records.Text(PivotOf(r, h).Name);
+            records.Text(SetOf(r, h).Name);
+            records.Whole(h.Cycle);
+            records.Text(h.Label);
+            records.Text(StudyDateText(DayAt(r, h.Day)));
+            records.Iso(h.Value, TIsoPrecision::Milliseconds);
+            records.Text(counting);
+            records.EndRecord();
         }
     }
-    if (!csv) out.Append(firstRecord ? "]\n" : "\n]\n");
+    records.Finish();
 }
 
 void WriteCalendar(TOutputBuffer& out, const TStudyResult& r, std::string_view stampUtc) {

@@ -125,11 +125,12 @@ std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayC
 // The study as a normalised JSON document, every field written.
 std::string StudyToJson(const TStudy& study);
 
-// YYYY-MM-DD of a whole serial day; YYYY-MM-DDTHH:MM:SS when it has a time.
+// YYYY-MM-DD of a whole serial day; YYYY-MM-DDTHH:MM:SS when it has a time;
+// "" outside the years 1 to 9999.
 std::string StudyDateText(TSerialDateTime value);
 
 // The crowding warning's line, e.g. "Warning: the average day scores 1.75,
-// half of minHits 3 or more: clusters this wide can come from chance."
+// half of minHits 3 or more: clusters this dense can come from chance alone."
 std::string CrowdingWarning(double averageScore, int32_t minHits);
 
 }  // namespace horavant

@@ -431,14 +431,11 @@ std::filesystem::path StudyPath(const TStudy& study, const std::string& path) {
 }
 
 std::string StudyDateText(TSerialDateTime value) {
-    const TDecodedDateTime p = SplitSerialDateTime(value);
-    char text[64];
-    if (p.Hour == 0 && p.Minute == 0 && p.Second == 0)
-        std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{p.Year}, unsigned{p.Month}, unsigned{p.Day});
-    else
-        std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned{p.Year}, unsigned{p.Month},
-                      unsigned{p.Day}, unsigned{p.Hour}, unsigned{p.Minute}, unsigned{p.Second});
-    return text;
+    const std::optional<TDecodedDateTime> p = SplitCalendarDateTime(value);
+    if (!p) return {};
+    const bool midnight = p->Hour == 0 && p->Minute == 0 && p->Second == 0;
+    char text[kIsoDateTimeRoom];
+    return {text, WriteIsoDateTime(text, *p, midnight ? TIsoPrecision::Date : TIsoPrecision::Seconds)};
 }
 
 std::string StudyToJson(const TStudy& study) {
