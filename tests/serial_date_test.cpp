@@ -151,7 +151,9 @@ TEST(CalendarDayOf, AgreesWithTheSplit) {
         const auto parts = SplitCalendarDateTime(v);
         const auto day = CalendarDayOf(v);
         ASSERT_EQ(day.has_value(), parts.has_value()) << v;
-        if (parts) ASSERT_EQ(*day, *SerialFromCalendarDate(parts->Year, parts->Month, parts->Day)) << v;
+        if (parts) {
+            ASSERT_EQ(*day, *SerialFromCalendarDate(parts->Year, parts->Month, parts->Day)) << v;
+        }
     }
 }
 
