@@ -150,13 +150,14 @@ std::vector<TSerialDateTime> PivotStarts(const TStudy& s) {
                                                                        : TPivotKinds::Both;
         const std::vector<TPivot> found = FindPivots(*prices, pivot.Strength, kinds);
         const std::size_t k = static_cast<std::size_t>(pivot.PricePivot);
-        if (k > found.size())
+        const std::optional<TPivot> chosen = RecentPivot(found, k);
+        if (!chosen)
             throw EConvertError(s.FileName + ": /pivots/" + std::to_string(i) + "/pivot: the price file has " +
                                 std::to_string(found.size()) +
                                 (kinds == TPivotKinds::Both ? "" : kinds == TPivotKinds::High ? " high" : " low") +
                                 (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
                                 std::to_string(pivot.Strength) + ", not " + std::to_string(k));
-        starts.push_back(found[found.size() - k].Time);
+        starts.push_back(chosen->Time);
     }
     return starts;
 }

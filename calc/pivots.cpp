@@ -40,4 +40,9 @@ std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength, TPivotK
 
 const char* PivotKindName(TPivotKind kind) { return kind == TPivotKind::High ? "high" : "low"; }
 
+std::optional<TPivot> RecentPivot(const std::vector<TPivot>& pivots, std::size_t k) {
+    if (k < 1 || k > pivots.size()) return std::nullopt;
+    return pivots[pivots.size() - k];
+}
+
 }  // namespace horavant

@@ -4,6 +4,7 @@
 // it; a swing low likewise with Low. The first and last N bars cannot be
 // confirmed and are never pivots. A close-only series has High = Low = Close.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "prices.h"
@@ -31,6 +32,10 @@ struct TPivot {
 // outside 1 to 100.
 std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength = kDefaultPivotStrength,
                                TPivotKinds kinds = TPivotKinds::Both);
+
+// The k-th most recent of the pivots (1 is the latest), or nothing when
+// there are fewer than k.
+std::optional<TPivot> RecentPivot(const std::vector<TPivot>& pivots, std::size_t k);
 
 // "high" or "low".
 const char* PivotKindName(TPivotKind kind);

@@ -9,8 +9,6 @@
 namespace horavant {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
 // A volume is a count: written whole, without an exponent, when it is one.
 bool IsWholeCount(double value) {
     return value >= 0 && value < 9007199254740992.0 && value == static_cast<double>(static_cast<int64_t>(value));

@@ -38,11 +38,12 @@ std::string StartPivotText(const TCommandLine& line) {
     const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
     const std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
     const std::size_t k = static_cast<std::size_t>(*line.StartPivot);
-    if (k > pivots.size())
+    const std::optional<TPivot> chosen = RecentPivot(pivots, k);
+    if (!chosen)
         throw EConvertError(*line.Prices + ": --start-pivot " + std::to_string(k) + ", but only " +
                             std::to_string(pivots.size()) + (pivots.size() == 1 ? " pivot" : " pivots") +
                             " of strength " + std::to_string(line.Strength));
-    return DateTimeToText(pivots[pivots.size() - k].Time);
+    return DateTimeToText(chosen->Time);
 }
 
 }  // namespace horavant::cli
