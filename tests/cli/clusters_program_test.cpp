@@ -13,16 +13,6 @@ namespace {
 
 const std::string kStudies = HORAVANT_STUDY_FIXTURES;
 
-struct TCase {
-    std::string name;
-    std::vector<std::string> args;
-    std::string out;
-    std::string err;
-    int status;
-};
-
-std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.name; }
-
 class ClustersProgram : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(ClustersProgram, OutputErrorAndStatus) {

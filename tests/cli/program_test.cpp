@@ -13,16 +13,6 @@
 namespace horavant::cli::testing {
 namespace {
 
-struct TCase {
-    std::string name;
-    std::vector<std::string> args;
-    std::string out;
-    std::string err;
-    int status;
-};
-
-std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.name; }
-
 const std::string kExample1 =
     "Starting Date:  3/24/2000\n"
     "1      3/25/2000\n2      3/26/2000\n3      3/27/2000\n4      3/28/2000\n5      3/29/2000\n"

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built horavant-cli as its own process and collects what it wrote.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ struct TRunOptions {
     // Standard output goes to this file instead of being collected, when set.
     std::string outputPath;
 };
+
+// One run of the program in a table of cases: its arguments and what it
+// should write and return.
+struct TCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.name; }
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});
 

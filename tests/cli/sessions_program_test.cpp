@@ -15,16 +15,8 @@
 namespace horavant::cli::testing {
 namespace {
 
-struct TCase {
-    std::string name;
-    std::vector<std::string> args;  // "{dir}" stands for the folder of the holiday files
-    std::string out;
-    std::string err;  // for status 2 the start of the message
-    int status;
-};
-
-std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.name; }
-
+// In the cases, "{dir}" stands for the folder of the holiday files, and for
+// status 2 the expected message is its start.
 // Per process: ctest runs the cases as parallel processes.
 const std::string kDir = ::testing::TempDir() + "horavant_sessions_test_" + std::to_string(getpid());
 
