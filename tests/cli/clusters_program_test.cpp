@@ -15,15 +15,7 @@ const std::string kStudies = HORAVANT_STUDY_FIXTURES;
 
 class ClustersProgram : public ::testing::TestWithParam<TCase> {};
 
-TEST_P(ClustersProgram, OutputErrorAndStatus) {
-    const TCase& c = GetParam();
-    const TRunResult r = RunCli(c.args);
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-}
+TEST_P(ClustersProgram, OutputErrorAndStatus) { ExpectOutcome(RunCli(GetParam().args), GetParam()); }
 
 // A user's closure on Friday 27 November 2026 moves the day hit of that date
 // to Monday the 30th; eight sessions from Monday the 23rd skip it too.

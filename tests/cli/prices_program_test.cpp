@@ -13,26 +13,9 @@ namespace {
 const std::string kDir = HORAVANT_PRICE_FIXTURES;
 const std::string kYahoo = kDir + "/yahoo.csv";
 
-struct TPriceCase {
-    std::string name;
-    std::vector<std::string> args;
-    std::string out;
-    std::string err;  // the first line of standard error
-    int status;
-};
+class PriceProgramCase : public ::testing::TestWithParam<TCase> {};
 
-std::ostream& operator<<(std::ostream& os, const TPriceCase& c) { return os << c.name; }
-
-class PriceProgramCase : public ::testing::TestWithParam<TPriceCase> {};
-
-TEST_P(PriceProgramCase, OutputErrorAndStatus) {
-    const TPriceCase& c = GetParam();
-    const TRunResult r = RunCli(c.args);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + (r.err.empty() ? 0 : 1)), c.err);
-}
+TEST_P(PriceProgramCase, OutputErrorAndStatus) { ExpectOutcome(RunCli(GetParam().args), GetParam()); }
 
 // The swing highs and lows of yahoo.csv, worked out by hand from its highs and lows.
 const std::string kPivots2 =
@@ -41,48 +24,48 @@ const std::string kPivots2 =
 INSTANTIATE_TEST_SUITE_P(
     Table, PriceProgramCase,
     ::testing::Values(
-        TPriceCase{"Pivots", {"pivots", "--prices", kYahoo, "--strength", "2"}, kPivots2, "", 0},
-        TPriceCase{"PivotsDefaultStrength", {"pivots", "--prices", kYahoo},
+        TCase{"Pivots", {"pivots", "--prices", kYahoo, "--strength", "2"}, kPivots2, "", 0},
+        TCase{"PivotsDefaultStrength", {"pivots", "--prices", kYahoo},
                    "2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n", "", 0},
-        TPriceCase{"PivotsHighs", {"pivots", "--prices", kYahoo, "--strength", "2", "--kind", "high"},
+        TCase{"PivotsHighs", {"pivots", "--prices", kYahoo, "--strength", "2", "--kind", "high"},
                    "2024-01-08\thigh\t106.77\n2024-01-26\thigh\t108.27\n", "", 0},
-        TPriceCase{"PivotsRangeTakesTheWholeLastDay",
+        TCase{"PivotsRangeTakesTheWholeLastDay",
                    {"pivots", "--prices", kYahoo, "--strength", "2", "--from", "2024-01-18", "--to", "2024-01-26"},
                    "2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n", "", 0},
-        TPriceCase{"PivotsRangeWithATime",
+        TCase{"PivotsRangeWithATime",
                    {"pivots", "--prices", kYahoo, "--strength", "2", "--from", "2024-01-18T00:01", "--to",
                     "2024-01-26T00:00"},
                    "2024-01-26\thigh\t108.27\n", "", 0},
-        TPriceCase{"PivotsCsv", {"pivots", "--prices", kYahoo, "--output", "csv"},
+        TCase{"PivotsCsv", {"pivots", "--prices", kYahoo, "--output", "csv"},
                    "time,kind,price,strength\r\n2024-01-18,low,93.77,5\r\n2024-01-26,high,108.27,5\r\n", "", 0},
-        TPriceCase{"PivotsJson", {"pivots", "--prices", kYahoo, "--kind", "low", "--output", "json"},
+        TCase{"PivotsJson", {"pivots", "--prices", kYahoo, "--kind", "low", "--output", "json"},
                    "[\n{\"time\":\"2024-01-18\",\"serial\":45309,\"kind\":\"low\",\"price\":93.77,\"strength\":5}\n]\n",
                    "", 0},
-        TPriceCase{"PivotsIntraday", {"pivots", "--prices", kDir + "/yfinance_hourly.csv", "--strength", "1"},
+        TCase{"PivotsIntraday", {"pivots", "--prices", kDir + "/yfinance_hourly.csv", "--strength", "1"},
                    "2024-03-08T13:30:00\thigh\t106.77\n", "", 0},
-        TPriceCase{"ProjectFromTheLatestPivot",
+        TCase{"ProjectFromTheLatestPivot",
                    {"project", "--start-pivot", "1", "--prices", kYahoo, "--count", "2", "--unit", "weeks"},
                    "Starting Date:  1/26/2024\n1      2/2/2024\n2      2/9/2024\n", "", 0},
-        TPriceCase{"ShiftFromTheSecondHigh",
+        TCase{"ShiftFromTheSecondHigh",
                    {"shift", "--start-pivot", "2", "--prices", kYahoo, "--strength", "2", "--kind", "high",
                     "--amount", "10"},
                    "1/18/2024\n", "", 0},
-        TPriceCase{"TooFewPivots", {"project", "--start-pivot", "3", "--prices", kYahoo},
+        TCase{"TooFewPivots", {"project", "--start-pivot", "3", "--prices", kYahoo},
                    "", kYahoo + ": --start-pivot 3, but only 2 pivots of strength 5.\n", 1},
-        TPriceCase{"BadFile", {"pivots", "--prices", kDir + "/missing.csv"}, "",
+        TCase{"BadFile", {"pivots", "--prices", kDir + "/missing.csv"}, "",
                    "Cannot open " + kDir + "/missing.csv: No such file or directory.\n", 1},
-        TPriceCase{"MissingPrices", {"pivots"}, "", "horavant-cli: missing --prices FILE\n", 2},
-        TPriceCase{"StrengthOutOfRange", {"pivots", "--prices", kYahoo, "--strength", "101"}, "",
+        TCase{"MissingPrices", {"pivots"}, "", "horavant-cli: missing --prices FILE\n", 2},
+        TCase{"StrengthOutOfRange", {"pivots", "--prices", kYahoo, "--strength", "101"}, "",
                    "horavant-cli: --strength '101' is not from 1 to 100\n", 2},
-        TPriceCase{"UnknownKind", {"pivots", "--prices", kYahoo, "--kind", "peak"}, "",
+        TCase{"UnknownKind", {"pivots", "--prices", kYahoo, "--kind", "peak"}, "",
                    "horavant-cli: unknown kind 'peak' (high, low or both)\n", 2},
-        TPriceCase{"BadFromDate", {"pivots", "--prices", kYahoo, "--from", "1/2/2024"}, "",
+        TCase{"BadFromDate", {"pivots", "--prices", kYahoo, "--from", "1/2/2024"}, "",
                    "horavant-cli: --from '1/2/2024' is not YYYY-MM-DD[THH:MM[:SS]]\n", 2},
-        TPriceCase{"StartPivotWithoutPrices", {"project", "--start-pivot", "1"}, "",
+        TCase{"StartPivotWithoutPrices", {"project", "--start-pivot", "1"}, "",
                    "horavant-cli: --start-pivot needs --prices FILE\n", 2},
-        TPriceCase{"StartAndStartPivot", {"shift", "--start-pivot", "1", "--prices", kYahoo, "--start", "1/2/2024"},
+        TCase{"StartAndStartPivot", {"shift", "--start-pivot", "1", "--prices", kYahoo, "--start", "1/2/2024"},
                    "", "horavant-cli: --start and --start-pivot cannot both be given\n", 2},
-        TPriceCase{"BadStartPivot", {"project", "--start-pivot", "0", "--prices", kYahoo}, "",
+        TCase{"BadStartPivot", {"project", "--start-pivot", "0", "--prices", kYahoo}, "",
                    "horavant-cli: --start-pivot '0' is not a whole number from 1\n", 2}),
     [](const auto& info) { return info.param.name; });
 

@@ -43,21 +43,7 @@ const char kProjectUsage[] = "usage: horavant-cli project";
 
 class ProgramCase : public ::testing::TestWithParam<TCase> {};
 
-TEST_P(ProgramCase, OutputErrorAndStatus) {
-    const TCase& c = GetParam();
-    const TRunResult r = RunCli(c.args);
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    if (c.status == 2) {
-        // A usage error: the problem, then the usage of the command.
-        EXPECT_TRUE(r.err.starts_with("horavant-cli: " + c.err + "\n")) << r.err;
-        EXPECT_NE(r.err.find("usage: horavant-cli"), std::string::npos) << r.err;
-    } else {
-        EXPECT_EQ(r.err, c.err);
-    }
-}
+TEST_P(ProgramCase, OutputErrorAndStatus) { ExpectOutcome(RunCli(GetParam().args), GetParam()); }
 
 const TCase kCases[] = {
     // Every command with its defaults, under a fixed clock.
@@ -231,22 +217,24 @@ const TCase kCases[] = {
     {"CountMessageWithALineBreakKeepsIt", {"count", "a\nb"}, "", "'a\nb' is not a valid integer value.\n", 1},
 
     // Help and usage errors (the message, then the command's usage).
-    {"NoCommand", {}, "", "no command given", 2},
-    {"UnknownCommand", {"run"}, "", "unknown command 'run'", 2},
-    {"UnknownOption", {"project", "--colour"}, "", "unknown option '--colour'", 2},
-    {"OptionOfAnotherCommand", {"project", "--end", "x"}, "", "unknown option '--end'", 2},
-    {"NowAfterTheCommand", {"diff", "--now", "2026-06-15"}, "", "unknown option '--now'", 2},
-    {"MissingValue", {"project", "--count"}, "", "--count needs a value", 2},
-    {"BadUnit", {"shift", "--unit", "years"}, "", "unknown unit 'years' (minutes, hours, days, weeks, months, other or sessions)",
-     2},
-    {"BadOutput", {"diff", "--output", "xml"}, "", "unknown output format 'xml' (text, csv or json)", 2},
-    {"StepHasNoCsv", {"step", "--output", "csv"}, "", "unknown option '--output'", 2},
-    {"BadNow", {"--now", "2026-06-15 09:30", "diff"}, "", "--now '2026-06-15 09:30' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]",
-     2},
-    {"MissingText", {"parse"}, "", "missing TEXT", 2},
-    {"TwoTexts", {"count", "1", "2"}, "", "more than one text given ('2')", 2},
-    {"BadSerial", {"format", "36609,75"}, "", "SERIAL '36609,75' is not a decimal number such as 36609.75", 2},
-    {"StrayArgument", {"diff", "--", "3/24/2000"}, "", "unexpected argument '3/24/2000'", 2},
+    {"NoCommand", {}, "", "horavant-cli: no command given\n", 2},
+    {"UnknownCommand", {"run"}, "", "horavant-cli: unknown command 'run'\n", 2},
+    {"UnknownOption", {"project", "--colour"}, "", "horavant-cli: unknown option '--colour'\n", 2},
+    {"OptionOfAnotherCommand", {"project", "--end", "x"}, "", "horavant-cli: unknown option '--end'\n", 2},
+    {"NowAfterTheCommand", {"diff", "--now", "2026-06-15"}, "", "horavant-cli: unknown option '--now'\n", 2},
+    {"MissingValue", {"project", "--count"}, "", "horavant-cli: --count needs a value\n", 2},
+    {"BadUnit", {"shift", "--unit", "years"}, "",
+     "horavant-cli: unknown unit 'years' (minutes, hours, days, weeks, months, other or sessions)\n", 2},
+    {"BadOutput", {"diff", "--output", "xml"}, "",
+     "horavant-cli: unknown output format 'xml' (text, csv or json)\n", 2},
+    {"StepHasNoCsv", {"step", "--output", "csv"}, "", "horavant-cli: unknown option '--output'\n", 2},
+    {"BadNow", {"--now", "2026-06-15 09:30", "diff"}, "",
+     "horavant-cli: --now '2026-06-15 09:30' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]\n", 2},
+    {"MissingText", {"parse"}, "", "horavant-cli: missing TEXT\n", 2},
+    {"TwoTexts", {"count", "1", "2"}, "", "horavant-cli: more than one text given ('2')\n", 2},
+    {"BadSerial", {"format", "36609,75"}, "",
+     "horavant-cli: SERIAL '36609,75' is not a decimal number such as 36609.75\n", 2},
+    {"StrayArgument", {"diff", "--", "3/24/2000"}, "", "horavant-cli: unexpected argument '3/24/2000'\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramCase, ::testing::ValuesIn(kCases),

@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -106,6 +108,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+void ExpectOutcome(const TRunResult& r, const TCase& c) {
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    if (c.status == 2) {
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        EXPECT_NE(r.err.find("usage: horavant-cli"), std::string::npos) << r.err;
+    } else {
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 }  // namespace horavant::cli::testing

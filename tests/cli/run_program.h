@@ -38,6 +38,11 @@ inline std::ostream& operator<<(std::ostream& os, const TCase& c) { return os <<
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});
 
+// Checks a run against its case: it exited by itself with the case's status
+// and wrote the case's standard output and standard error. A usage error
+// (status 2) goes on with the usage of the command after the case's text.
+void ExpectOutcome(const TRunResult& r, const TCase& c);
+
 // The text split at each "\n"; a last line without "\n" counts too.
 std::vector<std::string> SplitLines(const std::string& text);
 

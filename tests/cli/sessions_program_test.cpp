@@ -33,28 +33,19 @@ protected:
     static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
 };
 
-std::vector<std::string> WithDir(std::vector<std::string> args) {
-    for (std::string& a : args) {
-        if (const auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, kDir);
-    }
-    return args;
+// The case with kDir in place of "{dir}" in its arguments and its message.
+TCase WithDir(TCase c) {
+    const auto place = [](std::string& text) {
+        if (const auto at = text.find("{dir}"); at != std::string::npos) text.replace(at, 5, kDir);
+    };
+    for (std::string& a : c.args) place(a);
+    place(c.err);
+    return c;
 }
 
 TEST_P(SessionsProgram, OutputErrorAndStatus) {
-    const TCase& c = GetParam();
-    const TRunResult r = RunCli(WithDir(c.args));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    std::string err = c.err;
-    if (const auto at = err.find("{dir}"); at != std::string::npos) err.replace(at, 5, kDir);
-    if (c.status == 2) {
-        EXPECT_TRUE(r.err.starts_with("horavant-cli: " + err)) << r.err;
-        EXPECT_NE(r.err.find("usage: horavant-cli"), std::string::npos) << r.err;
-    } else {
-        EXPECT_EQ(r.err, err);
-    }
+    const TCase c = WithDir(GetParam());
+    ExpectOutcome(RunCli(c.args), c);
 }
 
 // 12/20/2024 to 1/10/2025.
@@ -202,25 +193,27 @@ const TCase kCases[] = {
      0},
 
     // Usage errors.
-    {"SessionsUnitNeedsACalendar", {"project", "--unit", "sessions"}, "", "--unit sessions needs --calendar CODE", 2},
+    {"SessionsUnitNeedsACalendar", {"project", "--unit", "sessions"}, "",
+     "horavant-cli: --unit sessions needs --calendar CODE\n", 2},
     {"ShiftSessionsNeedsACalendar", {"shift", "--unit", "sessions", "--amount", "2"}, "",
-     "--unit sessions needs --calendar CODE", 2},
-    {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "", "--calendar needs --unit sessions", 2},
+     "horavant-cli: --unit sessions needs --calendar CODE\n", 2},
+    {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "",
+     "horavant-cli: --calendar needs --unit sessions\n", 2},
     {"UnknownCalendar", {"diff", "--calendar", "NYSE"}, "",
-     "unknown calendar 'NYSE' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)", 2},
+     "horavant-cli: unknown calendar 'NYSE' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)\n", 2},
     {"BadFirstDay", {"project", "--unit", "sessions", "--calendar", "XNYS", "--first-day", "2"}, "",
-     "--first-day '2' is not 0 or 1", 2},
+     "horavant-cli: --first-day '2' is not 0 or 1\n", 2},
     {"SessionsNeedsDates", {"sessions", "--calendar", "XNYS", "--from", "2024-01-01"}, "",
-     "missing --from DATE or --to DATE", 2},
+     "horavant-cli: missing --from DATE or --to DATE\n", 2},
     {"HolidaysNeedsACalendar", {"holidays", "--from", "2024-01-01", "--to", "2024-12-31"}, "",
-     "missing --calendar CODE", 2},
+     "horavant-cli: missing --calendar CODE\n", 2},
     {"SessionsDateIsIso", {"sessions", "--calendar", "XNYS", "--from", "1/1/2024", "--to", "2024-12-31"}, "",
-     "--from '1/1/2024' is not a date YYYY-MM-DD", 2},
+     "horavant-cli: --from '1/1/2024' is not a date YYYY-MM-DD\n", 2},
     {"SessionsFromAfterTo", {"sessions", "--calendar", "XNYS", "--from", "2024-12-31", "--to", "2024-01-01"}, "",
-     "--from comes after --to", 2},
+     "horavant-cli: --from comes after --to\n", 2},
     {"SessionsNoIcs",
      {"sessions", "--calendar", "XNYS", "--from", "2024-01-01", "--to", "2024-01-31", "--output", "ics"}, "",
-     "output format 'ics' is for project and clusters only", 2},
+     "horavant-cli: output format 'ics' is for project and clusters only (text, csv or json)\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionsProgram, ::testing::ValuesIn(kCases),
