@@ -1,4 +1,7 @@
 #include "calendars.h"
+#include "iso_date.h"
+#include "holiday_files.h"
+#include "session_cycles.h"
 
 #include <cmath>
 #include <cstdio>
