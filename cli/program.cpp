@@ -20,7 +20,10 @@
 #include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
+#include "session_hours_records.h"
 #include "session_records.h"
+#include "trading_commands.h"
+#include "trading_time.h"
 
 namespace horavant::cli {
 namespace {
@@ -52,9 +55,9 @@ TTradingCalendar CalendarOf(const TCommandLine& line) {
 
 TFirstDay FirstDayOf(const TCommandLine& line) { return line.FirstDay.value_or(TFirstDay::Zero); }
 
-void AppendConventionLine(TOutputBuffer& out, const TTradingCalendar& calendar, TFirstDay first) {
+void AppendConventionLine(TOutputBuffer& out, std::string_view convention) {
     out.Append("Calendar: ");
-    out.Append(CountingConventionText(calendar, first));
+    out.Append(convention);
     out.Append('\n');
 }
 
@@ -64,12 +67,12 @@ void AppendConventionLine(TOutputBuffer& out, const TTradingCalendar& calendar, 
 class TSessionProjectionLines : public TCycleList {
 public:
     TSessionProjectionLines(TCycleList& next, TOutputBuffer* textOut, const TTradingCalendar& calendar,
-                            TFirstDay first)
-        : next_(next), textOut_(textOut), calendar_(calendar), first_(first) {}
+                            std::string_view convention)
+        : next_(next), textOut_(textOut), calendar_(calendar), convention_(convention) {}
     void Clear() override { next_.Clear(); }
     void Append(const TCycleLine& line) override {
         next_.Append(line);
-        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
+        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, convention_);
         const TSerialDay day = DayOf(line.Value);
         low_ = std::min(low_, day);
         high_ = std::max(high_, day);
@@ -80,7 +83,7 @@ private:
     TCycleList& next_;
     TOutputBuffer* textOut_;
     const TTradingCalendar& calendar_;
-    TFirstDay first_;
+    std::string_view convention_;
     TSerialDay low_ = INT64_MAX, high_ = INT64_MIN;
 };
 
@@ -97,6 +100,7 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     inputs.SquareRoots = line.SquareRoots;
     inputs.KeywordText = line.Tangent ? kTangentKeyword : "";
     std::optional<TTradingCalendar> sessions;
+    std::optional<TTradingTime> tradingTime;
     std::string convention;
     if (line.SessionsUnit) {
         sessions = CalendarOf(line);
@@ -104,11 +108,18 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         inputs.FirstDay = FirstDayOf(line);
         convention = CountingConventionText(*sessions, inputs.FirstDay);
     }
+    if (line.TradingUnit) {
+        sessions = CalendarOf(line);
+        tradingTime.emplace(*sessions);
+        inputs.TradingTime = &*tradingTime;
+        inputs.TradingUnit = *line.TradingUnit;
+        convention = TradingConventionText(*tradingTime, *line.TradingUnit);
+    }
     // A projection in sessions goes through the lines that state the
     // counting and watch the coverage; one in days straight to its writer.
     const auto project = [&](TCycleList& list, TOutputBuffer* textOut) {
         if (!sessions) return RunCycleProjection(inputs, list);
-        TSessionProjectionLines lines(list, textOut, *sessions, inputs.FirstDay);
+        TSessionProjectionLines lines(list, textOut, *sessions, convention);
         RunCycleProjection(inputs, lines);
         warning = lines.CoverageWarning();
     };
@@ -142,7 +153,9 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
     const TDiffInputs inputs = DiffInputsOf(line);
     TIntervalWriter writer(out, line.Output);
     RunDiff(inputs, writer);
-    if (line.Calendar || line.HolidaysFile || line.FirstDay) {
+    if (line.TradingUnit) {
+        warning = AppendTradingTimeBetween(line, CalendarOf(line), inputs, writer);
+    } else if (line.Calendar || line.HolidaysFile || line.FirstDay) {
         // The sessions between the two dates follow the twelve lines.
         const TTradingCalendar calendar = CalendarOf(line);
         const TFirstDay first = FirstDayOf(line);
@@ -214,7 +227,7 @@ void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string&
     if (line.Output == TOutputFormat::Text) {
         out.Append(DateTimeToText(value));
         out.Append('\n');
-        AppendConventionLine(out, calendar, first);
+        AppendConventionLine(out, convention);
     } else {
         WriteShiftRecord(out, line.Output, DateTimeToText(value), value, convention);
     }
@@ -223,6 +236,7 @@ void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string&
 
 void RunShiftCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     if (line.SessionsUnit) return RunShiftSessions(line, out, warning);
+    if (line.TradingUnit) return RunShiftTradingTime(line, CalendarOf(line), out, warning);
     TShiftInputs inputs;
     inputs.Add = !line.Sub;
     inputs.Sub = line.Sub;
@@ -246,7 +260,9 @@ void AppendLine(TOutputBuffer& out, std::string_view text) {
 // The sessions or the closed weekdays from --from to --to.
 void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TTradingCalendar calendar = CalendarOf(line);
-    if (line.Command == TCommand::Sessions) {
+    if (line.Command == TCommand::Sessions && line.Hours) {
+        WriteSessionHoursList(out, line.Output, calendar, *line.SessionFrom, *line.SessionTo);
+    } else if (line.Command == TCommand::Sessions) {
         WriteSessionList(out, line.Output, calendar.SessionsIn(*line.SessionFrom, *line.SessionTo));
     } else {
         WriteHolidayList(out, line.Output, calendar.HolidaysBetween(*line.SessionFrom, *line.SessionTo));

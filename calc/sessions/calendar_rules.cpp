@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "iso_date.h"
 #include "serial_date.h"
+#include "session_hours.h"
 
 namespace horavant {
 namespace {
@@ -113,6 +114,13 @@ public:
             calendar_->SetCoverage(*firstYear_, *lastYear_);
         }
         calendar_->AddHolidays(holidays);
+        if (!hours_.Empty()) {
+            try {
+                calendar_->SetSessionHours(std::make_shared<const TSessionHours>(hours_.Build(*calendar_)));
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
+        }
         return std::move(*calendar_);
     }
 
@@ -149,6 +157,12 @@ private:
             if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
                 Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
             calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
+        } else if (TSessionHoursReader::IsHoursKey(key)) {
+            try {
+                hours_.ReadLine(key, value);
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
         } else {
             Fail("unknown key \"" + std::string(key) + "\"");
         }
@@ -296,6 +310,7 @@ private:
     std::optional<int> firstYear_, lastYear_;
     std::vector<TRecurring> rules_;
     std::vector<THoliday> closures_;
+    TSessionHoursReader hours_;
 };
 
 }  // namespace
