@@ -1,17 +1,13 @@
 #include "prices.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
 #include "errors.h"
+#include "file_input.h"
 #include "line_splitter.h"
 #include "price_fields.h"
 #include "text_helpers.h"
@@ -346,25 +342,10 @@ TPriceFile ReadPriceText(std::string_view text, std::string_view fileName, const
 }
 
 TPriceFile ReadPriceFile(const std::string& path, const TRegionalFormats& formats) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EConvertError("Cannot open " + path + ": " + std::strerror(errno));
-    struct TCloser {
-        int fd;
-        ~TCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    const std::size_t expected = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    TFileInput input(path, "the price file");
     TPriceReader reader(path, formats);
     std::vector<char> chunk(1 << 20);
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EConvertError("Cannot read " + path + ": " + std::strerror(errno));
-        }
-        if (n == 0) break;
-        reader.Feed(chunk.data(), static_cast<std::size_t>(n), expected);
-    }
+    while (const std::size_t n = input.Read(chunk.data(), chunk.size())) reader.Feed(chunk.data(), n, input.ExpectedSize());
     return reader.Finish();
 }
 
