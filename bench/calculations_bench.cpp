@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calendars.h"
+#include "session_cycles.h"
 #include "cycles.h"
 #include "interval.h"
 #include "regional.h"

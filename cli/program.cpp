@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "extended.h"
 #include "handlers.h"
+#include "holiday_files.h"
 #include "horavant_version.h"
 #include "ics_writer.h"
 #include "number_text.h"

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "calendars.h"
+#include "iso_date.h"
+#include "holiday_files.h"
 #include "fuzz_support.h"
 
 using namespace horavant;

@@ -2,7 +2,7 @@
 // The results where traders use them: a context menu on ListBox1, ListBox2
 // and Edit8 (Copy, Copy All, Save as CSV..., and on ListBox1 Export to
 // Calendar...), and Ctrl+C on a selected list line. The files are the
-// command line's records (calc/export_records.h, calc/ics_writer.h).
+// command line's records (export_records.h, ics_writer.h).
 #include <QString>
 
 #include <cstddef>

@@ -25,6 +25,7 @@
 
 #include "button.h"
 #include "calendars.h"
+#include "holiday_files.h"
 #include "chart_render.h"
 #include "clock.h"
 #include "cluster_export.h"

@@ -1,0 +1,60 @@
+#pragma once
+// ISO 8601 date-time texts as files and options write them, read the same
+// under every locale: YYYY-MM-DD, optionally THH:MM, :SS and .mmm.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "clock.h"
+#include "serial_date.h"
+#include "text_helpers.h"
+
+namespace horavant {
+
+// The parts of YYYY-MM-DD[THH:MM[:SS[.mmm]]], or nothing for any other text
+// or for a date or time that does not exist (2026-02-29, 24:00).
+std::optional<TLocalTime> ReadIsoDateTime(std::string_view text);
+
+// The serial value of the parts.
+TSerialDateTime SerialFromLocalTime(const TLocalTime& time);
+
+// How much of a date-time an ISO text gives: YYYY-MM-DD, then THH:MM:SS,
+// then .mmm.
+enum class TIsoPrecision { Date, Seconds, Milliseconds };
+inline constexpr std::size_t kIsoDateTimeRoom = 23;
+
+// Writes the parts at p (room for kIsoDateTimeRoom characters) and returns
+// the length. The parts are those of a calendar date (years 1 to 9999).
+// Inline: every record of a written projection has one.
+inline std::size_t WriteIsoDateTime(char* p, const TDecodedDateTime& parts, TIsoPrecision precision) {
+    WriteTwoDigits(p, parts.Year / 100u);
+    WriteTwoDigits(p + 2, parts.Year % 100u);
+    p[4] = '-';
+    WriteTwoDigits(p + 5, parts.Month);
+    p[7] = '-';
+    WriteTwoDigits(p + 8, parts.Day);
+    if (precision == TIsoPrecision::Date) return 10;
+    p[10] = 'T';
+    WriteTwoDigits(p + 11, parts.Hour);
+    p[13] = ':';
+    WriteTwoDigits(p + 14, parts.Minute);
+    p[16] = ':';
+    WriteTwoDigits(p + 17, parts.Second);
+    if (precision == TIsoPrecision::Seconds) return 19;
+    p[19] = '.';
+    p[20] = static_cast<char>('0' + parts.Millisecond / 100u);
+    WriteTwoDigits(p + 21, parts.Millisecond % 100u);
+    return 23;
+}
+
+// The ISO text of a value; "" outside the years 1 to 9999.
+std::string IsoDateTimeText(TSerialDateTime value, TIsoPrecision precision);
+
+// The day of an ISO date YYYY-MM-DD (the whole text, a valid date); nothing
+// otherwise.
+std::optional<TSerialDay> IsoDateDay(std::string_view text);
+// YYYY-MM-DD of a day in the years 1 to 9999.
+std::string IsoDateText(TSerialDay day);
+
+}  // namespace horavant

@@ -1,0 +1,119 @@
+#include "serial_date.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "errors.h"
+#include "extended.h"
+
+namespace horavant {
+
+bool IsLeapYear(unsigned year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+unsigned DaysInMonth(unsigned year, unsigned month) {
+    static constexpr unsigned kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
+}
+
+std::optional<TSerialDateTime> SerialFromCalendarDate(uint16_t year, uint16_t month, uint16_t day) {
+    if (year < kFirstCalendarYear || year > kLastCalendarYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return std::nullopt;
+    int64_t dayOfYear = day;
+    for (unsigned m = 1; m < month; ++m) dayOfYear += DaysInMonth(year, m);
+    const int64_t b = year - 1;
+    return static_cast<double>(365 * b + b / 4 - b / 100 + b / 400 + dayOfYear - kEpochDayNumber);
+}
+
+std::optional<TSerialDateTime> SerialFromClockTime(uint16_t hour, uint16_t minute, uint16_t second,
+                                                   uint16_t millisecond) {
+    if (hour > 23 || minute > 59 || second > 59 || millisecond > 999) return std::nullopt;
+    const int64_t ms = 3'600'000LL * hour + 60'000LL * minute + 1000LL * second + millisecond;
+    return StoreDouble(static_cast<Extended>(ms) / static_cast<Extended>(kMillisecondsPerDay));
+}
+
+TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
+    const int64_t ms = RoundToInt64(static_cast<Extended>(value) * kMillisecondsPerDay);
+    const uint64_t magnitude = ms < 0 ? 0 - static_cast<uint64_t>(ms) : static_cast<uint64_t>(ms);
+    const uint64_t dayMagnitude = magnitude / kMillisecondsPerDay;
+    // The day count is a 32-bit quotient; a larger one cannot be split.
+    if (dayMagnitude >= (uint64_t{1} << 32)) throw EIntOverflow();
+    const int64_t days = ms < 0 ? -static_cast<int64_t>(dayMagnitude) : static_cast<int64_t>(dayMagnitude);
+    // Past this point every quantity is non-negative, and all but the day
+    // number and the era count fit 32 bits: unsigned division by constants
+    // is the cheapest, and gives the same quotients.
+    const uint32_t t = static_cast<uint32_t>(magnitude % kMillisecondsPerDay);
+
+    TDecodedDateTime parts;
+    parts.Hour = static_cast<uint16_t>(t / 3'600'000);
+    parts.Minute = static_cast<uint16_t>((t / 60'000) % 60);
+    parts.Second = static_cast<uint16_t>((t % 60'000) / 1000);
+    parts.Millisecond = static_cast<uint16_t>(t % 1000);
+
+    const int64_t n = days + kEpochDayNumber;
+    if (n <= 0) return parts;
+    parts.DayOfWeek = static_cast<uint16_t>((WeekdayOf(days) + 1) % 7 + 1);
+    const uint64_t beforeDay = static_cast<uint64_t>(n - 1);
+    const uint64_t eras = beforeDay / 146097;  // whole 400-year cycles
+    uint32_t rest = static_cast<uint32_t>(beforeDay - eras * 146097);
+    uint64_t year = 1 + 400 * eras;
+    uint32_t c = rest / 36524;
+    rest %= 36524;
+    if (c == 4) { c = 3; rest += 36524; }
+    year += 100 * c;
+    const uint32_t q = rest / 1461;
+    rest %= 1461;
+    year += 4 * q;
+    uint32_t r = rest / 365;
+    rest %= 365;
+    if (r == 4) { r = 3; rest += 365; }
+    year += r;
+    // The decoded year is a 16-bit number; beyond 65535 it wraps, and the
+    // month is then counted in the wrapped year (day 366 of a year that wraps
+    // to a common one is read as 32 December).
+    parts.Year = static_cast<uint16_t>(year);
+    static constexpr uint16_t kDaysBefore[2][13] = {
+        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+    const uint16_t* before = kDaysBefore[IsLeapYear(parts.Year) ? 1 : 0];
+    unsigned month = rest / 32 + 1;  // at most one month early
+    if (month < 12 && rest >= before[month]) ++month;
+    parts.Month = static_cast<uint16_t>(month);
+    parts.Day = static_cast<uint16_t>(rest - before[month - 1] + 1);
+    return parts;
+}
+
+std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value) {
+    // Outside these bounds no value rounds into the years 1 to 9999, and the
+    // split could wrap or fail; inside them it cannot fail.
+    if (!(value > -693594.0 && value < 2958466.0)) return std::nullopt;
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
+    // Rounding to the millisecond can carry a value at the edge out of range.
+    if (parts.Year < kFirstCalendarYear || parts.Year > kLastCalendarYear) return std::nullopt;
+    return parts;
+}
+
+// The first steps of SplitSerialDateTime: the millisecond count, and its
+// whole days toward zero.
+std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
+    if (!(value > -693594.0 && value < 2958466.0)) return std::nullopt;
+    const int64_t ms = RoundToInt64(static_cast<Extended>(value) * kMillisecondsPerDay);
+    const int64_t days = ms / kMillisecondsPerDay;  // toward zero, as the split takes the magnitude's days
+    // 1 January of year 1 and 31 December 9999.
+    if (days < 1 - kEpochDayNumber || days > 2'958'465) return std::nullopt;
+    return static_cast<TSerialDateTime>(days);
+}
+
+int WeekdayOf(TSerialDay day) {
+    const std::chrono::sys_days date{std::chrono::days{day - kUnixEpochSerialDay}};
+    return static_cast<int>(std::chrono::weekday{date}.iso_encoding()) - 1;
+}
+
+std::weak_ordering ChronologicalOrder(TSerialDateTime a, TSerialDateTime b) {
+    const double dayA = std::trunc(a), dayB = std::trunc(b);
+    if (dayA != dayB) return dayA < dayB ? std::weak_ordering::less : std::weak_ordering::greater;
+    const double timeA = std::fabs(a - dayA), timeB = std::fabs(b - dayB);
+    if (timeA == timeB) return std::weak_ordering::equivalent;
+    return timeA < timeB ? std::weak_ordering::less : std::weak_ordering::greater;
+}
+
+}  // namespace horavant

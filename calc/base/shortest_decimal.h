@@ -1,0 +1,31 @@
+#pragma once
+// The shortest decimal text that reads back as the same double, with '.'.
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace horavant {
+
+// Writes the shortest text of a double at p (room for 32 characters) and
+// returns its length. A whole number below 2^53 in magnitude that does not
+// end in 0 is written as its digits: the doubles next to it are at most 1
+// away, so no shorter digit string reads back as it, and the fixed form of
+// all its digits is shorter than any form with an exponent. to_chars writes
+// everything else. Inline: every exported record has one.
+inline std::size_t WriteSerial(char* p, double value) {
+    constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+    if (value > -kExactLimit && value < kExactLimit) {
+        const int64_t whole = static_cast<int64_t>(value);
+        if (static_cast<double>(whole) == value && whole % 10 != 0)
+            return static_cast<std::size_t>(std::to_chars(p, p + 32, whole).ptr - p);
+    }
+    return static_cast<std::size_t>(std::to_chars(p, p + 32, value).ptr - p);
+}
+
+inline std::string SerialText(double value) {
+    char text[32];
+    return std::string(text, WriteSerial(text, value));
+}
+
+}  // namespace horavant

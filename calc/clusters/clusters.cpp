@@ -1,0 +1,404 @@
+// Hits, scores and clusters of a study.
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "calendars.h"
+#include "holiday_files.h"
+#include "session_cycles.h"
+#include "clusters.h"
+#include "errors.h"
+#include "extended.h"
+#include "increments.h"
+#include "pivots.h"
+#include "prices.h"
+#include "regional.h"
+
+namespace horavant {
+namespace {
+
+// One line of a cycle set, and the day it falls on once that is known.
+struct TRawHit {
+    int32_t Pivot, CycleSet, Cycle;
+    std::string Label;
+    TSerialDateTime Value;
+    std::optional<TSerialDateTime> Day = std::nullopt;
+};
+
+// The values a hit can have and still fall on a day of the range, when the
+// study gives it: a day early for the rounding to the millisecond, and with a
+// calendar, from the day after the last session before the range (a closed
+// day moves to the next session).
+struct TValueWindow {
+    double Low = -HUGE_VAL, High = HUGE_VAL;
+};
+
+// Keeps the lines of one cycle set: one per cycle (a projection that writes
+// two lines of one cycle, as natural squares with the square of nine do,
+// writes the same date twice, which is one count and not two), the start
+// left out, and, for a list of offsets, only the cycles listed.
+class THitCollector : public TCycleSink {
+public:
+    THitCollector(std::vector<TRawHit>& hits, int32_t pivot, int32_t cycleSet, const std::vector<bool>* listed,
+                  TValueWindow window)
+        : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), listed_(listed), window_(window) {}
+    void Append(const TCycleLine& line) override {
+        if (line.Cycle == 0 || line.Cycle == lastCycle_) return;
+        lastCycle_ = line.Cycle;
+        if (listed_ && !(*listed_)[static_cast<std::size_t>(line.Cycle)]) return;
+        if (!(line.Value >= window_.Low && line.Value <= window_.High)) return;
+        hits_.push_back({pivot_, cycleSet_, line.Cycle, std::string(line.Label), line.Value});
+    }
+
+private:
+    std::vector<TRawHit>& hits_;
+    int32_t pivot_, cycleSet_;
+    const std::vector<bool>* listed_;
+    TValueWindow window_;
+    int32_t lastCycle_ = 0;
+};
+
+double IncrementOf(const TStudyCycleSet& set) {
+    switch (set.Unit) {
+        case TStudyUnit::Minutes: return IncrementDays(TIncrementUnit::Minutes, {});
+        case TStudyUnit::Hours: return IncrementDays(TIncrementUnit::Hours, {});
+        case TStudyUnit::Days: return IncrementDays(TIncrementUnit::Days, {});
+        case TStudyUnit::Weeks: return IncrementDays(TIncrementUnit::Weeks, {});
+        case TStudyUnit::Months: return IncrementDays(TIncrementUnit::Months, {});
+        case TStudyUnit::Other: return set.Other;
+        case TStudyUnit::Sessions: return 1;
+    }
+    return 1;
+}
+
+// Raises the failure of one cycle set again as the same kind of error, with
+// the place in the study ahead of its message.
+[[noreturn]] void RaiseWithPlace(const std::string& place) {
+    try {
+        throw;
+    } catch (const EMathError& e) {
+        throw EMathError(place + e.Message());
+    } catch (const EIntError& e) {
+        throw EIntError(place + e.Message());
+    } catch (const EConvertError& e) {
+        throw EConvertError(place + e.Message());
+    }
+}
+
+// Projects one cycle set from its pivot's start into hits; a set in
+// sessions counts them on the calendar.
+void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTradingCalendar* calendar,
+                TFirstDay firstDay, THitCollector& collector) {
+    const int32_t direction = set.Backward ? -1 : 1;
+    const double increment = IncrementOf(set);
+    // Each listed cycle number is the equal-step cycle of that number.
+    const bool listed = !set.Offsets.empty();
+    const int32_t count = listed ? *std::max_element(set.Offsets.begin(), set.Offsets.end()) : set.Count;
+    const double base = listed ? 0 : set.Base;
+    const TCycleOptions options = listed ? TCycleOptions{} : set.Options;
+    if (set.Unit == TStudyUnit::Sessions)
+        ProjectCycleSessions(start, count, increment, direction, base, options, *calendar, firstDay, collector);
+    else
+        ProjectCycles(start, count, increment, direction, base, options, collector);
+}
+
+
+
+// An element of a vector by an int32_t index.
+template <class TVector>
+decltype(auto) At(TVector& v, int64_t i) {
+    return v[static_cast<std::size_t>(i)];
+}
+
+// The study's calendar with its own closures; nothing for calendar days.
+std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
+    if (s.Calendar.empty()) return std::nullopt;
+    std::optional<TTradingCalendar> calendar;
+    try {
+        calendar = CalendarByCode(s.Calendar);
+    } catch (const Exception&) {
+        RaiseWithPlace(s.FileName + ": /calendar: ");
+    }
+    if (!s.Holidays.empty()) {
+        try {
+            calendar->AddHolidays(ReadHolidayFile(StudyPath(s, s.Holidays).string()));
+        } catch (const Exception&) {
+            RaiseWithPlace(s.FileName + ": /holidays: ");
+        }
+    }
+    return calendar;
+}
+
+// The start of every pivot: its date, or its pivot in the price file (read
+// once, when a pivot needs it).
+std::vector<TSerialDateTime> PivotStarts(const TStudy& s) {
+    std::vector<TSerialDateTime> starts;
+    std::optional<TPriceSeries> prices;
+    for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
+        const TStudyPivot& pivot = s.Pivots[i];
+        if (pivot.Date) {
+            starts.push_back(*pivot.Date);
+            continue;
+        }
+        if (!prices) {
+            try {
+                prices = ReadPriceFile(StudyPath(s, s.Prices).string(), CurrentRegionalFormats()).Series;
+            } catch (const Exception&) {
+                RaiseWithPlace(s.FileName + ": /prices: ");
+            }
+        }
+        const TPivotKinds kinds = pivot.Kind == TStudyPivotKind::High  ? TPivotKinds::High
+                                  : pivot.Kind == TStudyPivotKind::Low ? TPivotKinds::Low
+                                                                       : TPivotKinds::Both;
+        const std::vector<TPivot> found = FindPivots(*prices, pivot.Strength, kinds);
+        const std::size_t k = static_cast<std::size_t>(pivot.PricePivot);
+        const std::optional<TPivot> chosen = RecentPivot(found, k);
+        if (!chosen)
+            throw EConvertError(s.FileName + ": /pivots/" + std::to_string(i) + "/pivot: the price file has " +
+                                std::to_string(found.size()) +
+                                (kinds == TPivotKinds::Both ? "" : kinds == TPivotKinds::High ? " high" : " low") +
+                                (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
+                                std::to_string(pivot.Strength) + ", not " + std::to_string(k));
+        starts.push_back(chosen->Time);
+    }
+    return starts;
+}
+
+TValueWindow ValueWindowOf(const TStudy& s, const TTradingCalendar* calendar) {
+    TValueWindow window;
+    if (s.From) {
+        TSerialDay lowDay = DayOf(*s.From);
+        if (calendar) {
+            try {
+                lowDay = calendar->NthSession(lowDay, -1) + 1;
+            } catch (const Exception&) {
+                // No session before the range can be written: keep every value.
+                InitFloatingPointEnvironment();
+                lowDay = kFirstCalendarDay;
+            }
+        }
+        window.Low = static_cast<double>(lowDay) - 1;
+    }
+    if (s.To) window.High = *s.To + 2;
+    return window;
+}
+
+// Every line of every cycle set that can fall in the range.
+std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDateTime>& starts,
+                                  const TTradingCalendar* calendar) {
+    const TFirstDay firstDay = s.FirstDay == 1 ? TFirstDay::One : TFirstDay::Zero;
+    const TValueWindow window = ValueWindowOf(s, calendar);
+    std::vector<TRawHit> raw;
+    std::size_t cycles = 0;
+    for (const TStudyPivot& pivot : s.Pivots)
+        for (const TStudyCycleSet& set : pivot.Cycles)
+            cycles += set.Offsets.empty() ? static_cast<std::size_t>(set.Count) : set.Offsets.size();
+    raw.reserve(cycles);
+    for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
+        const TStudyPivot& pivot = s.Pivots[i];
+        for (std::size_t j = 0; j < pivot.Cycles.size(); ++j) {
+            const TStudyCycleSet& set = pivot.Cycles[j];
+            std::vector<bool> listed;
+            if (!set.Offsets.empty()) {
+                listed.assign(static_cast<std::size_t>(*std::max_element(set.Offsets.begin(), set.Offsets.end())) + 1,
+                              false);
+                for (const int32_t n : set.Offsets) At(listed, n) = true;
+            }
+            THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j),
+                                    set.Offsets.empty() ? nullptr : &listed, window);
+            try {
+                ProjectSet(set, starts[i], calendar, firstDay, collector);
+            } catch (const Exception&) {
+                InitFloatingPointEnvironment();
+                RaiseWithPlace(s.FileName + ": /pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j) + ": ");
+            }
+        }
+    }
+    return raw;
+}
+
+// The day of each hit: its calendar date, with a calendar the first session
+// on or after it; nothing for a date beyond `to` or outside the calendar.
+void DateHits(std::vector<TRawHit>& raw, const TStudy& s, const TTradingCalendar* calendar) {
+    for (TRawHit& hit : raw) {
+        auto day = CalendarDayOf(hit.Value);
+        if (!day || (s.To && *day > *s.To)) continue;
+        if (calendar && !calendar->IsSession(DayOf(*day))) {
+            try {
+                day = static_cast<TSerialDateTime>(calendar->NthSession(DayOf(*day), 1));
+            } catch (const Exception&) {
+                // No session can be written after it: no day of any range.
+                InitFloatingPointEnvironment();
+                continue;
+            }
+        }
+        hit.Day = day;
+    }
+}
+
+// An open end of the range becomes the first or last day of the hits.
+void FillRange(TStudy& s, const std::vector<TRawHit>& raw) {
+    std::optional<TSerialDateTime> first, last;
+    for (const TRawHit& hit : raw) {
+        if (!hit.Day) continue;
+        if (!first || *hit.Day < *first) first = hit.Day;
+        if (!last || *hit.Day > *last) last = hit.Day;
+    }
+    if (!s.From && first) s.From = s.To ? std::min(*first, *s.To) : *first;
+    if (!s.To && last) s.To = std::max(*last, *s.From);
+    if (s.From && !s.To) s.To = s.From;
+    if (s.To && !s.From) s.From = s.To;
+}
+
+// The scored days: every calendar day, or every session, of the range.
+std::vector<TSerialDateTime> ScoredDays(const TStudy& s, const TTradingCalendar* calendar) {
+    std::vector<TSerialDateTime> days;
+    if (!s.From) return days;
+    if (calendar) {
+        for (const TSerialDay d : calendar->SessionsIn(DayOf(*s.From), DayOf(*s.To)))
+            days.push_back(static_cast<TSerialDateTime>(d));
+    } else {
+        for (TSerialDateTime d = *s.From; d <= *s.To; d += 1) days.push_back(d);
+    }
+    return days;
+}
+
+// The hits inside the range in day order (a counting sort, which keeps the
+// study's order within a day); dayStart gets the first hit of each day and,
+// last, the end.
+std::vector<TStudyHit> HitsByDay(std::vector<TRawHit>& raw, const TStudy& s, const std::vector<TSerialDateTime>& days,
+                                 bool sessions, std::vector<int32_t>& dayStart) {
+    const int64_t dayCount = static_cast<int64_t>(days.size());
+    // The index of each session among the scored days, by its calendar day.
+    std::vector<int32_t> sessionIndex;
+    if (sessions && s.From) {
+        sessionIndex.assign(static_cast<std::size_t>(*s.To - *s.From) + 1, -1);
+        for (int64_t d = 0; d < dayCount; ++d) At(sessionIndex, At(days, d) - *s.From) = static_cast<int32_t>(d);
+    }
+    std::vector<int32_t> next(static_cast<std::size_t>(dayCount) + 1, 0);
+    std::vector<int32_t> dayIndex(raw.size(), -1);
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const std::optional<TSerialDateTime> day = raw[k].Day;
+        if (!day || *day < *s.From || *day > *s.To) continue;
+        const auto offset = static_cast<int64_t>(*day - *s.From);
+        dayIndex[k] = sessions ? At(sessionIndex, offset) : static_cast<int32_t>(offset);
+        assert(dayIndex[k] >= 0);  // a hit's day is a session of the calendar that gave the days
+        ++At(next, dayIndex[k] + 1);
+    }
+    for (int64_t d = 0; d < dayCount; ++d) At(next, d + 1) += At(next, d);
+    dayStart = next;
+    std::vector<int32_t> order(static_cast<std::size_t>(next.back()));  // raw indexes by day
+    for (std::size_t k = 0; k < raw.size(); ++k)
+        if (dayIndex[k] >= 0) At(order, At(next, dayIndex[k])++) = static_cast<int32_t>(k);
+    std::vector<TStudyHit> hits;
+    hits.reserve(order.size());
+    for (const int32_t k : order) {
+        TRawHit& r = At(raw, k);
+        hits.push_back({r.Pivot, r.CycleSet, r.Cycle, std::move(r.Label), r.Value, At(dayIndex, k)});
+    }
+    return hits;
+}
+
+// The clusters: maximal runs of days scoring minHits or more, by peak score
+// (highest first), then by date.
+std::vector<TCluster> FindClusters(const TStudyResult& r, const std::vector<int32_t>& dayStart) {
+    const TStudy& s = r.Study;
+    const int32_t dayCount = static_cast<int32_t>(r.Days.size());
+    std::vector<TCluster> clusters;
+    std::vector<int32_t> seenIn(s.Pivots.size(), -1);  // the last cluster that counted each pivot
+    for (int32_t d = 0; d < dayCount;) {
+        if (At(r.Scores, d) < s.MinHits) {
+            ++d;
+            continue;
+        }
+        TCluster c;
+        c.First = c.Peak = d;
+        for (; d < dayCount && At(r.Scores, d) >= s.MinHits; ++d)
+            if (At(r.Scores, d) > At(r.Scores, c.Peak)) c.Peak = d;
+        c.Last = d - 1;
+        c.Score = At(r.Scores, c.Peak);
+        const int32_t low = std::max<int32_t>(0, c.Peak - s.Tolerance);
+        const int32_t high = static_cast<int32_t>(std::min<int64_t>(dayCount - 1, int64_t{c.Peak} + s.Tolerance));
+        c.FirstHit = At(dayStart, low);
+        c.HitCount = At(dayStart, high + 1) - c.FirstHit;
+        const auto mark = static_cast<int32_t>(clusters.size());
+        for (int32_t h = c.FirstHit; h < c.FirstHit + c.HitCount; ++h) {
+            int32_t& seen = At(seenIn, At(r.Hits, h).Pivot);
+            if (seen != mark) {
+                seen = mark;
+                ++c.Pivots;
+            }
+        }
+        clusters.push_back(c);
+    }
+    // Found in date order, so a stable sort by score keeps dates in order.
+    std::stable_sort(clusters.begin(), clusters.end(),
+                     [](const TCluster& a, const TCluster& b) { return a.Score > b.Score; });
+    return clusters;
+}
+
+}  // namespace
+
+std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayCount, int32_t tolerance) {
+    // Each hit adds one to the days [h - tolerance, h + tolerance]: a step up
+    // at the first, a step down after the last, summed once over the days.
+    std::vector<int32_t> steps(static_cast<std::size_t>(dayCount) + 1, 0);
+    for (const int32_t h : hitDays) {
+        const int64_t first = std::max<int64_t>(0, int64_t{h} - tolerance);
+        const int64_t after = std::min<int64_t>(dayCount, int64_t{h} + tolerance + 1);
+        if (first >= after) continue;
+        ++At(steps, first);
+        --At(steps, after);
+    }
+    std::vector<int32_t> scores(static_cast<std::size_t>(dayCount));
+    int32_t running = 0;
+    for (int32_t d = 0; d < dayCount; ++d) At(scores, d) = running += At(steps, d);
+    return scores;
+}
+
+TStudyResult RunStudy(const TStudy& study) {
+    TStudyResult result;
+    result.Study = study;
+    TStudy& s = result.Study;
+    const std::optional<TTradingCalendar> calendar = StudyCalendar(s);
+    const TTradingCalendar* const sessions = calendar ? &*calendar : nullptr;
+    if (calendar)
+        result.CountingText = CountingConventionText(*calendar, s.FirstDay == 1 ? TFirstDay::One : TFirstDay::Zero);
+
+    result.Starts = PivotStarts(s);
+    std::vector<TRawHit> raw = ProjectStudy(s, result.Starts, sessions);
+    DateHits(raw, s, sessions);
+    FillRange(s, raw);
+    result.Days = ScoredDays(s, sessions);
+    if (calendar && s.From) {
+        TSerialDateTime earliest = *s.From;
+        for (const TSerialDateTime start : result.Starts) earliest = std::min(earliest, start);
+        const std::string warning = calendar->CoverageWarning(DayOf(earliest), DayOf(*s.To));
+        if (!warning.empty()) result.Warnings.push_back(warning);
+    }
+
+    std::vector<int32_t> dayStart;
+    result.Hits = HitsByDay(raw, s, result.Days, sessions != nullptr, dayStart);
+    std::vector<int32_t> hitDays;
+    hitDays.reserve(result.Hits.size());
+    for (const TStudyHit& h : result.Hits) hitDays.push_back(h.Day);
+    const auto dayCount = static_cast<int32_t>(result.Days.size());
+    result.Scores = ScoreDays(hitDays, dayCount, s.Tolerance);
+    result.Clusters = FindClusters(result, dayStart);
+
+    if (dayCount > 0) {
+        result.AverageScore = static_cast<double>(result.Hits.size()) * (2.0 * s.Tolerance + 1) / dayCount;
+        result.Crowded = 2 * result.AverageScore >= s.MinHits;
+        if (result.Crowded) result.Warnings.push_back(CrowdingWarning(result.AverageScore, s.MinHits));
+    }
+    return result;
+}
+
+std::string CrowdingWarning(double averageScore, int32_t minHits) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.2f", averageScore);
+    return std::string("Warning: the average day scores ") + figure + ", half of minHits " +
+           std::to_string(minHits) + " or more: clusters this dense can come from chance alone.";
+}
+
+}  // namespace horavant

@@ -1,0 +1,483 @@
+// The study document: read from JSON with every field checked, and written
+// back normalised.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "calendars.h"
+#include "study.h"
+#include "errors.h"
+#include "file_input.h"
+#include "extended.h"
+#include "shortest_decimal.h"
+#include "iso_date.h"
+
+namespace horavant {
+namespace {
+
+using nlohmann::json;
+
+// A JSON pointer's segment: "~" and "/" escaped.
+std::string PointerSegment(std::string_view key) {
+    std::string out;
+    for (const char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+// Finds the first key that an object repeats (a JSON reader would keep one
+// of the two silently), and turns a syntax error into the file's line and
+// column.
+class TDocumentCheck : public nlohmann::json_sax<json> {
+public:
+    TDocumentCheck(std::string_view text, std::string_view fileName) : text_(text), fileName_(fileName) {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        Value();
+        frames_.push_back({true, {}, {}, 0});
+        return true;
+    }
+    bool key(string_t& key) override {
+        TFrame& frame = frames_.back();
+        if (!frame.Keys.insert(key).second)
+            throw EConvertError(std::string(fileName_) + ": " + Pointer() + "/" + PointerSegment(key) +
+                                ": the field appears twice");
+        frame.Key = key;
+        return true;
+    }
+    bool end_object() override {
+        frames_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        Value();
+        frames_.push_back({false, {}, {}, 0});
+        return true;
+    }
+    bool end_array() override {
+        frames_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+        // The reader's own message after its position; the position again
+        // as a line and a column of the file.
+        std::string what = e.what();
+        const std::size_t column = what.find("column ");
+        const std::size_t colon = column == std::string::npos ? column : what.find(": ", column);
+        what = colon == std::string::npos ? "not a JSON document" : what.substr(colon + 2);
+        // The reader quotes what it read, which need not be text.
+        std::string quoted;
+        for (const char c : what) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F) {
+                quoted += c;
+            } else {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02X", unsigned{byte});
+                quoted += escape;
+            }
+        }
+        const std::size_t end = std::min(position == 0 ? 0 : position - 1, text_.size());
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < end; ++i)
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        throw EConvertError(std::string(fileName_) + ": line " + std::to_string(line) + ", column " +
+                            std::to_string(end - lineStart + 1) + ": " + quoted);
+    }
+
+private:
+    struct TFrame {
+        bool Object;
+        std::set<std::string> Keys;
+        std::string Key;
+        std::size_t Next;
+    };
+
+    bool Value() {
+        if (!frames_.empty() && !frames_.back().Object) ++frames_.back().Next;
+        return true;
+    }
+    // The pointer of the innermost frame, the object that holds the key:
+    // each outer frame adds the key or index of the child being read.
+    std::string Pointer() const {
+        std::string pointer;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            const TFrame& f = frames_[i];
+            pointer += "/" + (f.Object ? PointerSegment(f.Key) : std::to_string(f.Next - 1));
+        }
+        return pointer;
+    }
+
+    std::string_view text_;
+    std::string_view fileName_;
+    std::vector<TFrame> frames_;
+};
+
+// YYYY-MM-DD[THH:MM[:SS]], every field in range; a time only when allowed.
+// (Milliseconds are not part of a study's dates.)
+std::optional<TSerialDateTime> ParseStudyDate(std::string_view text, bool allowTime) {
+    if (text.size() > (allowTime ? 19u : 10u)) return std::nullopt;
+    const std::optional<TLocalTime> parts = ReadIsoDateTime(text);
+    if (!parts) return std::nullopt;
+    return SerialFromLocalTime(*parts);
+}
+
+struct TUnitName {
+    std::string_view Name;
+    TStudyUnit Unit;
+};
+constexpr TUnitName kUnitNames[] = {
+    {"minutes", TStudyUnit::Minutes}, {"hours", TStudyUnit::Hours}, {"days", TStudyUnit::Days},
+    {"weeks", TStudyUnit::Weeks},     {"months", TStudyUnit::Months}, {"other", TStudyUnit::Other},
+    {"sessions", TStudyUnit::Sessions}};
+
+std::string_view UnitName(TStudyUnit unit) {
+    for (const TUnitName& u : kUnitNames)
+        if (u.Unit == unit) return u.Name;
+    return "days";
+}
+
+std::string_view KindName(TStudyPivotKind kind) {
+    switch (kind) {
+        case TStudyPivotKind::High: return "high";
+        case TStudyPivotKind::Low: return "low";
+        case TStudyPivotKind::Both: return "both";
+        case TStudyPivotKind::Unstated: break;
+    }
+    return "";
+}
+
+// A number as its shortest text; whole numbers without a decimal point.
+std::string NumberText(double value) { return SerialText(value); }
+
+// The name a cycle set gets from its choices, e.g. "25 days, square roots,
+// base 100" or "offsets in sessions, backward".
+std::string CycleSetName(const TStudyCycleSet& set) {
+    std::string unit(UnitName(set.Unit));
+    if (set.Unit == TStudyUnit::Other) unit += " (" + NumberText(set.Other) + " days)";
+    std::string name;
+    if (!set.Offsets.empty()) {
+        name = "offsets in " + unit;
+    } else {
+        name = std::to_string(set.Count) + " " + unit + ", " + ProjectionModeName(set.Options);
+        if (set.Options.SquareRoots || set.Options.SquareOfNine || set.Options.Tangent)
+            name += ", base " + NumberText(set.Base);
+    }
+    if (set.Backward) name += ", backward";
+    return name;
+}
+
+// Reads the fields of one document, naming each by its pointer.
+class TStudyReader {
+public:
+    explicit TStudyReader(std::string_view fileName) : fileName_(fileName) {}
+
+    TStudy Read(const json& document) {
+        if (!document.is_object()) Fail("", "a study must be a JSON object");
+        CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
+                                   "prices", "pivots"});
+        TStudy study;
+        study.Calendar = OptionalPath(document, "", "calendar");
+        if (!study.Calendar.empty()) {
+            const auto& codes = CalendarCodes();
+            if (std::find(codes.begin(), codes.end(), study.Calendar) == codes.end()) {
+                std::string known;
+                for (const std::string_view c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
+                Fail("/calendar", "unknown calendar \"" + study.Calendar + "\" (known: " + known + ")");
+            }
+        }
+        study.Holidays = OptionalPath(document, "", "holidays");
+        if (!study.Holidays.empty() && study.Calendar.empty()) study.Calendar = "weekdays";
+        if (const json* v = Find(document, "firstDay")) study.FirstDay = WholeNumber(*v, "/firstDay", 0, 1);
+        if (const json* v = Find(document, "tolerance"))
+            study.Tolerance = WholeNumber(*v, "/tolerance", 0, kMaxStudyTolerance);
+        if (const json* v = Find(document, "minHits"))
+            study.MinHits = WholeNumber(*v, "/minHits", 1, kMaxStudyMinHits);
+        // null, as the normalised study writes an open end, is the same as absent.
+        if (const json* v = Find(document, "from"); v && !v->is_null()) study.From = Date(*v, "/from", false);
+        if (const json* v = Find(document, "to"); v && !v->is_null()) study.To = Date(*v, "/to", false);
+        if (study.From && study.To && *study.To < *study.From) Fail("/to", "comes before \"from\"");
+        study.Prices = OptionalPath(document, "", "prices");
+
+        const json* pivots = Find(document, "pivots");
+        if (!pivots) Fail("/pivots", "missing: a study needs its pivots");
+        if (!pivots->is_array() || pivots->empty()) Fail("/pivots", "must be an array of at least one pivot");
+        for (std::size_t i = 0; i < pivots->size(); ++i)
+            study.Pivots.push_back(Pivot((*pivots)[i], "/pivots/" + std::to_string(i), study));
+        return study;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& pointer, const std::string& what) const {
+        throw EConvertError(fileName_ + ": " + (pointer.empty() ? "" : pointer + ": ") + what);
+    }
+
+    static const json* Find(const json& object, const char* name) {
+        const auto it = object.find(name);
+        return it == object.end() ? nullptr : &*it;
+    }
+
+    void CheckFields(const json& object, const std::string& pointer, std::initializer_list<std::string_view> known) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            bool found = false;
+            for (const std::string_view k : known) found = found || k == it.key();
+            if (found) continue;
+            std::string list;
+            for (const std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+            Fail(pointer + "/" + PointerSegment(it.key()), "unknown field (known here: " + list + ")");
+        }
+    }
+
+    int32_t WholeNumber(const json& v, const std::string& pointer, int64_t low, int64_t high) {
+        const std::string what = "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        int64_t n = 0;
+        if (v.is_number_integer() && !v.is_number_unsigned()) {
+            n = v.get<int64_t>();
+        } else if (v.is_number_unsigned()) {
+            const uint64_t u = v.get<uint64_t>();
+            if (u > static_cast<uint64_t>(high)) Fail(pointer, what);
+            n = static_cast<int64_t>(u);
+        } else if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (!(d >= static_cast<double>(low) && d <= static_cast<double>(high)) || d != std::trunc(d))
+                Fail(pointer, what);
+            n = static_cast<int64_t>(d);
+        } else {
+            Fail(pointer, what);
+        }
+        if (n < low || n > high) Fail(pointer, what);
+        return static_cast<int32_t>(n);
+    }
+
+    double Number(const json& v, const std::string& pointer) {
+        if (!v.is_number()) Fail(pointer, "must be a number");
+        return v.get<double>();
+    }
+
+    bool Flag(const json& v, const std::string& pointer) {
+        if (!v.is_boolean()) Fail(pointer, "must be true or false");
+        return v.get<bool>();
+    }
+
+    std::string Text(const json& v, const std::string& pointer) {
+        if (!v.is_string()) Fail(pointer, "must be a string");
+        std::string text = v.get<std::string>();
+        if (text.empty()) Fail(pointer, "must not be empty");
+        return text;
+    }
+
+    // A string field that may be absent or null: "" then.
+    std::string OptionalPath(const json& object, const std::string& pointer, const char* name) {
+        const json* v = Find(object, name);
+        if (!v || v->is_null()) return {};
+        return Text(*v, pointer + "/" + name);
+    }
+
+    TSerialDateTime Date(const json& v, const std::string& pointer, bool allowTime) {
+        const char* form = allowTime ? "must be a date YYYY-MM-DD[THH:MM[:SS]]" : "must be a date YYYY-MM-DD";
+        if (!v.is_string()) Fail(pointer, form);
+        const std::string text = v.get<std::string>();
+        const auto value = ParseStudyDate(text, allowTime);
+        if (!value) Fail(pointer, "\"" + text + "\" " + form + (allowTime ? "" : " (no time of day)"));
+        return *value;
+    }
+
+    TStudyPivotKind Kind(const json& v, const std::string& pointer, bool allowBoth) {
+        const std::string what = allowBoth ? "must be \"high\", \"low\" or \"both\"" : "must be \"high\" or \"low\"";
+        if (!v.is_string()) Fail(pointer, what);
+        const std::string name = v.get<std::string>();
+        if (name == "high") return TStudyPivotKind::High;
+        if (name == "low") return TStudyPivotKind::Low;
+        if (name == "both" && allowBoth) return TStudyPivotKind::Both;
+        Fail(pointer, what);
+    }
+
+    TStudyPivot Pivot(const json& v, const std::string& pointer, const TStudy& study) {
+        if (!v.is_object()) Fail(pointer, "a pivot must be a JSON object");
+        CheckFields(v, pointer, {"name", "date", "kind", "pivot", "strength", "cycles"});
+        TStudyPivot pivot;
+        const json* date = Find(v, "date");
+        const json* pricePivot = Find(v, "pivot");
+        if (date && pricePivot) Fail(pointer + "/pivot", "not with \"date\": a pivot is a date or a price file's pivot");
+        if (!date && !pricePivot) Fail(pointer, "needs a \"date\" or a price file's \"pivot\"");
+        if (date) {
+            pivot.Date = Date(*date, pointer + "/date", true);
+            if (Find(v, "strength")) Fail(pointer + "/strength", "only for a price file's \"pivot\"");
+            if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", false);
+        } else {
+            pivot.PricePivot = WholeNumber(*pricePivot, pointer + "/pivot", 1, kMaxStudyCount);
+            if (study.Prices.empty()) Fail(pointer + "/pivot", "needs the study's \"prices\" file");
+            pivot.Kind = TStudyPivotKind::Both;
+            if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", true);
+            if (const json* s = Find(v, "strength")) pivot.Strength = WholeNumber(*s, pointer + "/strength", 1, 100);
+        }
+        if (const json* n = Find(v, "name")) pivot.Name = Text(*n, pointer + "/name");
+        else pivot.Name = date ? StudyDateText(*pivot.Date) : "pivot " + std::to_string(pivot.PricePivot);
+
+        const json* cycles = Find(v, "cycles");
+        if (!cycles) Fail(pointer + "/cycles", "missing: a pivot needs its cycle sets");
+        if (!cycles->is_array() || cycles->empty())
+            Fail(pointer + "/cycles", "must be an array of at least one cycle set");
+        for (std::size_t i = 0; i < cycles->size(); ++i)
+            pivot.Cycles.push_back(CycleSet((*cycles)[i], pointer + "/cycles/" + std::to_string(i), study));
+        return pivot;
+    }
+
+    TStudyCycleSet CycleSet(const json& v, const std::string& pointer, const TStudy& study) {
+        if (!v.is_object()) Fail(pointer, "a cycle set must be a JSON object");
+        CheckFields(v, pointer, {"name", "count", "offsets", "unit", "other", "backward", "base", "naturalSquares",
+                                 "squareOfNine", "squareRoots", "tangent"});
+        TStudyCycleSet set;
+        if (const json* u = Find(v, "unit")) {
+            const std::string what = "must be one of minutes, hours, days, weeks, months, other, sessions";
+            if (!u->is_string()) Fail(pointer + "/unit", what);
+            const std::string name = u->get<std::string>();
+            bool found = false;
+            for (const TUnitName& n : kUnitNames)
+                if (n.Name == name) {
+                    set.Unit = n.Unit;
+                    found = true;
+                }
+            if (!found) Fail(pointer + "/unit", "\"" + name + "\" " + what);
+            if (set.Unit == TStudyUnit::Sessions && study.Calendar.empty())
+                Fail(pointer + "/unit", "\"sessions\" needs the study's \"calendar\"");
+        }
+        if (const json* o = Find(v, "other")) {
+            if (set.Unit != TStudyUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
+            set.Other = Number(*o, pointer + "/other");
+        }
+        if (const json* b = Find(v, "backward")) set.Backward = Flag(*b, pointer + "/backward");
+
+        if (const json* offsets = Find(v, "offsets")) {
+            for (const char* projectionOnly :
+                 {"count", "base", "naturalSquares", "squareOfNine", "squareRoots", "tangent"})
+                if (Find(v, projectionOnly))
+                    Fail(pointer + "/" + projectionOnly, "not with \"offsets\"");
+            if (!offsets->is_array() || offsets->empty())
+                Fail(pointer + "/offsets", "must be an array of at least one cycle number");
+            std::set<int32_t> seen;
+            for (std::size_t i = 0; i < offsets->size(); ++i) {
+                const std::string at = pointer + "/offsets/" + std::to_string(i);
+                const int32_t n = WholeNumber((*offsets)[i], at, 1, kMaxStudyCount);
+                if (!seen.insert(n).second) Fail(at, std::to_string(n) + " is listed twice");
+                set.Offsets.push_back(n);
+            }
+        } else {
+            if (const json* c = Find(v, "count")) set.Count = WholeNumber(*c, pointer + "/count", 1, kMaxStudyCount);
+            if (const json* b = Find(v, "base")) set.Base = Number(*b, pointer + "/base");
+            if (const json* f = Find(v, "naturalSquares")) set.Options.NaturalSquares = Flag(*f, pointer + "/naturalSquares");
+            if (const json* f = Find(v, "squareOfNine")) set.Options.SquareOfNine = Flag(*f, pointer + "/squareOfNine");
+            if (const json* f = Find(v, "squareRoots")) set.Options.SquareRoots = Flag(*f, pointer + "/squareRoots");
+            if (const json* f = Find(v, "tangent")) set.Options.Tangent = Flag(*f, pointer + "/tangent");
+        }
+        if (const json* n = Find(v, "name")) set.Name = Text(*n, pointer + "/name");
+        else set.Name = CycleSetName(set);
+        return set;
+    }
+
+    std::string fileName_;
+};
+
+// A whole double as a JSON integer, others as JSON's shortest double.
+json NumberValue(double value) {
+    if (value == std::trunc(value) && std::fabs(value) < 0x1p53) return static_cast<int64_t>(value);
+    return value;
+}
+
+}  // namespace
+
+TStudy ReadStudyText(std::string_view text, std::string_view fileName, const std::filesystem::path& directory) {
+    TDocumentCheck check(text, fileName);
+    json::sax_parse(text.begin(), text.end(), &check);
+    const json document = json::parse(text.begin(), text.end());
+    TStudy study = TStudyReader(fileName).Read(document);
+    study.FileName = std::string(fileName);
+    study.Directory = directory;
+    return study;
+}
+
+TStudy ReadStudyFile(const std::filesystem::path& file) {
+    const std::string text = ReadWholeFile(file.string(), "the study", kMaxStudyFileBytes);
+    return ReadStudyText(text, file.string(), file.parent_path());
+}
+
+std::filesystem::path StudyPath(const TStudy& study, const std::string& path) {
+    const std::filesystem::path p(path);
+    return p.is_absolute() ? p : study.Directory / p;
+}
+
+std::string StudyDateText(TSerialDateTime value) {
+    const std::optional<TDecodedDateTime> p = SplitCalendarDateTime(value);
+    if (!p) return {};
+    const bool midnight = p->Hour == 0 && p->Minute == 0 && p->Second == 0;
+    char text[kIsoDateTimeRoom];
+    return {text, WriteIsoDateTime(text, *p, midnight ? TIsoPrecision::Date : TIsoPrecision::Seconds)};
+}
+
+std::string StudyToJson(const TStudy& study) {
+    using ordered = nlohmann::ordered_json;
+    ordered document;
+    document["calendar"] = study.Calendar.empty() ? ordered(nullptr) : ordered(study.Calendar);
+    document["holidays"] = study.Holidays.empty() ? ordered(nullptr) : ordered(study.Holidays);
+    document["firstDay"] = study.FirstDay;
+    document["tolerance"] = study.Tolerance;
+    document["minHits"] = study.MinHits;
+    document["from"] = study.From ? ordered(StudyDateText(*study.From)) : ordered(nullptr);
+    document["to"] = study.To ? ordered(StudyDateText(*study.To)) : ordered(nullptr);
+    document["prices"] = study.Prices.empty() ? ordered(nullptr) : ordered(study.Prices);
+    ordered pivots = ordered::array();
+    for (const TStudyPivot& p : study.Pivots) {
+        ordered pivot;
+        pivot["name"] = p.Name;
+        if (p.Date) {
+            pivot["date"] = StudyDateText(*p.Date);
+        } else {
+            pivot["pivot"] = p.PricePivot;
+            pivot["strength"] = p.Strength;
+        }
+        if (p.Kind != TStudyPivotKind::Unstated) pivot["kind"] = KindName(p.Kind);
+        ordered cycles = ordered::array();
+        for (const TStudyCycleSet& s : p.Cycles) {
+            ordered set;
+            set["name"] = s.Name;
+            if (!s.Offsets.empty()) set["offsets"] = s.Offsets;
+            else set["count"] = s.Count;
+            set["unit"] = UnitName(s.Unit);
+            if (s.Unit == TStudyUnit::Other) set["other"] = NumberValue(s.Other);
+            set["backward"] = s.Backward;
+            if (s.Offsets.empty()) {
+                set["base"] = NumberValue(s.Base);
+                set["naturalSquares"] = s.Options.NaturalSquares;
+                set["squareOfNine"] = s.Options.SquareOfNine;
+                set["squareRoots"] = s.Options.SquareRoots;
+                set["tangent"] = s.Options.Tangent;
+            }
+            cycles.push_back(std::move(set));
+        }
+        pivot["cycles"] = std::move(cycles);
+        pivots.push_back(std::move(pivot));
+    }
+    document["pivots"] = std::move(pivots);
+    return document.dump(2) + "\n";
+}
+
+
+}  // namespace horavant

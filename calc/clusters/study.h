@@ -1,0 +1,91 @@
+#pragma once
+// The study document: a JSON document a person can write by hand, naming
+// pivots and the cycle sets projected from each, and the rules of scoring
+// them (clusters.h).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cycles.h"
+#include "serial_date.h"
+
+namespace horavant {
+
+// The unit of a cycle set: the calculator's six increments, or sessions of
+// the study's calendar.
+enum class TStudyUnit { Minutes, Hours, Days, Weeks, Months, Other, Sessions };
+
+// One cycle set of a pivot: the choices of a projection (cycles 1 to count),
+// or an explicit list of cycle numbers (offsets) in the unit, each projected
+// as the equal-step cycle of that number.
+struct TStudyCycleSet {
+    std::string Name;  // given, or made from the choices when the document has none
+    TStudyUnit Unit = TStudyUnit::Days;
+    double Other = 365.2422;  // the length of one "other" increment, in days
+    bool Backward = false;
+    int32_t Count = 25;
+    double Base = 100;
+    TCycleOptions Options;
+    std::vector<int32_t> Offsets;  // not empty: the explicit list, and count, base, options unused
+};
+
+// What a pivot says of its kind; for a price file's pivot, which pivots count.
+enum class TStudyPivotKind { Unstated, High, Low, Both };
+
+// A pivot: a date-time, or the K-th most recent pivot of the study's price
+// file (1 is the latest) of a kind and strength.
+struct TStudyPivot {
+    std::string Name;
+    std::optional<TSerialDateTime> Date;  // a dated pivot
+    int32_t PricePivot = 0;               // else K >= 1
+    TStudyPivotKind Kind = TStudyPivotKind::Unstated;  // a price pivot: Both unless stated
+    int32_t Strength = 5;                 // a price pivot's swing strength
+    std::vector<TStudyCycleSet> Cycles;
+};
+
+struct TStudy {
+    std::string Calendar;  // a calendar code; "" counts calendar days
+    std::string Holidays;  // a holiday file, as written in the study ("" none)
+    int32_t FirstDay = 0;  // 0 or 1: the counting convention of sessions
+    int32_t Tolerance = 2;
+    int32_t MinHits = 3;
+    // Whole days; absent: the first and last day of the hits.
+    std::optional<TSerialDateTime> From, To;
+    std::string Prices;  // a price file, as written in the study ("" none)
+    std::vector<TStudyPivot> Pivots;
+
+    // Where the study came from: its name for messages, and the folder that
+    // its paths are relative to.
+    std::string FileName;
+    std::filesystem::path Directory;
+};
+
+// Limits of a study's numbers.
+inline constexpr int32_t kMaxStudyCount = 1'000'000;  // cycles of a set, and cycle numbers of offsets
+inline constexpr int32_t kMaxStudyTolerance = 10'000;
+inline constexpr int32_t kMaxStudyMinHits = 1'000'000;
+// The largest study file read: far beyond any study written by hand or saved.
+inline constexpr std::size_t kMaxStudyFileBytes = 16u << 20;
+
+// Reads a study document. A bad one raises EConvertError
+// "<fileName>: <JSON pointer>: <what is wrong>" (for a document that is not
+// JSON: "<fileName>: line L, column C: <what>"); unknown fields are errors.
+TStudy ReadStudyText(std::string_view text, std::string_view fileName, const std::filesystem::path& directory);
+// Reads the study file; its paths are relative to its folder.
+TStudy ReadStudyFile(const std::filesystem::path& file);
+
+// A path of the study as the program opens it: relative to the study's folder.
+std::filesystem::path StudyPath(const TStudy& study, const std::string& path);
+
+// The study as a normalised JSON document, every field written.
+std::string StudyToJson(const TStudy& study);
+
+// YYYY-MM-DD of a whole serial day; YYYY-MM-DDTHH:MM:SS when it has a time;
+// "" outside the years 1 to 9999.
+std::string StudyDateText(TSerialDateTime value);
+
+}  // namespace horavant

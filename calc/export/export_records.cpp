@@ -1,0 +1,276 @@
+#include "export_records.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "text_helpers.h"
+
+namespace horavant {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+bool NeedsCsvQuotes(std::string_view field) {
+    for (const char c : field)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
+
+void AppendUnicodeEscape(TOutputBuffer& out, unsigned code) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    char* p = out.Reserve(6);
+    p[0] = '\\';
+    p[1] = 'u';
+    p[2] = '0';
+    p[3] = '0';
+    p[4] = kHex[(code >> 4) & 0xF];
+    p[5] = kHex[code & 0xF];
+    out.Commit(6);
+}
+
+}  // namespace
+
+void AppendInt(TOutputBuffer& out, int64_t value) {
+    char* p = out.Reserve(24);
+    const auto result = std::to_chars(p, p + 24, value);
+    out.Commit(static_cast<std::size_t>(result.ptr - p));
+}
+
+void AppendCsvField(TOutputBuffer& out, std::string_view field) {
+    if (!NeedsCsvQuotes(field)) {
+        out.Append(field);
+        return;
+    }
+    out.Append('"');
+    for (const char c : field) {
+        if (c == '"') out.Append('"');
+        out.Append(c);
+    }
+    out.Append('"');
+}
+
+void AppendJsonString(TOutputBuffer& out, std::string_view text) {
+    out.Append('"');
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            // A run of plain characters at once.
+            std::size_t j = i + 1;
+            while (j < text.size()) {
+                const unsigned char d = static_cast<unsigned char>(text[j]);
+                if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\') break;
+                ++j;
+            }
+            out.Append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        switch (c) {
+        case '"': out.Append("\\\""); break;
+        case '\\': out.Append("\\\\"); break;
+        case '\n': out.Append("\\n"); break;
+        case '\r': out.Append("\\r"); break;
+        case '\t': out.Append("\\t"); break;
+        case '\b': out.Append("\\b"); break;
+        case '\f': out.Append("\\f"); break;
+        default:
+            if (c < 0x20) {
+                AppendUnicodeEscape(out, c);
+            } else if (const std::size_t n = Utf8SequenceLength(text.substr(i)); n > 0) {
+                out.Append(text.substr(i, n));
+                i += n;
+                continue;
+            } else {
+                AppendUnicodeEscape(out, c);
+            }
+        }
+        ++i;
+    }
+    out.Append('"');
+}
+
+void AppendSerial(TOutputBuffer& out, double value) {
+    // The longest shortest form of a double is 24 characters.
+    out.Commit(WriteSerial(out.Reserve(32), value));
+}
+
+void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value) {
+    if (const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(value))
+        out.Commit(WriteIsoDateTime(out.Reserve(kIsoDateTimeRoom), *parts, TIsoPrecision::Milliseconds));
+}
+
+TRecordWriter::TRecordWriter(TOutputBuffer& out, TOutputFormat format, std::vector<TColumn> columns)
+    : out_(out), json_(format == TOutputFormat::Json), columns_(std::move(columns)) {
+    if (format != TOutputFormat::Csv && format != TOutputFormat::Json)
+        throw std::logic_error("Records are written as CSV or JSON");
+    const auto set = [](char (&to)[kPrefixRoom], uint8_t& length, const std::string& text) {
+        if (text.size() > kPrefixRoom) throw std::logic_error("Column name too long: " + text);
+        std::memcpy(to, text.data(), text.size());
+        length = static_cast<uint8_t>(text.size());
+    };
+    bool firstWritten = true;
+    for (const TColumn& column : columns_) {
+        TPrefix prefix;
+        prefix.written = json_ || column.InCsv;
+        if (json_) {
+            const std::string key = "\"" + std::string(column.Name) + "\":";
+            set(prefix.text, prefix.length, (firstWritten ? "{" : ",") + key);
+            set(prefix.textAfterFirstRecord, prefix.lengthAfterFirstRecord, (firstWritten ? ",\n{" : ",") + key);
+        } else if (prefix.written && !firstWritten) {
+            set(prefix.text, prefix.length, ",");
+            set(prefix.textAfterFirstRecord, prefix.lengthAfterFirstRecord, ",");
+        }
+        if (prefix.written) firstWritten = false;
+        prefixes_.push_back(prefix);
+    }
+}
+
+void TRecordWriter::Start() {
+    if (json_) {
+        out_.Append("[\n");
+        return;
+    }
+    bool firstColumn = true;
+    for (const TColumn& column : columns_) {
+        if (!column.InCsv) continue;
+        if (!firstColumn) out_.Append(',');
+        firstColumn = false;
+        out_.Append(column.Name);
+    }
+    out_.Append(kCrLf);
+}
+
+void TRecordWriter::Finish() {
+    if (json_) out_.Append(first_ ? "]\n" : "\n]\n");
+}
+
+namespace {
+
+// The records of a list that may be text: text lists write lines instead.
+TOutputFormat RecordFormat(TOutputFormat format) {
+    if (format == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
+    return format == TOutputFormat::Json ? TOutputFormat::Json : TOutputFormat::Csv;
+}
+
+}  // namespace
+
+TProjectionWriter::TProjectionWriter(TOutputBuffer& out, TOutputFormat format, std::string convention)
+    : out_(out), format_(format), convention_(std::move(convention)) {
+    if (format_ == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
+}
+
+void TProjectionWriter::Clear() {
+    if (format_ == TOutputFormat::Csv) {
+        out_.Append(convention_.empty() ? "cycle,label,text,iso,serial" : "cycle,label,text,iso,serial,calendar");
+        out_.Append(kCrLf);
+    } else if (format_ == TOutputFormat::Json) {
+        out_.Append("[\n");
+    }
+}
+
+// A projection writes up to millions of records, so its two record forms are
+// written straight, without the general record writer's per-column steps.
+void TProjectionWriter::Append(const TCycleLine& line) {
+    switch (format_) {
+    case TOutputFormat::Ics:
+    case TOutputFormat::Text:
+        out_.Append(line.Line);
+        out_.Append('\n');
+        return;
+    case TOutputFormat::Csv:
+        AppendInt(out_, line.Cycle);
+        out_.Append(',');
+        AppendCsvField(out_, line.Label);
+        out_.Append(',');
+        AppendCsvField(out_, line.DateText);
+        out_.Append(',');
+        AppendIsoDateTime(out_, line.Value);
+        out_.Append(',');
+        AppendSerial(out_, line.Value);
+        if (!convention_.empty()) {
+            out_.Append(',');
+            AppendCsvField(out_, convention_);
+        }
+        out_.Append(kCrLf);
+        return;
+    case TOutputFormat::Json:
+        out_.Append(first_ ? "{\"cycle\":" : ",\n{\"cycle\":");
+        first_ = false;
+        AppendInt(out_, line.Cycle);
+        out_.Append(",\"label\":");
+        AppendJsonString(out_, line.Label);
+        out_.Append(",\"text\":");
+        AppendJsonString(out_, line.DateText);
+        out_.Append(",\"iso\":\"");
+        AppendIsoDateTime(out_, line.Value);
+        out_.Append("\",\"serial\":");
+        AppendSerial(out_, line.Value);
+        if (!convention_.empty()) {
+            out_.Append(",\"calendar\":");
+            AppendJsonString(out_, convention_);
+        }
+        out_.Append('}');
+        return;
+    }
+}
+
+void TProjectionWriter::Finish() {
+    if (format_ == TOutputFormat::Json) out_.Append(first_ ? "]\n" : "\n]\n");
+}
+
+TIntervalWriter::TIntervalWriter(TOutputBuffer& out, TOutputFormat format)
+    : out_(out), format_(format), records_(out, RecordFormat(format), {{"unit"}, {"value"}}) {}
+
+void TIntervalWriter::Clear() {
+    if (format_ != TOutputFormat::Text) records_.Start();
+}
+
+void TIntervalWriter::Append(const TIntervalLine& line) {
+    if (format_ == TOutputFormat::Text) {
+        out_.Append(line.Line);
+        out_.Append('\n');
+        return;
+    }
+    const std::string_view unit = IntervalUnitName(line.Unit);
+    if (unit.empty()) return;  // the separator
+    AppendFigure(unit, line.ValueText, line.Line);
+}
+
+void TIntervalWriter::AppendFigure(std::string_view unit, std::string_view value, std::string_view line) {
+    if (format_ == TOutputFormat::Text) {
+        out_.Append(line);
+        out_.Append('\n');
+        return;
+    }
+    records_.Text(unit);
+    records_.Text(value);
+    records_.EndRecord();
+}
+
+void TIntervalWriter::Finish() {
+    if (format_ != TOutputFormat::Text) records_.Finish();
+}
+
+void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view text, TSerialDateTime value,
+                      std::string_view convention) {
+    if (format == TOutputFormat::Text) {
+        out.Append(text);
+        out.Append('\n');
+        return;
+    }
+    std::vector<TColumn> columns = {{"text"}, {"iso"}, {"serial"}};
+    if (!convention.empty()) columns.push_back({"calendar"});
+    TRecordWriter records(out, RecordFormat(format), std::move(columns));
+    records.Start();
+    records.Text(text);
+    records.Iso(value, TIsoPrecision::Milliseconds);
+    records.Number(value);
+    if (!convention.empty()) records.Text(convention);
+    records.EndRecord();
+    records.Finish();
+}
+
+}  // namespace horavant

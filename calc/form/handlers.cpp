@@ -1,0 +1,94 @@
+#include "handlers.h"
+
+#include <optional>
+
+#include "date_text.h"
+#include "extended.h"
+#include "interval.h"
+#include "number_text.h"
+#include "session_cycles.h"
+#include "shift.h"
+
+namespace horavant {
+namespace {
+
+// The radio buttons are tested one after another and the last checked one
+// sets the unit. The group has exactly one checked button once the window is
+// active; before that nothing is checked and Days, the activation's choice,
+// stands.
+struct TUnitTest {
+    bool TIncrementChoice::*checked;
+    TIncrementUnit unit;
+};
+
+void TestUnits(const TIncrementChoice& choice, std::initializer_list<TUnitTest> order,
+               std::optional<TIncrementUnit>& unit) {
+    for (const auto& test : order)
+        if (choice.*test.checked) unit = test.unit;
+}
+
+constexpr TUnitTest kHours{&TIncrementChoice::Hours, TIncrementUnit::Hours};
+constexpr TUnitTest kMinutes{&TIncrementChoice::Minutes, TIncrementUnit::Minutes};
+constexpr TUnitTest kDays{&TIncrementChoice::Days, TIncrementUnit::Days};
+constexpr TUnitTest kWeeks{&TIncrementChoice::Weeks, TIncrementUnit::Weeks};
+constexpr TUnitTest kMonths{&TIncrementChoice::Months, TIncrementUnit::Months};
+constexpr TUnitTest kOther{&TIncrementChoice::Other, TIncrementUnit::Other};
+
+}  // namespace
+
+TCycleOptions CycleOptionsOf(const TRunInputs& inputs) {
+    TCycleOptions options;
+    options.NaturalSquares = inputs.NaturalSquares;
+    options.SquareOfNine = inputs.SquareOfNine;
+    options.SquareRoots = inputs.SquareRoots;
+    options.Tangent = AsciiUpperCase(inputs.KeywordText) == kTangentKeyword;
+    return options;
+}
+
+void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
+    const double baseNumber = StoreDouble(NumberFromText(inputs.BaseText));
+    const TSerialDateTime start = DateTimeFromText(inputs.StartText);
+
+    // Hours, Minutes, the direction pair, then Days, Weeks, Months, Other.
+    std::optional<TIncrementUnit> unit;
+    TestUnits(inputs.Increment, {kHours, kMinutes}, unit);
+    // Count Forward is tested before Count Backward, so Backward wins; the
+    // window always has one of the two checked.
+    const int32_t direction = inputs.CountBackward ? -1 : 1;
+    TestUnits(inputs.Increment, {kDays, kWeeks, kMonths, kOther}, unit);
+    const double increment = IncrementDays(unit.value_or(TIncrementUnit::Days), inputs.Increment.OtherText);
+
+    listBox1.Clear();
+    const int32_t count = CountFromText(inputs.CountText);
+    if (inputs.Sessions) {
+        ProjectCycleSessions(start, count, 1, direction, baseNumber, CycleOptionsOf(inputs), *inputs.Sessions,
+                             inputs.FirstDay, listBox1);
+    } else {
+        ProjectCycles(start, count, increment, direction, baseNumber, CycleOptionsOf(inputs), listBox1);
+    }
+}
+
+void RunDiff(const TDiffInputs& inputs, TIntervalList& listBox2) {
+    listBox2.Clear();
+    const TSerialDateTime start = DateTimeFromText(inputs.StartText);
+    const TSerialDateTime end = DateTimeFromText(inputs.EndText);
+    DescribeInterval(start, end, listBox2);
+}
+
+void RunSpinStep(TDiffInputs& inputs, int step, TIntervalList& listBox2) {
+    inputs.EndText = StepEndDate(inputs.EndText, step);
+    RunDiff(inputs, listBox2);
+}
+
+TSerialDateTime RunShiftValue(const TShiftInputs& inputs) {
+    // ShiftDateTime refuses a shift with neither Add nor Sub before it
+    // reads a text; the radio tests before that read nothing.
+    std::optional<TIncrementUnit> unit;
+    TestUnits(inputs.Increment, {kHours, kMinutes, kDays, kWeeks, kMonths, kOther}, unit);
+    return ShiftDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
+                           inputs.Increment.OtherText, inputs.Add, inputs.Sub);
+}
+
+std::string RunShift(const TShiftInputs& inputs) { return DateTimeToText(RunShiftValue(inputs)); }
+
+}  // namespace horavant

@@ -1,0 +1,65 @@
+#pragma once
+// The cycle projection: a start carried through cycles 1 to count.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "serial_date.h"
+
+namespace horavant {
+
+struct TCycleOptions {
+    bool NaturalSquares = false;
+    bool SquareOfNine = false;
+    bool SquareRoots = false;
+    bool Tangent = false;
+};
+
+// How a projection writes its lines: the header is kCycleHeaderLabel and the
+// start's text; a cycle's line is its label, kCycleLabelGap and its date text.
+inline constexpr std::string_view kCycleHeaderLabel = "Starting Date:  ";
+inline constexpr std::string_view kCycleLabelGap = "      ";
+
+// One line of a projection, with the parts it was made of, so that a front
+// end can show the line or export the values. The views live until Append
+// returns.
+struct TCycleLine {
+    int32_t Cycle;              // 0 for the header, else the cycle number x
+    std::string_view Label;     // "" for the header, else x or x squared as text
+    TSerialDateTime Value;      // the start for the header, else the projected date-time
+    std::string_view DateText;  // DateTimeToText of value
+    std::string_view Line;      // the whole line as the list shows it
+};
+
+class TCycleSink {
+public:
+    virtual ~TCycleSink() = default;
+    // Takes one line, or refuses it by raising EOutOfResources.
+    virtual void Append(const TCycleLine& line) = 0;
+};
+
+// An output list for projections that Run empties before it fills it.
+class TCycleList : public TCycleSink {
+public:
+    virtual void Clear() = 0;
+};
+
+// Appends the header "Starting Date:  <start>" and the lines of cycles 1 to
+// count to output; does not empty it first. A failing cycle leaves the header
+// and the lines of the cycles before it.
+void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
+                   const TCycleOptions& options, TCycleSink& output);
+
+// The same lines with cycle x on dateOf(offset of x in days) in place of the
+// start plus the offset; the header is the same "Starting Date:" line.
+void ProjectCyclesOnto(TSerialDateTime start, int32_t count, double increment, int32_t direction,
+                       double baseNumber, const TCycleOptions& options,
+                       const std::function<TSerialDateTime(double)>& dateOf, TCycleSink& output);
+
+// The name of the projection that decides the offsets, by the options'
+// precedence: "square roots", "square of nine", "tangent", "natural squares"
+// or "equal steps".
+std::string ProjectionModeName(const TCycleOptions& options);
+
+}  // namespace horavant

@@ -1,0 +1,337 @@
+#include "calendar_rules.h"
+#include "calendar_registry.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "errors.h"
+#include "iso_date.h"
+#include "serial_date.h"
+
+namespace horavant {
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
+                                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 7> kWeekdays{"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                    "Friday", "Saturday", "Sunday"};
+constexpr std::array<std::string_view, 5> kOrdinals{"first", "second", "third", "fourth", "fifth"};
+
+TSerialDay DayOfDate(int year, int month, int day) {
+    return static_cast<TSerialDay>(*SerialFromCalendarDate(year, month, day));
+}
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = s.find(separator);
+        parts.push_back(TrimBlanks(s.substr(0, at)));
+        if (at == std::string_view::npos) return parts;
+        s.remove_prefix(at + 1);
+    }
+}
+
+std::optional<int> IntegerOf(std::string_view s) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || ptr != s.data() + s.size() || s.empty()) return std::nullopt;
+    return value;
+}
+
+template <std::size_t N>
+std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+enum class TWeekendRule { None, SundayToMonday, SaturdayToFridaySundayToMonday, NextFreeWeekday };
+
+// A recurring holiday's date in a year.
+struct TDateRule {
+    enum class TKind { Fixed, NthWeekday, WeekdayBefore, Easter } kind = TKind::Fixed;
+    int month = 1, day = 1;  // Fixed and WeekdayBefore
+    int weekday = 0;         // NthWeekday and WeekdayBefore
+    int ordinal = 1;         // NthWeekday: 1 to 5, or -1 for the last
+    int offset = 0;          // Easter: days from Easter Sunday
+
+    TSerialDay In(int year) const {
+        switch (kind) {
+        case TKind::Fixed: return DayOfDate(year, month, day);
+        case TKind::Easter: return EasterSunday(year) + offset;
+        case TKind::WeekdayBefore: {
+            const TSerialDay before = DayOfDate(year, month, day) - 1;
+            return before - (WeekdayOf(before) - weekday + 7) % 7;
+        }
+        case TKind::NthWeekday:
+            if (ordinal < 0) {
+                const TSerialDay last = DayOfDate(year, month, static_cast<int>(DaysInMonth(year, month)));
+                return last - (WeekdayOf(last) - weekday + 7) % 7;
+            }
+            const TSerialDay first = DayOfDate(year, month, 1);
+            return first + (weekday - WeekdayOf(first) + 7) % 7 + 7 * (ordinal - 1);
+        }
+        return 0;
+    }
+};
+
+struct TRecurring {
+    std::string name;
+    TDateRule date;
+    TWeekendRule weekend = TWeekendRule::None;
+    int firstYear = INT32_MIN, lastYear = INT32_MAX;
+    std::set<int> exceptYears;
+
+    bool In(int year) const { return year >= firstYear && year <= lastYear && !exceptYears.contains(year); }
+};
+
+class TRulesReader {
+public:
+    TRulesReader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+
+    TTradingCalendar Read() {
+        std::size_t lineNumber = 0;
+        for (std::string_view rest = text_; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            line_ = ++lineNumber;
+            ReadLine(TrimBlanks(rest.substr(0, end)));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        line_ = 0;
+        if (!calendar_) Fail("no \"calendar:\" line");
+        if (!rules_.empty() && !firstYear_) Fail("holidays without a \"years:\" line");
+        std::vector<THoliday> holidays = closures_;
+        if (firstYear_) {
+            for (int year = *firstYear_; year <= *lastYear_; ++year) PlaceYear(year, holidays);
+            calendar_->SetCoverage(*firstYear_, *lastYear_);
+        }
+        calendar_->AddHolidays(holidays);
+        return std::move(*calendar_);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw EConvertError(name_ + (line_ ? " line " + std::to_string(line_) : std::string()) + ": " + what);
+    }
+
+    void ReadLine(std::string_view line) {
+        if (line.empty() || line.front() == '#') return;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) Fail("expected \"key: value\"");
+        const std::string_view key = line.substr(0, colon), value = TrimBlanks(line.substr(colon + 1));
+        if (key == "calendar") {
+            if (calendar_) Fail("a second \"calendar:\" line");
+            calendar_.emplace(std::string(value));
+            return;
+        }
+        if (!calendar_) Fail("the file must start with \"calendar:\"");
+        if (key == "order") {
+            if (!IntegerOf(value)) Fail("order must be a whole number");
+        } else if (key == "years") {
+            const auto [first, last] = ReadYears(value);
+            if (first == INT32_MIN || last == INT32_MAX || first > last) Fail("years must be FIRST-LAST");
+            firstYear_ = first;
+            lastYear_ = last;
+        } else if (key == "holiday") {
+            ReadHoliday(value);
+        } else if (key == "closed") {
+            ReadClosure(value);
+        } else if (key == "partly known") {
+            const std::vector<std::string_view> fields = Split(value, '|');
+            const auto [first, last] = fields.size() == 2 ? ReadYears(fields[0]) : std::pair{1, 0};
+            if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
+                Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
+            calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
+        } else {
+            Fail("unknown key \"" + std::string(key) + "\"");
+        }
+    }
+
+    std::pair<int, int> ReadYears(std::string_view text) {
+        if (text.empty()) return {INT32_MIN, INT32_MAX};
+        const std::size_t dash = text.find('-');
+        if (dash == std::string_view::npos) Fail("bad years \"" + std::string(text) + "\"");
+        const std::string_view from = TrimBlanks(text.substr(0, dash)), to = TrimBlanks(text.substr(dash + 1));
+        const auto a = from.empty() ? std::optional<int>(INT32_MIN) : IntegerOf(from);
+        const auto b = to.empty() ? std::optional<int>(INT32_MAX) : IntegerOf(to);
+        if (!a || !b) Fail("bad years \"" + std::string(text) + "\"");
+        return {*a, *b};
+    }
+
+    std::optional<TDateRule> ReadDateRule(std::string_view text) {
+        TDateRule rule;
+        const std::vector<std::string_view> words = Split(text, ' ');
+        if (words[0] == "Easter") {
+            rule.kind = TDateRule::TKind::Easter;
+            if (words.size() == 1) return rule;
+            if (words.size() != 2 || words[1].size() < 2 || (words[1][0] != '+' && words[1][0] != '-')) return {};
+            const auto n = IntegerOf(words[1].substr(1));
+            if (!n) return {};
+            rule.offset = words[1][0] == '-' ? -*n : *n;
+            return rule;
+        }
+        if (words.size() == 2) {  // "January 1"
+            const auto month = IndexOf(kMonths, words[0]);
+            const auto day = IntegerOf(words[1]);
+            if (!month || !day || *day < 1 || *day > static_cast<int>(DaysInMonth(2000, *month + 1))) return {};
+            rule.month = *month + 1;
+            rule.day = *day;
+            return rule;
+        }
+        if (words.size() == 4 && words[1] == "before") {  // "Monday before May 25"
+            const auto weekday = IndexOf(kWeekdays, words[0]);
+            auto fixed = ReadDateRule(std::string(words[2]) + " " + std::string(words[3]));
+            if (!weekday || !fixed) return {};
+            fixed->kind = TDateRule::TKind::WeekdayBefore;
+            fixed->weekday = *weekday;
+            return fixed;
+        }
+        if (words.size() == 4 && words[2] == "of") {  // "third Monday of January"
+            const auto ordinal = words[0] == "last" ? std::optional<int>(-2) : IndexOf(kOrdinals, words[0]);
+            const auto weekday = IndexOf(kWeekdays, words[1]);
+            const auto month = IndexOf(kMonths, words[3]);
+            if (!ordinal || !weekday || !month) return {};
+            rule.kind = TDateRule::TKind::NthWeekday;
+            rule.ordinal = *ordinal + 1;
+            rule.weekday = *weekday;
+            rule.month = *month + 1;
+            return rule;
+        }
+        return {};
+    }
+
+    void ReadHoliday(std::string_view value) {
+        const std::vector<std::string_view> fields = Split(value, '|');
+        if (fields.size() != 4) Fail("a holiday is NAME | DATE RULE | WEEKEND RULE | YEARS");
+        TRecurring rule;
+        rule.name = std::string(fields[0]);
+        if (rule.name.empty()) Fail("a holiday needs a name");
+        const auto date = ReadDateRule(fields[1]);
+        if (!date) Fail("bad date rule \"" + std::string(fields[1]) + "\"");
+        rule.date = *date;
+        static const std::map<std::string_view, TWeekendRule> weekendRules{
+            {"none", TWeekendRule::None},
+            {"Sunday to Monday", TWeekendRule::SundayToMonday},
+            {"Saturday to Friday, Sunday to Monday", TWeekendRule::SaturdayToFridaySundayToMonday},
+            {"next free weekday", TWeekendRule::NextFreeWeekday}};
+        const auto weekend = weekendRules.find(fields[2]);
+        if (weekend == weekendRules.end()) Fail("bad weekend rule \"" + std::string(fields[2]) + "\"");
+        rule.weekend = weekend->second;
+        std::string_view years = fields[3];
+        const std::size_t except = years.find("except");
+        if (except != std::string_view::npos) {
+            for (std::string_view y : Split(years.substr(except + 6), ',')) {
+                const auto year = IntegerOf(y);
+                if (!year) Fail("bad year \"" + std::string(y) + "\"");
+                rule.exceptYears.insert(*year);
+            }
+            years = TrimBlanks(years.substr(0, except));
+        }
+        std::tie(rule.firstYear, rule.lastYear) = ReadYears(years);
+        rules_.push_back(std::move(rule));
+    }
+
+    void ReadClosure(std::string_view value) {
+        const std::vector<std::string_view> fields = Split(value, '|');
+        if (fields.size() != 2 || fields[1].empty()) Fail("a closure is DATE [to DATE] | REASON");
+        const std::vector<std::string_view> dates = Split(fields[0], ' ');
+        const auto from = IsoDateDay(dates[0]);
+        const auto to = dates.size() == 3 && dates[1] == "to" ? IsoDateDay(dates[2])
+                        : dates.size() == 1                   ? from
+                                                              : std::nullopt;
+        if (!from || !to || *to < *from) Fail("bad closure dates \"" + std::string(fields[0]) + "\"");
+        for (TSerialDay day = *from; day <= *to; ++day) {
+            if (IsWeekday(day)) closures_.push_back({day, std::string(fields[1])});
+        }
+    }
+
+    // The recurring holidays of a year: those on weekdays first, then those
+    // on weekends moved by their rule.
+    void PlaceYear(int year, std::vector<THoliday>& holidays) const {
+        std::set<TSerialDay> taken;
+        std::vector<const TRecurring*> onWeekends;
+        std::vector<std::pair<TSerialDay, const TRecurring*>> weekendDays;
+        for (const TRecurring& rule : rules_) {
+            if (!rule.In(year)) continue;
+            const TSerialDay day = rule.date.In(year);
+            if (IsWeekday(day)) {
+                taken.insert(day);
+                holidays.push_back({day, rule.name});
+            } else {
+                weekendDays.emplace_back(day, &rule);
+            }
+        }
+        std::sort(weekendDays.begin(), weekendDays.end());
+        for (const auto& [day, rule] : weekendDays) {
+            const bool saturday = WeekdayOf(day) == 5;
+            TSerialDay observed = 0;
+            switch (rule->weekend) {
+            case TWeekendRule::None: continue;
+            case TWeekendRule::SundayToMonday:
+                if (saturday) continue;
+                observed = day + 1;
+                break;
+            case TWeekendRule::SaturdayToFridaySundayToMonday: observed = saturday ? day - 1 : day + 1; break;
+            case TWeekendRule::NextFreeWeekday:
+                observed = day + 1;
+                while (!IsWeekday(observed) || taken.contains(observed)) ++observed;
+                break;
+            }
+            taken.insert(observed);
+            holidays.push_back({observed, rule->name + " (observed)"});
+        }
+    }
+
+    std::string_view text_;
+    const std::string& name_;
+    std::size_t line_ = 0;
+    std::optional<TTradingCalendar> calendar_;
+    std::optional<int> firstYear_, lastYear_;
+    std::vector<TRecurring> rules_;
+    std::vector<THoliday> closures_;
+};
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+TSerialDay EasterSunday(int year) {
+    // The Gregorian computus (anonymous algorithm).
+    const int a = year % 19, b = year / 100, c = year % 100;
+    const int d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4, k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const int monthDay = h + l - 7 * m + 114;
+    return DayOfDate(year, monthDay / 31, monthDay % 31 + 1);
+}
+
+
+TTradingCalendar ReadCalendarRules(std::string_view text, const std::string& name) {
+    return TRulesReader(text, name).Read();
+}
+
+
+}  // namespace horavant
+
+namespace horavant {
+
+std::string_view BuiltInCalendarText(std::string_view code) {
+    for (const TBuiltInCalendarFile& file : BuiltInCalendarFiles())
+        if (file.Code == code) return file.Text;
+    return {};
+}
+
+}  // namespace horavant

@@ -1,0 +1,261 @@
+#include "calendars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "calendar_registry.h"
+#include "calendar_rules.h"
+#include "date_text.h"
+#include "errors.h"
+
+namespace horavant {
+namespace {
+
+// Serial day 2 is Monday 1 January 1900.
+constexpr TSerialDay kFirstMonday = 2;
+// Beyond this many sessions no date can be written (DateTimeToText fails
+// from about 1.07e11 days).
+constexpr double kMaxSessions = 1e11;
+// The longest span of days between the first and the last holiday answered
+// from tables (about 270 years).
+constexpr int64_t kMaxTableSpan = 100'000;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The weekdays from 1 January 1900 up to and including day (0 or negative
+// before it); a Saturday or Sunday has the rank of the Friday before.
+int64_t WeekdayRank(TSerialDay day) {
+    const int64_t u = day - kFirstMonday;
+    const int64_t week = FloorDiv(u, 7);
+    return week * 5 + std::min<int64_t>(u - week * 7 + 1, 5);
+}
+
+// The weekday of that rank.
+TSerialDay WeekdayAtRank(int64_t rank) {
+    const int64_t week = FloorDiv(rank - 1, 5);
+    return kFirstMonday + week * 7 + (rank - 1 - week * 5);
+}
+
+TSerialDay YearStart(int year) { return static_cast<TSerialDay>(*SerialFromCalendarDate(year, 1, 1)); }
+
+}  // namespace
+
+TTradingCalendar::TTradingCalendar(std::string code) : code_(std::move(code)) {}
+
+void TTradingCalendar::SetCoverage(int firstYear, int lastYear) {
+    firstYear_ = firstYear;
+    lastYear_ = lastYear;
+}
+
+void TTradingCalendar::AddPartlyKnownYears(int firstYear, int lastYear, std::string missing) {
+    partlyKnown_.push_back({firstYear, lastYear, std::move(missing)});
+}
+
+bool TTradingCalendar::Covers(TSerialDay day) const {
+    if (!firstYear_) return true;
+    return day >= YearStart(*firstYear_) && day < YearStart(*lastYear_ + 1);
+}
+
+void TTradingCalendar::AddHolidays(const std::vector<THoliday>& holidays) {
+    std::vector<THoliday> added;
+    for (const THoliday& h : holidays) {
+        if (IsWeekday(h.Day)) added.push_back(h);
+    }
+    // Existing closures come first so that a date already closed keeps its name.
+    holidays_.insert(holidays_.end(), added.begin(), added.end());
+    std::stable_sort(holidays_.begin(), holidays_.end(),
+                     [](const THoliday& a, const THoliday& b) { return a.Day < b.Day; });
+    holidays_.erase(std::unique(holidays_.begin(), holidays_.end(),
+                                [](const THoliday& a, const THoliday& b) { return a.Day == b.Day; }),
+                    holidays_.end());
+    Reindex();
+}
+
+void TTradingCalendar::Reindex() {
+    ranks_.clear();
+    sessionsBefore_.clear();
+    holidaysUpTo_.clear();
+    holidaysBeforeRank_.clear();
+    for (std::size_t j = 0; j < holidays_.size(); ++j) {
+        ranks_.push_back(WeekdayRank(holidays_[j].Day));
+        sessionsBefore_.push_back(ranks_.back() - static_cast<int64_t>(j));
+    }
+    if (holidays_.empty() || holidays_.size() > UINT16_MAX ||
+        holidays_.back().Day - holidays_.front().Day >= kMaxTableSpan) {
+        return;
+    }
+    // Entry i: the holidays up to day front + i; the holidays whose session
+    // count sits at or below rank sessionsBefore_.front() + i.
+    std::size_t j = 0;
+    for (TSerialDay day = holidays_.front().Day; day <= holidays_.back().Day; ++day) {
+        while (j < holidays_.size() && holidays_[j].Day <= day) ++j;
+        holidaysUpTo_.push_back(static_cast<uint16_t>(j));
+    }
+    j = 0;
+    for (int64_t rank = sessionsBefore_.front(); rank <= sessionsBefore_.back(); ++rank) {
+        while (j < sessionsBefore_.size() && sessionsBefore_[j] <= rank) ++j;
+        holidaysBeforeRank_.push_back(static_cast<uint16_t>(j));
+    }
+}
+
+int64_t TTradingCalendar::HolidaysUpTo(TSerialDay day) const {
+    if (holidays_.empty() || day < holidays_.front().Day) return 0;
+    if (day >= holidays_.back().Day) return static_cast<int64_t>(holidays_.size());
+    if (!holidaysUpTo_.empty()) return holidaysUpTo_[static_cast<std::size_t>(day - holidays_.front().Day)];
+    const int64_t rank = WeekdayRank(day);
+    return std::upper_bound(ranks_.begin(), ranks_.end(), rank) - ranks_.begin();
+}
+
+int64_t TTradingCalendar::HolidaysBeforeSession(int64_t sessionRank) const {
+    if (sessionsBefore_.empty() || sessionRank < sessionsBefore_.front()) return 0;
+    if (sessionRank >= sessionsBefore_.back()) return static_cast<int64_t>(sessionsBefore_.size());
+    if (!holidaysBeforeRank_.empty()) {
+        return holidaysBeforeRank_[static_cast<std::size_t>(sessionRank - sessionsBefore_.front())];
+    }
+    return std::upper_bound(sessionsBefore_.begin(), sessionsBefore_.end(), sessionRank) - sessionsBefore_.begin();
+}
+
+bool TTradingCalendar::IsSession(TSerialDay day) const {
+    return IsWeekday(day) && HolidaysUpTo(day) == HolidaysUpTo(day - 1);
+}
+
+std::optional<std::string_view> TTradingCalendar::HolidayName(TSerialDay day) const {
+    const auto it = std::lower_bound(holidays_.begin(), holidays_.end(), day,
+                                     [](const THoliday& h, TSerialDay d) { return h.Day < d; });
+    if (it == holidays_.end() || it->Day != day) return std::nullopt;
+    return std::string_view(it->Name);
+}
+
+int64_t TTradingCalendar::SessionRank(TSerialDay day) const { return WeekdayRank(day) - HolidaysUpTo(day); }
+
+TSerialDay TTradingCalendar::NthSession(TSerialDay day, int64_t n) const {
+    if (n == 0) return day;
+    if (static_cast<double>(n > 0 ? n : -n) > kMaxSessions) throw EInvalidOp();
+    // The wanted session's rank among all sessions; the holidays before it
+    // are those whose count of sessions before them is below that rank.
+    const int64_t target = n > 0 ? SessionRank(day) + n : SessionRank(day) - (IsSession(day) ? 1 : 0) + n + 1;
+    return WeekdayAtRank(target + HolidaysBeforeSession(target));
+}
+
+int64_t TTradingCalendar::SessionsBetween(TSerialDay from, TSerialDay to) const {
+    return SessionRank(to) - SessionRank(from);
+}
+
+std::vector<THoliday> TTradingCalendar::HolidaysBetween(TSerialDay from, TSerialDay to) const {
+    const auto less = [](const THoliday& h, TSerialDay d) { return h.Day < d; };
+    const auto begin = std::lower_bound(holidays_.begin(), holidays_.end(), from, less);
+    const auto end = std::lower_bound(holidays_.begin(), holidays_.end(), to + 1, less);
+    return begin < end ? std::vector<THoliday>(begin, end) : std::vector<THoliday>{};
+}
+
+std::vector<TSerialDay> TTradingCalendar::SessionsIn(TSerialDay from, TSerialDay to) const {
+    std::vector<TSerialDay> sessions;
+    for (TSerialDay day = from; day <= to; ++day) {
+        if (IsSession(day)) sessions.push_back(day);
+    }
+    return sessions;
+}
+
+std::string TTradingCalendar::CoverageWarning(TSerialDay from, TSerialDay to) const {
+    if (!firstYear_) return {};
+    const TSerialDay low = std::min(from, to), high = std::max(from, to);
+    const TSerialDay first = YearStart(*firstYear_), last = YearStart(*lastYear_ + 1) - 1;
+    std::string outside;
+    if (low < first) outside = "before " + DateTimeToText(static_cast<double>(first));
+    if (high > last) {
+        if (!outside.empty()) outside += " and ";
+        outside += "after " + DateTimeToText(static_cast<double>(last));
+    }
+    std::string warning;
+    if (!outside.empty()) {
+        warning = code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " +
+                  std::to_string(*lastYear_) + "; " + outside + " only weekends are closed.";
+    }
+    for (const TPartlyKnown& p : partlyKnown_) {
+        if (high < YearStart(p.firstYear) || low >= YearStart(p.lastYear + 1)) continue;
+        if (!warning.empty()) warning += ' ';
+        warning += code_ + " holidays for " + std::to_string(p.firstYear) + " to " + std::to_string(p.lastYear) +
+                   " are only partly known: " + p.missing + ".";
+    }
+    return warning;
+}
+
+const std::vector<std::string_view>& CalendarCodes() {
+    static const std::vector<std::string_view> codes = [] {
+        std::vector<std::string_view> all;
+        for (const TBuiltInCalendarFile& file : BuiltInCalendarFiles()) all.push_back(file.Code);
+        return all;
+    }();
+    return codes;
+}
+
+TTradingCalendar CalendarByCode(std::string_view code) {
+    static const std::map<std::string, TTradingCalendar, std::less<>> calendars = [] {
+        std::map<std::string, TTradingCalendar, std::less<>> all;
+        for (std::string_view c : CalendarCodes()) {
+            TTradingCalendar calendar = ReadCalendarRules(BuiltInCalendarText(c), std::string(c) + ".txt");
+            all.emplace(std::string(c), std::move(calendar));
+        }
+        return all;
+    }();
+    const auto it = calendars.find(code);
+    if (it == calendars.end()) {
+        std::string known;
+        for (std::string_view c : CalendarCodes()) known += (known.empty() ? "" : ", ") + std::string(c);
+        throw EConvertError("Unknown calendar \"" + std::string(code) + "\"; known calendars: " + known);
+    }
+    return it->second;
+}
+
+TSerialDay DayOf(TSerialDateTime value) {
+    // Far beyond any date that can be written, and beyond the day count's range.
+    if (!(std::fabs(value) < 1e15)) throw EInvalidOp();
+    return static_cast<TSerialDay>(std::trunc(value));
+}
+
+TSerialDateTime SessionDateTime(TSerialDay day, TSerialDateTime timeOf) {
+    const double t = std::fabs(timeOf - std::trunc(timeOf));
+    const double d = static_cast<double>(day);
+    return day >= 0 ? d + t : d - t;
+}
+
+namespace {
+void RequireSession(const TTradingCalendar& calendar, TSerialDay day) {
+    if (!calendar.IsSession(day)) {
+        throw EConvertError(DateTimeToText(static_cast<double>(day)) + " is not a session of " + calendar.Code());
+    }
+}
+}  // namespace
+
+TSerialDateTime ShiftSessions(const TTradingCalendar& calendar, TSerialDateTime start, int64_t n, TFirstDay first) {
+    const TSerialDay day = DayOf(start);
+    if (first == TFirstDay::One) {
+        RequireSession(calendar, day);
+        if (n > 0) --n;
+        if (n < 0) ++n;
+    }
+    return SessionDateTime(calendar.NthSession(day, n), start);
+}
+
+int64_t SessionsFromOffset(double offsetDays) {
+    if (std::isnan(offsetDays) || std::fabs(offsetDays) > kMaxSessions) throw EInvalidOp();
+    return static_cast<int64_t>(std::round(offsetDays));
+}
+
+int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first) {
+    const TSerialDay from = DayOf(start), to = DayOf(end);
+    const int64_t between = calendar.SessionsBetween(from, to);
+    if (first == TFirstDay::Zero) return between;
+    // [start, end]: the start's own session counts too (the end's, backward).
+    return to >= from ? between + (calendar.IsSession(from) ? 1 : 0) : between - (calendar.IsSession(to) ? 1 : 0);
+}
+
+std::string CountingConventionText(const TTradingCalendar& calendar, TFirstDay first) {
+    return calendar.Code() + " sessions, day " + (first == TFirstDay::Zero ? "0" : "1");
+}
+
+}  // namespace horavant

@@ -1,0 +1,140 @@
+#pragma once
+// Trading calendars: the weekdays on which an exchange is open (sessions),
+// counted without walking day by day.
+//
+// Days here are whole serial days (days since 30 December 1899, as in
+// serial_date.h). A calendar knows its holidays for a range of years (its
+// coverage); outside it only Saturdays and Sundays are closed.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "serial_date.h"
+
+namespace horavant {
+
+// A closed weekday and why it is closed.
+struct THoliday {
+    TSerialDay Day = 0;
+    std::string Name;
+
+    bool operator==(const THoliday&) const = default;
+};
+
+// Which day of a count the start is: day 0 (the start is day 0, the next
+// session day 1) or day 1 (the start's own session is day 1).
+enum class TFirstDay { Zero, One };
+
+class TTradingCalendar {
+public:
+    // An empty calendar under code: Monday to Friday, no holidays, unlimited
+    // coverage.
+    explicit TTradingCalendar(std::string code = "weekdays");
+
+    const std::string& Code() const { return code_; }
+    // The years whose holidays are known, or nothing when the calendar has no
+    // holiday rules (weekdays): then every year is covered.
+    std::optional<int> FirstKnownYear() const { return firstYear_; }
+    std::optional<int> LastKnownYear() const { return lastYear_; }
+    bool Covers(TSerialDay day) const;
+
+    bool IsSession(TSerialDay day) const;
+    // The holiday's name, or nothing when day is not a holiday of a weekday.
+    std::optional<std::string_view> HolidayName(TSerialDay day) const;
+
+    // The count of sessions up to and including day, relative to a fixed
+    // origin: only differences mean anything.
+    int64_t SessionRank(TSerialDay day) const;
+    // The n-th session after day (n > 0), before it (n < 0), or day itself
+    // (n == 0). day need not be a session. Raises EInvalidOp when the answer
+    // lies beyond the serial range a date can be written in.
+    TSerialDay NthSession(TSerialDay day, int64_t n) const;
+    // The sessions in (from, to] when to >= from; minus those in (to, from]
+    // otherwise.
+    int64_t SessionsBetween(TSerialDay from, TSerialDay to) const;
+
+    // The closed weekdays in [from, to], in order, with their names.
+    std::vector<THoliday> HolidaysBetween(TSerialDay from, TSerialDay to) const;
+    // The sessions in [from, to], in order.
+    std::vector<TSerialDay> SessionsIn(TSerialDay from, TSerialDay to) const;
+
+    // Adds closures; dates on Saturdays or Sundays and dates already closed
+    // are left as they are. Coverage does not change.
+    void AddHolidays(const std::vector<THoliday>& holidays);
+
+    // The one-line warning when [from, to] (either order) reaches outside the
+    // coverage, e.g. "XNYS holidays are known for 1990 to 2030; after
+    // 12/31/2030 only weekends are closed.", or into partly known years
+    // ("XETR holidays for 2000 to 2021 are only partly known: ..."), both in
+    // one line when both apply; "" otherwise. Dates are written as
+    // DateTimeToText writes them.
+    std::string CoverageWarning(TSerialDay from, TSerialDay to) const;
+
+    // Used by the calendar data reader.
+    void SetCoverage(int firstYear, int lastYear);
+    // Years inside the coverage whose closures are only partly known; the
+    // coverage warning names them and what may be missing.
+    void AddPartlyKnownYears(int firstYear, int lastYear, std::string missing);
+
+private:
+    void Reindex();
+
+    struct TPartlyKnown {
+        int firstYear, lastYear;
+        std::string missing;
+    };
+
+    std::string code_;
+    std::optional<int> firstYear_, lastYear_;
+    std::vector<TPartlyKnown> partlyKnown_;
+    int64_t HolidaysUpTo(TSerialDay day) const;
+    int64_t HolidaysBeforeSession(int64_t sessionRank) const;
+
+    std::vector<THoliday> holidays_;       // sorted by day, weekdays only, unique
+    std::vector<int64_t> ranks_;           // weekday rank of each holiday
+    std::vector<int64_t> sessionsBefore_;  // ranks_[j] - j: the sessions up to holiday j, plus one
+    // Direct answers between the first and the last holiday, so that counting
+    // needs no search: the holidays up to each day, and the holidays before
+    // each session rank. Empty when the span is too long for a table.
+    std::vector<uint16_t> holidaysUpTo_, holidaysBeforeRank_;
+};
+
+// The built-in codes: "XNYS", "XLON", "XETR", "XTSE", "weekdays".
+const std::vector<std::string_view>& CalendarCodes();
+
+// The built-in calendar of code (exact, case-sensitive). Raises
+// EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, XETR,
+// XTSE, weekdays" for any other.
+TTradingCalendar CalendarByCode(std::string_view code);
+
+// Whole day and time of day of a date-time: -1.25 is day -1 with 0.25 of a
+// day; SessionDateTime puts them back together. DayOf raises EInvalidOp for
+// a value that is not finite or of 1e15 days or more (ShiftSessions and
+// CountSessions too).
+TSerialDay DayOf(TSerialDateTime value);
+TSerialDateTime SessionDateTime(TSerialDay day, TSerialDateTime timeOf);
+
+// The date-time n sessions from start under a convention, keeping the
+// start's time of day. Day 0: the n-th session after start (before it when n
+// is negative; start itself when n is 0). Day 1: start must be a session
+// (else EConvertError "<date> is not a session of <code>"), and the result is
+// |n| - 1 sessions from it in the direction of n (start itself when n is 0).
+TSerialDateTime ShiftSessions(const TTradingCalendar& calendar, TSerialDateTime start, int64_t n, TFirstDay first);
+
+// A whole number of sessions from an offset in days: rounded half away from
+// zero. Raises EInvalidOp when the offset is not a number or is too large for
+// any session to be written.
+int64_t SessionsFromOffset(double offsetDays);
+
+// Sessions between two date-times: day 0 counts (start, end], day 1
+// [start, end]; negative when end comes first (day 0: (end, start], day 1:
+// [end, start]).
+int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first);
+
+// "XNYS sessions, day 0": how a count is made, stated once by every output
+// that counts sessions.
+std::string CountingConventionText(const TTradingCalendar& calendar, TFirstDay first);
+
+}  // namespace horavant

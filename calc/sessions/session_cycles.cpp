@@ -1,0 +1,16 @@
+#include "session_cycles.h"
+
+namespace horavant {
+
+void ProjectCycleSessions(TSerialDateTime start, int32_t count, double increment, int32_t direction,
+                          double baseNumber, const TCycleOptions& options, const TTradingCalendar& calendar,
+                          TFirstDay first, TCycleSink& output) {
+    // Day 1 needs a session to start from: refused before any line.
+    ShiftSessions(calendar, start, 0, first);
+    const auto dateOf = [&](double offset) {
+        return ShiftSessions(calendar, start, SessionsFromOffset(offset), first);
+    };
+    ProjectCyclesOnto(start, count, increment, direction, baseNumber, options, dateOf, output);
+}
+
+}  // namespace horavant
