@@ -218,7 +218,7 @@ TSessionHours TSessionHoursReader::Build(const TTradingCalendar& calendar) const
                 named = true;
                 if (!calendar.IsSession(day) || hours.special_.contains(day)) continue;
                 const TDaySpans spans = EarlyCloseSpans(hours.SpansOn(day), early.close);
-                if (spans.Count == 0) Refuse("the early close " + early.rule + " leaves nothing of " + IsoDateText(day));
+                if (spans.Count == 0) Refuse("the early close \"" + early.rule + "\" leaves nothing of " + IsoDateText(day));
                 hours.special_.emplace(day, TSpecialHours{spans, "early close (" + early.rule + ")"});
             }
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "errors.h"
+#include "cycle_lines.h"
 #include "serial_date.h"
 
 namespace horavant {
@@ -141,7 +142,7 @@ void ProjectCycleTradingTime(TSerialDateTime start, int32_t count, int32_t direc
                              const TCycleOptions& options, const TTradingTime& time, TTradingUnit unit,
                              TCycleSink& output) {
     const auto dateOf = [&](double offset) { return time.Shift(start, TradingMinutesFromOffset(offset, unit)); };
-    ProjectCyclesOnto(start, count, 1, direction, baseNumber, options, dateOf, output);
+    ProjectCyclesBy(start, count, 1, direction, baseNumber, options, dateOf, output);
 }
 
 }  // namespace horavant

@@ -224,7 +224,7 @@ const TCase kCases[] = {
     {"NowAfterTheCommand", {"diff", "--now", "2026-06-15"}, "", "horavant-cli: unknown option '--now'\n", 2},
     {"MissingValue", {"project", "--count"}, "", "horavant-cli: --count needs a value\n", 2},
     {"BadUnit", {"shift", "--unit", "years"}, "",
-     "horavant-cli: unknown unit 'years' (minutes, hours, days, weeks, months, other or sessions)\n", 2},
+     "horavant-cli: unknown unit 'years' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)\n", 2},
     {"BadOutput", {"diff", "--output", "xml"}, "",
      "horavant-cli: unknown output format 'xml' (text, csv or json)\n", 2},
     {"StepHasNoCsv", {"step", "--output", "csv"}, "", "horavant-cli: unknown option '--output'\n", 2},
