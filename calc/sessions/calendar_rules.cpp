@@ -321,6 +321,10 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator) { return Split(text, separator); }
+
+std::optional<int> WholeNumberOf(std::string_view text) { return IntegerOf(text); }
+
 TSerialDay EasterSunday(int year) {
     // The Gregorian computus (anonymous algorithm).
     const int a = year % 19, b = year / 100, c = year % 100;

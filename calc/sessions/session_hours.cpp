@@ -20,23 +20,6 @@ constexpr std::array<std::string_view, 12> kMonthNames{"January", "February", "M
 
 [[noreturn]] void Refuse(const std::string& what) { throw EConvertError(what); }
 
-std::vector<std::string_view> SplitOn(std::string_view s, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = s.find(separator);
-        parts.push_back(TrimBlanks(s.substr(0, at)));
-        if (at == std::string_view::npos) return parts;
-        s.remove_prefix(at + 1);
-    }
-}
-
-std::optional<int> WholeOf(std::string_view s) {
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-    return value;
-}
-
 // "HH:MM", 00:00 to 24:00, as milliseconds after midnight.
 int32_t ClockTimeOf(std::string_view text) {
     if (text.size() == 5 && text[2] == ':' && IsAsciiDigit(text[0]) && IsAsciiDigit(text[1]) &&
@@ -51,7 +34,7 @@ int32_t ClockTimeOf(std::string_view text) {
 // "09:30-12:00, 13:00-16:00": spans in order, none empty, none overlapping.
 TDaySpans SpansOf(std::string_view text) {
     TDaySpans spans;
-    for (std::string_view part : SplitOn(text, ',')) {
+    for (std::string_view part : SplitAndTrim(text, ',')) {
         const std::size_t dash = part.find('-');
         if (dash == std::string_view::npos) Refuse("bad span \"" + std::string(part) + "\" (HH:MM-HH:MM)");
         const TOpenSpan span{ClockTimeOf(TrimBlanks(part.substr(0, dash))), ClockTimeOf(TrimBlanks(part.substr(dash + 1)))};
@@ -85,10 +68,10 @@ TDaySpans EarlyCloseSpans(const TDaySpans& regular, int32_t close) {
 // The days a rule names in year, before the check that each is a session.
 std::vector<TSerialDay> RuleDays(const TTradingCalendar& calendar, std::string_view rule, int year) {
     const auto fixedDay = [&](std::string_view text) -> std::optional<TSerialDay> {
-        const std::vector<std::string_view> words = SplitOn(text, ' ');
+        const std::vector<std::string_view> words = SplitAndTrim(text, ' ');
         if (words.size() != 2) return std::nullopt;
         const auto month = std::find(kMonthNames.begin(), kMonthNames.end(), words[0]);
-        const auto day = WholeOf(words[1]);
+        const auto day = WholeNumberOf(words[1]);
         if (month == kMonthNames.end() || !day) return std::nullopt;
         const auto serial = SerialFromCalendarDate(static_cast<uint16_t>(year),
                                                    static_cast<uint16_t>(month - kMonthNames.begin() + 1),
@@ -146,7 +129,7 @@ bool TSessionHoursReader::IsHoursKey(std::string_view key) {
 }
 
 void TSessionHoursReader::ReadLine(std::string_view key, std::string_view value) {
-    const std::vector<std::string_view> fields = SplitOn(value, '|');
+    const std::vector<std::string_view> fields = SplitAndTrim(value, '|');
     if (key == "time zone") {
         if (!timeZone_.empty()) Refuse("a second \"time zone:\" line");
         if (value.empty() || fields.size() != 1) Refuse("a time zone is one name such as America/New_York");
@@ -173,8 +156,8 @@ void TSessionHoursReader::ReadLine(std::string_view key, std::string_view value)
             const std::size_t dash = fields[2].find('-');
             const std::string_view from = dash == std::string_view::npos ? fields[2] : TrimBlanks(fields[2].substr(0, dash));
             const std::string_view to = dash == std::string_view::npos ? fields[2] : TrimBlanks(fields[2].substr(dash + 1));
-            const auto a = from.empty() ? std::optional<int>(INT32_MIN) : WholeOf(from);
-            const auto b = to.empty() ? std::optional<int>(INT32_MAX) : WholeOf(to);
+            const auto a = from.empty() ? std::optional<int>(INT32_MIN) : WholeNumberOf(from);
+            const auto b = to.empty() ? std::optional<int>(INT32_MAX) : WholeNumberOf(to);
             if (!a || !b || *a > *b) Refuse("bad years \"" + std::string(fields[2]) + "\"");
             early.firstYear = *a;
             early.lastYear = *b;
