@@ -15,7 +15,8 @@ namespace {
 const std::string kFixtures = HORAVANT_STUDY_FIXTURES;
 
 TStudyResult RunText(const std::string& document) {
-    return RunStudy(ReadStudyText(document, "s.json", kFixtures));
+    const TStudy study = ReadStudyText(document, "s.json", kFixtures);
+    return RunStudy(study, LoadStudyInputs(study));
 }
 
 std::string Text(const TStudyResult& result) {
