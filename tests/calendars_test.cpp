@@ -471,8 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UserHolidays, FileThatCannotBeReadIsNamed) {
     ExpectError<EConvertError>([] { ReadHolidayFile("/nonexistent/holidays.txt"); },
-                               "Cannot read the holiday file /nonexistent/holidays.txt");
-    ExpectError<EConvertError>([] { ReadHolidayFile("/tmp"); }, "Cannot read the holiday file /tmp");
+                               "Cannot read the holiday file /nonexistent/holidays.txt: No such file or directory");
+    ExpectError<EConvertError>([] { ReadHolidayFile("/tmp"); }, "Cannot read the holiday file /tmp: Is a directory");
 }
 
 TEST(CalendarRules, BadRuleLinesAreNamed) {

@@ -327,7 +327,7 @@ TEST(PriceReader, FilesThatCannotBeRead) {
             try {
                 ReadPriceFile("/nonexistent/prices.csv", formats);
             } catch (const EConvertError& e) {
-                EXPECT_EQ(e.Message(), "Cannot open /nonexistent/prices.csv: No such file or directory");
+                EXPECT_EQ(e.Message(), "Cannot read the price file /nonexistent/prices.csv: No such file or directory");
                 throw;
             }
         },
@@ -336,7 +336,7 @@ TEST(PriceReader, FilesThatCannotBeRead) {
         ReadPriceFile(kFixtures, formats);
         FAIL() << "a folder was read";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "Cannot read " + kFixtures + ": Is a directory");
+        EXPECT_EQ(e.Message(), "Cannot read the price file " + kFixtures + ": Is a directory");
     }
 }
 

@@ -113,6 +113,44 @@ TEST(SplitSerialDateTime, EveryDayOfTheRangeRoundTrips) {
     EXPECT_EQ(before, (TDecodedDateTime{9999, 12, 31, 6}));
 }
 
+TEST(WeekdayOf, KnownDays) {
+    struct TCase {
+        TSerialDay day;
+        int weekday;  // 0 is Monday
+    };
+    const TCase cases[] = {
+        {kFirstCalendarDay, 0},  // 1 January of year 1, a Monday
+        {-1, 4},                 // 29 December 1899, a Friday
+        {0, 5},                  // 30 December 1899, a Saturday
+        {2, 0},                  // 1 January 1900, a Monday
+        {kUnixEpochSerialDay, 3},  // 1 January 1970, a Thursday
+        {36609, 4},              // 24 March 2000, a Friday
+        {kLastCalendarDay, 4},   // 31 December 9999, a Friday
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(WeekdayOf(c.day), c.weekday) << c.day;
+        EXPECT_EQ(IsWeekday(c.day), c.weekday < 5) << c.day;
+    }
+}
+
+TEST(ChronologicalOrder, TimesBeforeTheEpochByTheirMagnitude) {
+    struct TCase {
+        TSerialDateTime a, b;
+        std::weak_ordering order;
+    };
+    const TCase cases[] = {
+        {-1.25, -1.75, std::weak_ordering::less},     // 29 December 1899 06:00 before 18:00
+        {-1.75, -1.25, std::weak_ordering::greater},
+        {-2.9, -1.1, std::weak_ordering::less},       // an earlier day first, whatever its time
+        {-1.5, -0.5, std::weak_ordering::less},       // 29 December 12:00 before 30 December 12:00
+        {-0.5, 0.5, std::weak_ordering::equivalent},  // both 30 December 1899 12:00
+        {36609.25, 36609.75, std::weak_ordering::less},
+        {36610.0, 36609.99, std::weak_ordering::greater},
+        {-1.0, -1.0, std::weak_ordering::equivalent},
+    };
+    for (const TCase& c : cases) EXPECT_TRUE(ChronologicalOrder(c.a, c.b) == c.order) << c.a << " " << c.b;
+}
+
 TEST(SplitSerialDateTime, MagnitudeFaults) {
     EXPECT_THROW(SplitSerialDateTime(1.1e11), EInvalidOp);
     EXPECT_THROW(SplitSerialDateTime(-1.1e11), EInvalidOp);

@@ -240,7 +240,7 @@ TEST_F(GoodStudy, WholeNumbersMayBeWrittenWithAFraction) {
 
 TEST(StudyFile, AMissingFileIsNamed) {
     ExpectError<EConvertError>([] { ReadStudyFile("/nonexistent/study.json"); },
-                               "/nonexistent/study.json: cannot be opened");
+                               "Cannot read the study /nonexistent/study.json: No such file or directory");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
 
     const int64_t n = days + kEpochDayNumber;
     if (n <= 0) return parts;
-    parts.DayOfWeek = static_cast<uint16_t>(static_cast<uint64_t>(n) % 7 + 1);
+    parts.DayOfWeek = static_cast<uint16_t>((WeekdayOf(days) + 1) % 7 + 1);
     const uint64_t beforeDay = static_cast<uint64_t>(n - 1);
     const uint64_t eras = beforeDay / 146097;  // whole 400-year cycles
     uint32_t rest = static_cast<uint32_t>(beforeDay - eras * 146097);

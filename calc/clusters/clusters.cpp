@@ -158,7 +158,7 @@ TValueWindow ValueWindowOf(const TStudy& s, const TTradingCalendar* calendar) {
             } catch (const Exception&) {
                 // No session before the range can be written: keep every value.
                 InitFloatingPointEnvironment();
-                lowDay = -693593;
+                lowDay = kFirstCalendarDay;
             }
         }
         window.Low = static_cast<double>(lowDay) - 1;

@@ -4,17 +4,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "calendars.h"
 #include "study.h"
 #include "errors.h"
+#include "file_input.h"
 #include "extended.h"
 #include "shortest_decimal.h"
 #include "iso_date.h"
@@ -445,12 +444,8 @@ TStudy ReadStudyText(std::string_view text, std::string_view fileName, const std
 }
 
 TStudy ReadStudyFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw EConvertError(file.string() + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw EConvertError(file.string() + ": cannot be read");
-    return ReadStudyText(text.str(), file.string(), file.parent_path());
+    const std::string text = ReadWholeFile(file.string(), "the study", kMaxStudyFileBytes);
+    return ReadStudyText(text, file.string(), file.parent_path());
 }
 
 std::filesystem::path StudyPath(const TStudy& study, const std::string& path) {

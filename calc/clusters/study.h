@@ -2,6 +2,7 @@
 // The study document: a JSON document a person can write by hand, naming
 // pivots and the cycle sets projected from each, and the rules of scoring
 // them (clusters.h).
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -79,6 +80,8 @@ struct TStudy {
 inline constexpr int32_t kMaxStudyCount = 1'000'000;  // cycles of a set, and cycle numbers of offsets
 inline constexpr int32_t kMaxStudyTolerance = 10'000;
 inline constexpr int32_t kMaxStudyMinHits = 1'000'000;
+// The largest study file read: far beyond any study written by hand or saved.
+inline constexpr std::size_t kMaxStudyFileBytes = 16u << 20;
 
 // Reads a study document. A bad one raises EConvertError
 // "<fileName>: <JSON pointer>: <what is wrong>" (for a document that is not

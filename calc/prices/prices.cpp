@@ -1,19 +1,16 @@
 #include "prices.h"
 
 #include <csv.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
 #include "errors.h"
+#include "file_input.h"
 #include "extended.h"
 
 namespace horavant {
@@ -195,13 +192,12 @@ std::optional<TDateField> ReadDate(std::string_view text, TDateForm* form) {
         if (text.size() > 11) return std::nullopt;
         int64_t seconds = 0;
         std::from_chars(text.data(), text.data() + text.size(), seconds);
-        constexpr int64_t kUnixEpochSerial = 25569;
         const int64_t days = seconds / 86400, rest = seconds % 86400;
-        if (kUnixEpochSerial + days > 2958465) return std::nullopt;
+        if (kUnixEpochSerialDay + days > kLastCalendarDay) return std::nullopt;
         const auto time = SerialFromClockTime(static_cast<uint16_t>(rest / 3600), static_cast<uint16_t>(rest / 60 % 60),
                                               static_cast<uint16_t>(rest % 60), 0);
         field.time = *time;
-        field.value = Combine(static_cast<double>(kUnixEpochSerial + days), *time);
+        field.value = Combine(static_cast<double>(kUnixEpochSerialDay + days), *time);
         field.unix = true;
         *form = TDateForm::Unix;
         return field;
@@ -776,25 +772,10 @@ TPriceFile ReadPriceText(std::string_view text, std::string_view fileName, const
 }
 
 TPriceFile ReadPriceFile(const std::string& path, const TRegionalFormats& formats) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EConvertError("Cannot open " + path + ": " + std::strerror(errno));
-    struct TCloser {
-        int fd;
-        ~TCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    const std::size_t expected = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    TFileInput input(path, "the price file");
     TPriceReader reader(path, formats);
     std::vector<char> chunk(1 << 20);
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EConvertError("Cannot read " + path + ": " + std::strerror(errno));
-        }
-        if (n == 0) break;
-        reader.Feed(chunk.data(), static_cast<std::size_t>(n), expected);
-    }
+    while (const std::size_t n = input.Read(chunk.data(), chunk.size())) reader.Feed(chunk.data(), n, input.ExpectedSize());
     return reader.Finish();
 }
 

@@ -1,14 +1,13 @@
 // A user's holiday file: ISO dates with names, or the all-day events of an
 // iCalendar file.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "calendar_rules.h"
 #include "calendars.h"
 #include "holiday_files.h"
 #include "holiday_files.h"
 #include "errors.h"
+#include "file_input.h"
 #include "iso_date.h"
 #include "text_helpers.h"
 
@@ -197,14 +196,7 @@ std::vector<THoliday> ParseHolidayText(std::string_view text, const std::string&
 }
 
 std::vector<THoliday> ReadHolidayFile(const std::string& path) {
-    std::error_code error;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, error)) file.open(path, std::ios::binary);
-    if (!file.is_open()) throw EConvertError("Cannot read the holiday file " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) throw EConvertError("Cannot read the holiday file " + path);
-    return ParseHolidayText(text.str(), path);
+    return ParseHolidayText(ReadWholeFile(path, "the holiday file", kMaxHolidayFileBytes), path);
 }
 
 }  // namespace horavant

@@ -1,5 +1,6 @@
 #pragma once
 // The user's own closures, read from a holiday file.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "calendars.h"
 
 namespace horavant {
+
+// The largest holiday file read: a century of closures is a few kilobytes.
+inline constexpr std::size_t kMaxHolidayFileBytes = 16u << 20;
 
 // Reads a user's holiday file: either text (one ISO date YYYY-MM-DD per line,
 // optionally followed by a name; blank lines and lines starting with # are

@@ -172,7 +172,7 @@ std::optional<TSerialDateTime> ReadDatePart(TScanner& s, const TRegionalFormats&
     s.SkipBlanks();
     if (f.DoubleByteSystem && f.ShortDatePattern.find("ddd") != std::string::npos) SkipDayName(s, f);
 
-    if (year < 1 || year > 9999) return std::nullopt;
+    if (year < kFirstCalendarYear || year > kLastCalendarYear) return std::nullopt;
     return SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
                                   static_cast<uint16_t>(day));
 }

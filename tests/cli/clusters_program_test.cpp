@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
               "", 0},
         TCase{"MissingStudyFile",
               {"clusters", "--study", "/nonexistent/s.json"},
-              "", "/nonexistent/s.json: cannot be opened.\n", 1},
+              "", "Cannot read the study /nonexistent/s.json: No such file or directory.\n", 1},
         TCase{"MissingStudyOption",
               {"clusters", "--output", "csv"},
               "", "horavant-cli: missing --study FILE\nusage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n",

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"TooFewPivots", {"project", "--start-pivot", "3", "--prices", kYahoo},
                    "", kYahoo + ": --start-pivot 3, but only 2 pivots of strength 5.\n", 1},
         TCase{"BadFile", {"pivots", "--prices", kDir + "/missing.csv"}, "",
-                   "Cannot open " + kDir + "/missing.csv: No such file or directory.\n", 1},
+                   "Cannot read the price file " + kDir + "/missing.csv: No such file or directory.\n", 1},
         TCase{"MissingPrices", {"pivots"}, "", "horavant-cli: missing --prices FILE\n", 2},
         TCase{"StrengthOutOfRange", {"pivots", "--prices", kYahoo, "--strength", "101"}, "",
                    "horavant-cli: --strength '101' is not from 1 to 100\n", 2},

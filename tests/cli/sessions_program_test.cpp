@@ -113,7 +113,7 @@ const TCase kCases[] = {
      "", "{dir}/bad.txt line 2: \"12/31/2024\" is not a date YYYY-MM-DD.\n", 1},
     {"ProjectMissingHolidayFile",
      {"project", "--unit", "sessions", "--calendar", "XNYS", "--holidays", "{dir}/none.txt", "--start", "12/20/2024"},
-     "", "Cannot read the holiday file {dir}/none.txt.\n", 1},
+     "", "Cannot read the holiday file {dir}/none.txt: No such file or directory.\n", 1},
 
     // The interval with its sessions.
     {"DiffXnys",

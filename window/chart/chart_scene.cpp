@@ -166,7 +166,7 @@ TChartScene::TChartScene(QCustomPlot& plot) : QObject(&plot), plot_(plot), spaci
     // Zoom and pan stay within the years a date can be written in, and
     // zoom in no closer than about a quarter of an hour.
     connect(plot_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this](const QCPRange& range) {
-        const double first = spacing_->X(-693593), last = spacing_->X(2958466);
+        const double first = spacing_->X(kFirstCalendarDay), last = spacing_->X(kLastCalendarDay + 1);
         QCPRange bounded = range;
         if (bounded.size() > last - first) bounded = QCPRange(first, last);
         if (bounded.size() < 0.01) bounded = QCPRange(range.center() - 0.005, range.center() + 0.005);

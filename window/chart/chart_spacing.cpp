@@ -6,8 +6,8 @@
 namespace horavant::chart {
 namespace {
 // The days a date can be written for: 1 January of year 1 to 31 December 9999.
-constexpr TSerialDay kFirstDay = -693593;
-constexpr TSerialDay kLastDay = 2958465;
+constexpr TSerialDay kFirstDay = kFirstCalendarDay;
+constexpr TSerialDay kLastDay = kLastCalendarDay;
 }  // namespace
 
 TSessionSpacing::TSessionSpacing(TTradingCalendar calendar, TSerialDay near)
@@ -17,7 +17,7 @@ TSessionSpacing::TSessionSpacing(TTradingCalendar calendar, TSerialDay near)
 
 double TSessionSpacing::X(TSerialDateTime value) const {
     if (!std::isfinite(value)) return value;
-    const TSerialDay day = std::clamp<TSerialDay>(DayOf(std::clamp(value, -693593.0, 2958465.0)), kFirstDay, kLastDay);
+    const TSerialDay day = std::clamp<TSerialDay>(DayOf(std::clamp(value, static_cast<double>(kFirstDay), static_cast<double>(kLastDay))), kFirstDay, kLastDay);
     const double x = static_cast<double>(calendar_.SessionRank(day) - originRank_);
     return calendar_.IsSession(day) ? x : x + 0.5;
 }

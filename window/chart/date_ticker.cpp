@@ -26,8 +26,8 @@ constexpr TStep kSteps[] = {
     {TStepUnit::Year, 500, 182621}, {TStepUnit::Year, 1000, 365242}};
 
 // The serial days of 1 January of year 1 and 31 December 9999.
-constexpr double kFirstDay = -693593;
-constexpr double kLastDay = 2958465;
+constexpr double kFirstDay = kFirstCalendarDay;
+constexpr double kLastDay = kLastCalendarDay;
 
 const char* PatternOf(TStepUnit unit) {
     switch (unit) {
@@ -48,17 +48,14 @@ double FirstTickDate(const TStep& step, double day) {
     switch (step.unit) {
         case TStepUnit::Day:
             return std::floor(day / step.size) * step.size;
-        case TStepUnit::Week: {
-            // Serial day 2 (1 January 1900) is a Monday.
-            const double monday = day - std::fmod(std::fmod(day - 2, 7) + 7, 7);
-            return monday;
-        }
+        case TStepUnit::Week:
+            return day - WeekdayOf(static_cast<TSerialDay>(day));
         case TStepUnit::Month: {
             const int month = (parts.Month - 1) / step.size * step.size + 1;
             return *SerialFromCalendarDate(parts.Year, static_cast<uint16_t>(month), 1);
         }
         case TStepUnit::Year: {
-            const int year = std::max(1, parts.Year / step.size * step.size);
+            const int year = std::max(kFirstCalendarYear, parts.Year / step.size * step.size);
             return *SerialFromCalendarDate(static_cast<uint16_t>(year), 1, 1);
         }
     }
@@ -77,12 +74,12 @@ std::optional<double> NextTickDate(const TStep& step, double date) {
             int month = parts.Month + step.size;
             int year = parts.Year + (month - 1) / 12;
             month = (month - 1) % 12 + 1;
-            if (year > 9999) return std::nullopt;
+            if (year > kLastCalendarYear) return std::nullopt;
             return SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), 1);
         }
         case TStepUnit::Year: {
             const int year = SplitSerialDateTime(date).Year + step.size;
-            if (year > 9999) return std::nullopt;
+            if (year > kLastCalendarYear) return std::nullopt;
             return SerialFromCalendarDate(static_cast<uint16_t>(year), 1, 1);
         }
     }

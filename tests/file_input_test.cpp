@@ -1,0 +1,67 @@
+#include "file_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "errors.h"
+#include "holiday_files.h"
+#include "prices.h"
+#include "regional.h"
+#include "study.h"
+#include "test_support.h"
+
+namespace horavant {
+namespace {
+
+using testing::ExpectError;
+
+// Every reader of a user's file: what it calls the file, and how it reads it.
+struct TReader {
+    const char* kind;
+    std::function<void(const std::string&)> read;
+};
+
+std::vector<TReader> Readers() {
+    return {
+        {"the price file", [](const std::string& p) { ReadPriceFile(p, TRegionalFormats{}); }},
+        {"the study", [](const std::string& p) { ReadStudyFile(p); }},
+        {"the holiday file", [](const std::string& p) { ReadHolidayFile(p); }},
+    };
+}
+
+TEST(FileInput, EveryReaderNamesTheFileAndTheReasonAlike) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const TReader& reader : Readers()) {
+        SCOPED_TRACE(reader.kind);
+        ExpectError<EConvertError>([&] { reader.read(folder); },
+                                   std::string("Cannot read ") + reader.kind + " " + folder + ": Is a directory");
+        ExpectError<EConvertError>([&] { reader.read("/nonexistent/file.txt"); },
+                                   std::string("Cannot read ") + reader.kind +
+                                       " /nonexistent/file.txt: No such file or directory");
+    }
+}
+
+TEST(ReadWholeFile, KeepsEveryByteUpToTheBound) {
+    const std::string path = (std::filesystem::temp_directory_path() / "horavant_whole_file.txt").string();
+    const std::string text = std::string("a\0b\r\n", 5) + std::string(100'000, 'x');
+    std::ofstream(path, std::ios::binary) << text;
+    EXPECT_EQ(ReadWholeFile(path, "the file", text.size()), text);
+    ExpectError<EConvertError>([&] { ReadWholeFile(path, "the file", text.size() - 1); },
+                               "Cannot read the file " + path + ": larger than 100004 bytes");
+    std::remove(path.c_str());
+}
+
+TEST(ReadWholeFile, AnEndlessDeviceStopsAtTheBound) {
+    ExpectError<EConvertError>([] { ReadWholeFile("/dev/zero", "the holiday file", 1 << 20); },
+                               "Cannot read the holiday file /dev/zero: larger than 1048576 bytes");
+    ExpectError<EConvertError>([] { ReadHolidayFile("/dev/zero"); },
+                               "Cannot read the holiday file /dev/zero: larger than " +
+                                   std::to_string(kMaxHolidayFileBytes) + " bytes");
+}
+
+}  // namespace
+}  // namespace horavant
