@@ -93,11 +93,12 @@ public:
         // The last byte read, which is the one that is wrong.
         const std::size_t at = std::min(position == 0 ? 0 : position - 1, text_.size());
         const auto [line, lineStart] = lineOf(at);
-        // The reader counts its column in bytes read on the line.
+        // The reader counts its column in bytes read on the line (the end of
+        // the text counted as one).
         const std::size_t read = std::min(position, text_.size());
         const auto [readLine, readLineStart] = lineOf(read);
         const std::string head = "[json.exception.parse_error." + std::to_string(e.id) + "] parse error at line " +
-                                 std::to_string(readLine) + ", column " + std::to_string(read - readLineStart) + ": ";
+                                 std::to_string(readLine) + ", column " + std::to_string(position - readLineStart) + ": ";
         std::string what = e.what();
         if (what.starts_with(head)) what.erase(0, head.size());
         // The reader quotes what it read, which need not be text.
