@@ -1,7 +1,5 @@
 #include "price_commands.h"
 
-#include <cmath>
-#include <utility>
 #include <vector>
 
 #include "date_text.h"
@@ -25,18 +23,8 @@ void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out, std::string&
 
 void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
     const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
-    std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
-    // Compared as day and time of day: before 1900 a later time of day is a
-    // smaller serial value.
-    const auto key = [](double value) {
-        const double day = std::trunc(value);
-        return std::pair(day, std::fabs(value - day));
-    };
-    std::erase_if(pivots, [&](const TPivot& p) {
-        if (line.From && key(p.Time) < key(*line.From)) return true;
-        if (!line.To) return false;
-        return line.ToWholeDay ? key(p.Time).first > key(*line.To).first : key(p.Time) > key(*line.To);
-    });
+    const std::vector<TPivot> pivots = PivotsInRange(FindPivots(file.Series, line.Strength, line.Kinds),
+                                                     TTimeRange{line.From, line.To, line.ToWholeDay});
     WritePivots(out, line.Output, pivots, file.Series.Intraday);
 }
 
