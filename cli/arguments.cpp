@@ -50,14 +50,12 @@ const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
                                               c.Command);
                     }};
 const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
-                            const auto& codes = CalendarCodes();
-                            if (std::find(codes.begin(), codes.end(), v) == codes.end()) {
-                                std::string known;
-                                for (std::string_view code : codes) known += (known.empty() ? "" : ", ") + std::string(code);
-                                throw TUsageError("unknown calendar '" + std::string(v) + "' (known calendars: " + known + ")",
+                            const std::optional<std::string_view> code = CalendarCodeOf(v);
+                            if (!code)
+                                throw TUsageError("unknown calendar '" + std::string(v) + "' (known calendars: " +
+                                                      KnownCalendarsText() + ")",
                                                   c.Command);
-                            }
-                            c.Calendar = std::string(v);
+                            c.Calendar = std::string(*code);
                         }};
 const TOption kHolidays{"--holidays", true,
                         [](TCommandLine& c, std::string_view v) { c.HolidaysFile = std::string(v); }};

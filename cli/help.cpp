@@ -1,5 +1,8 @@
 #include "arguments.h"
 
+#include <algorithm>
+#include <string>
+
 namespace horavant::cli {
 
 std::string_view UsageText(TCommand command) {
@@ -46,22 +49,71 @@ std::string_view UsageText(TCommand command) {
 }
 
 
-// What every command that counts sessions says about calendars.
-#define HORAVANT_SESSIONS_HELP                                                              \
-    "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"       \
-    "chooses XNYS (New York Stock Exchange, also for Nasdaq), XLON (London Stock\n"        \
-    "Exchange), XETR (Xetra, Frankfurt), XTSE (Toronto Stock Exchange) or weekdays\n"      \
-    "(Monday to Friday, no holidays). --holidays FILE adds closures: a text file of\n"     \
-    "ISO dates YYYY-MM-DD, one per line, each optionally followed by a name, with #\n"     \
-    "comments; or an iCalendar file whose all-day events are the closures. A bad\n"        \
-    "line is an error naming the file and the line, and nothing is added.\n"               \
-    "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"        \
-    "--first-day 1: the start's own session is day 1, so the start must be a session.\n"   \
-    "The built-in calendars know their holidays for 1990 to 2030; a count that reaches\n"  \
-    "outside those years closes only weekends there, and says so in one warning line\n"   \
-    "on standard error (the exit status stays 0). XETR's closures on Whit Monday and\n"  \
-    "the Day of German Unity in 2000 to 2021 are known only in part, and a count\n"      \
-    "there warns so too.\n"
+namespace {
+
+// Words of text after a first line begun with head, wrapped before column
+// 80, each further line begun with indent spaces.
+std::string Wrapped(std::string head, std::string_view text, std::size_t indent) {
+    constexpr std::size_t kWidth = 80;
+    std::string out = std::move(head);
+    std::size_t lineStart = 0;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t gap = text.find(' ');
+        const std::string_view word = text.substr(0, gap);
+        text.remove_prefix(gap == std::string_view::npos ? text.size() : gap + 1);
+        if (!first && out.size() - lineStart + 1 + word.size() > kWidth) {
+            out += '\n';
+            lineStart = out.size();
+            out.append(indent, ' ');
+        } else if (!first) {
+            out += ' ';
+        }
+        out += word;
+        first = false;
+    }
+    return out + '\n';
+}
+
+// What every command that takes --calendar says about calendars: one line
+// per built-in calendar, from its data file. counts: the command counts
+// sessions from a start (--first-day).
+std::string CalendarsHelp(bool counts) {
+    std::string text =
+        "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"
+        "chooses a calendar by its code or an alias, in any case; each knows its\n"
+        "holidays for the years shown:\n";
+    std::size_t width = 0;
+    for (std::string_view code : CalendarCodes()) width = std::max(width, code.size());
+    for (std::string_view code : CalendarCodes()) {
+        const TTradingCalendar calendar = CalendarByCode(code);
+        std::string line = calendar.Name();
+        for (std::size_t i = 0; i < calendar.Aliases().size(); ++i)
+            line += (i == 0 ? " (also " : ", ") + calendar.Aliases()[i];
+        if (!calendar.Aliases().empty()) line += ')';
+        line += ": " + calendar.CoverageText();
+        std::string head = "  " + std::string(code);
+        head.append(width + 4 - head.size(), ' ');
+        text += Wrapped(head, line, width + 4);
+    }
+    text +=
+        "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
+        "line, each optionally followed by a name, with # comments; or an iCalendar\n"
+        "file whose all-day events are the closures. A bad line is an error naming the\n"
+        "file and the line, and nothing is added.\n";
+    if (counts) {
+        text +=
+            "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"
+            "--first-day 1: the start's own session is day 1, so the start must be a session.\n";
+    }
+    text +=
+        "Outside a calendar's years only weekends are closed; a command that reaches\n"
+        "there says so in one warning line on standard error (the exit status stays 0),\n"
+        "and so does one that reaches years whose closures are known only in part.\n";
+    return text;
+}
+
+}  // namespace
 
 std::string_view HelpText(TCommand command) {
     switch (command) {
@@ -101,8 +153,8 @@ std::string_view HelpText(TCommand command) {
                "same inputs. On an error the lines already made stay on standard output, the\n"
                "error's message goes to standard error and the exit status is 1; a command line\n"
                "that cannot be used gives exit status 2.\n";
-    case TCommand::Project:
-        return "usage: horavant-cli project [OPTIONS]\n"
+    case TCommand::Project: {
+        static const std::string text = std::string("usage: horavant-cli project [OPTIONS]\n"
                "\n"
                "The header \"Starting Date:  <start>\", then the lines of cycles 1 to count.\n"
                "\n"
@@ -134,8 +186,8 @@ std::string_view HelpText(TCommand command) {
                "In sessions the header line is followed by \"Calendar: CODE sessions, day N\";\n"
                "csv and json records end in a field calendar with the same text, and ics\n"
                "states it in the property X-HORAVANT-CALENDAR.\n"
-               "\n"
-               HORAVANT_SESSIONS_HELP
+               "\n") +
+               CalendarsHelp(true) +
                "\n"
                "csv: a header row, then one row per line with the columns cycle, label, text,\n"
                "iso, serial; the start is the row of cycle 0 with an empty label. iso is\n"
@@ -155,8 +207,10 @@ std::string_view HelpText(TCommand command) {
                "line gives the same UIDs and a calendar program updates its events on a new\n"
                "import. DTSTAMP is the current UTC time; with --now it is the --now date-time\n"
                "written as UTC, so that the same command gives the same file.\n";
-    case TCommand::Diff:
-        return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output FORMAT]\n"
+        return text;
+    }
+    case TCommand::Diff: {
+        static const std::string text = std::string("usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output FORMAT]\n"
                "\n"
                "The time from start to end in minutes, hours, days, weeks, months and years,\n"
                "a separator line, and the breakdown into years, weeks, days, hours, minutes.\n"
@@ -172,13 +226,15 @@ std::string_view HelpText(TCommand command) {
                "With a calendar the twelve lines are followed by \"Sessions: N\" (negative when\n"
                "the end comes first) and \"Calendar: CODE sessions, day N\"; csv and json add\n"
                "the records sessions and calendar.\n"
-               "\n"
-               HORAVANT_SESSIONS_HELP
+               "\n") +
+               CalendarsHelp(true) +
                "\n"
                "csv: a header row, then one row per figure with the columns unit, value; the\n"
                "units are minutes, hours, days, weeks, months, years, breakdown_years,\n"
                "breakdown_weeks, breakdown_days, breakdown_hours, breakdown_minutes and the\n"
                "value is the number text of the line. json: the same records as an array.\n";
+        return text;
+    }
     case TCommand::Step:
         return "usage: horavant-cli step [--end TEXT] [--down] [--start TEXT]\n"
                "\n"
@@ -193,8 +249,8 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "A bad end text fails before anything is printed; a bad start fails after the\n"
                "new end text.\n";
-    case TCommand::Shift:
-        return "usage: horavant-cli shift [OPTIONS]\n"
+    case TCommand::Shift: {
+        static const std::string text = std::string("usage: horavant-cli shift [OPTIONS]\n"
                "\n"
                "The start moved by amount increments, forward (back with --sub).\n"
                "\n"
@@ -218,8 +274,10 @@ std::string_view HelpText(TCommand command) {
                "csv and json: one record with text, iso and serial (as for project). In\n"
                "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
                "and the record by a field calendar.\n"
-               "\n"
-               HORAVANT_SESSIONS_HELP;
+               "\n") +
+               CalendarsHelp(true);
+        return text;
+    }
     case TCommand::Parse:
         return "usage: horavant-cli parse TEXT\n"
                "\n"
@@ -272,18 +330,20 @@ std::string_view HelpText(TCommand command) {
                "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
                "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"
                "  --output FORMAT  text, csv (time,kind,price,strength; CRLF) or json\n";
-    case TCommand::Sessions:
-        return "usage: horavant-cli sessions --calendar CODE --from DATE --to DATE [OPTIONS]\n"
+    case TCommand::Sessions: {
+        static const std::string text = std::string("usage: horavant-cli sessions --calendar CODE --from DATE --to DATE [OPTIONS]\n"
                "\n"
                "The sessions from DATE to DATE (both included, YYYY-MM-DD), one per line as\n"
                "YYYY-MM-DD.\n"
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
                "  --output FORMAT  text, csv (the column date) or json (objects with date)\n"
-               "\n"
-               HORAVANT_SESSIONS_HELP;
-    case TCommand::Holidays:
-        return "usage: horavant-cli holidays --calendar CODE --from DATE --to DATE [OPTIONS]\n"
+               "\n") +
+               CalendarsHelp(false);
+        return text;
+    }
+    case TCommand::Holidays: {
+        static const std::string text = std::string("usage: horavant-cli holidays --calendar CODE --from DATE --to DATE [OPTIONS]\n"
                "\n"
                "The weekdays from DATE to DATE (both included, YYYY-MM-DD) on which the\n"
                "exchange is closed, one per line: YYYY-MM-DD, a tab, the holiday's name. A\n"
@@ -291,8 +351,10 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
                "  --output FORMAT  text, csv (the columns date, name) or json\n"
-               "\n"
-               HORAVANT_SESSIONS_HELP;
+               "\n") +
+               CalendarsHelp(false);
+        return text;
+    }
     case TCommand::Clusters:
         return "usage: horavant-cli clusters --study FILE [--output FORMAT]\n"
                "\n"

@@ -145,6 +145,11 @@ const TCase kCases[] = {
      "{\"unit\":\"calendar\",\"value\":\"XNYS sessions, day 0\"}\n]\n",
      "XNYS holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed.\n", 0},
 
+    // An alias in any case chooses the calendar, which the output names by its code.
+    {"ShiftByAlias",
+     {"shift", "--unit", "sessions", "--calendar", "nyse", "--start", "12/31/2024", "--amount", "1"},
+     "1/2/2025\nCalendar: XNYS sessions, day 0\n", "", 0},
+
     // Shifts by whole sessions.
     {"ShiftXnys",
      {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/31/2024 4:00 PM", "--amount", "3"},
@@ -199,8 +204,8 @@ const TCase kCases[] = {
      "horavant-cli: --unit sessions needs --calendar CODE\n", 2},
     {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "",
      "horavant-cli: --calendar needs --unit sessions\n", 2},
-    {"UnknownCalendar", {"diff", "--calendar", "NYSE"}, "",
-     "horavant-cli: unknown calendar 'NYSE' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)\n", 2},
+    {"UnknownCalendar", {"diff", "--calendar", "NYX"}, "",
+     "horavant-cli: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)\n", 2},
     {"BadFirstDay", {"project", "--unit", "sessions", "--calendar", "XNYS", "--first-day", "2"}, "",
      "horavant-cli: --first-day '2' is not 0 or 1\n", 2},
     {"SessionsNeedsDates", {"sessions", "--calendar", "XNYS", "--from", "2024-01-01"}, "",
