@@ -257,7 +257,8 @@ void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& 
 // The study's clusters; its warnings (calendar coverage, crowding) go to
 // warning, one a line.
 void RunClusters(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
-    const TStudyResult result = RunStudy(ReadStudyFile(*line.StudyFile));
+    const TStudy study = ReadStudyFile(*line.StudyFile);
+    const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
     for (const std::string& w : result.Warnings) warning += (warning.empty() ? "" : "\n") + w;
     WriteClusters(out, line.Output, result, line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow());
 }
@@ -273,7 +274,11 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     case TCommand::Sessions:
     case TCommand::Holidays: RunCalendarList(line, out, warning); return;
     case TCommand::Clusters: RunClusters(line, out, warning); return;
-    case TCommand::Study: out.Append(StudyToJson(RunStudy(ReadStudyFile(*line.StudyFile)).Study)); return;
+    case TCommand::Study: {
+        const TStudy study = ReadStudyFile(*line.StudyFile);
+        out.Append(StudyToJson(RunStudy(study, LoadStudyInputs(study)).Study));
+        return;
+    }
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));

@@ -361,6 +361,12 @@ TIncrementChoice IncrementChoiceOf(const TForm1& form) {
 }
 }  // namespace
 
+void TForm1::RunFrom(const QString& startText) {
+    Edit1->setText(startText);
+    Edit1->setCursorPosition(0);
+    Handle([this] { Button1Click(); });
+}
+
 void TForm1::Button1Click() {
     TRunInputs inputs;
     inputs.BaseText = Text(Edit9);

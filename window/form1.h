@@ -126,6 +126,9 @@ public slots:
     void SpinButton1Step(int step);
     void Button4Click();
     void Button5Click();
+    // A Run from another window (the chart's "Use as Start"): the start box
+    // takes startText, then Run, with its errors shown as a press of Run shows them.
+    void RunFrom(const QString& startText);
 
 protected:
     bool event(QEvent* event) override;
