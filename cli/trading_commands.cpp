@@ -13,7 +13,7 @@ namespace horavant::cli {
 namespace {
 
 TSerialDateTime StartOf(const TCommandLine& line) {
-    return DateTimeFromText(line.Start ? *line.Start : DateTimeToText(CurrentDateTime()));
+    return DateTimeFromBox(line.Start ? *line.Start : DateTimeToText(CurrentDateTime()), line.StartValue);
 }
 
 // A whole number of trading minutes from the amount text in the unit.
@@ -27,17 +27,12 @@ int64_t TradingMinutesAmount(const std::string& text, TTradingUnit unit) {
 
 }  // namespace
 
-std::string AppendTradingTimeBetween(const TCommandLine& line, const TTradingCalendar& calendar,
-                                     const TDiffInputs& inputs, TIntervalWriter& writer) {
-    const TTradingTime time(calendar);
-    const TTradingUnit unit = *line.TradingUnit;
-    const TSerialDateTime start = DateTimeFromText(inputs.StartText), end = DateTimeFromText(inputs.EndText);
-    const std::string value = NumberToText(TradingTimeBetween(time, start, end, unit));
-    const std::string convention = TradingConventionText(time, unit);
-    if (unit == TTradingUnit::Hours) writer.AppendFigure("trading_hours", value, "Trading hours: " + value);
-    else writer.AppendFigure("trading_minutes", value, "Trading minutes: " + value);
-    writer.AppendFigure("calendar", convention, "Calendar: " + convention);
-    return calendar.CoverageWarning(DayOf(start), DayOf(end));
+void AppendTradingTimeBetween(const TTradingTime& time, TTradingUnit unit, TSerialDateTime start,
+                              TSerialDateTime end, TIntervalWriter& writer) {
+    const double value = TradingTimeBetween(time, start, end, unit);
+    const std::string text = NumberToText(value);
+    if (unit == TTradingUnit::Hours) writer.AppendFigure("trading_hours", value, text, "Trading hours: " + text);
+    else writer.AppendFigure("trading_minutes", value, text, "Trading minutes: " + text);
 }
 
 void RunShiftTradingTime(const TCommandLine& line, const TTradingCalendar& calendar, TOutputBuffer& out,

@@ -8,13 +8,14 @@
 #include "export_buffer.h"
 #include "export_records.h"
 #include "handlers.h"
+#include "trading_time.h"
 
 namespace horavant::cli {
 
-// diff: the trading time between the two dates and the line that states how
-// it is counted, after the twelve lines. Returns the coverage warning.
-std::string AppendTradingTimeBetween(const TCommandLine& line, const TTradingCalendar& calendar,
-                                     const TDiffInputs& inputs, TIntervalWriter& writer);
+// diff: the figure of the trading time between the two dates, after the
+// twelve lines: "Trading hours: 40" or "Trading minutes: 2400".
+void AppendTradingTimeBetween(const TTradingTime& time, TTradingUnit unit, TSerialDateTime start,
+                              TSerialDateTime end, TIntervalWriter& writer);
 
 // shift: the start moved by --amount trading hours or minutes (a whole
 // number of minutes; a fraction of one is an error).

@@ -44,7 +44,7 @@ void WriteSessionHoursList(TOutputBuffer& out, TOutputFormat format, const TTrad
     if (text) {
         out.Append("Calendar: " + calendar.Code() + " session hours, " + hours->TimeZone() + " time\n");
     } else {
-        records.emplace(out, format, std::vector<TColumn>{{"date"}, {"hours"}, {"open"}, {"close"}, {"utcOffset"}, {"note"}});
+        records.emplace(out, format, TListKind::SessionHours);
         records->Start();
     }
     for (const TSerialDay day : calendar.SessionsIn(from, to)) {

@@ -52,13 +52,20 @@ const TCase kCases[] = {
      {"diff", "--unit", "trading-minutes", "--calendar", "XNYS", "--start", "12/2/2024 9:45", "--end",
       "11/29/2024 12:59:30", "--output", "json"},
      // Half a minute before Friday's early close and 15 minutes of Monday.
-     "[\n{\"unit\":\"minutes\",\"value\":\"-4125.5\"},\n{\"unit\":\"hours\",\"value\":\"-68.758\"},\n"
-     "{\"unit\":\"days\",\"value\":\"-2.864\"},\n{\"unit\":\"weeks\",\"value\":\"-0.409\"},\n"
-     "{\"unit\":\"months\",\"value\":\"-0.094\"},\n{\"unit\":\"years\",\"value\":\"-0.007\"},\n"
-     "{\"unit\":\"breakdown_years\",\"value\":\"0\"},\n{\"unit\":\"breakdown_weeks\",\"value\":\"0\"},\n"
-     "{\"unit\":\"breakdown_days\",\"value\":\"-2\"},\n{\"unit\":\"breakdown_hours\",\"value\":\"-20\"},\n"
-     "{\"unit\":\"breakdown_minutes\",\"value\":\"-45\"},\n{\"unit\":\"trading_minutes\",\"value\":\"-15.5\"},\n"
-     "{\"unit\":\"calendar\",\"value\":\"XNYS trading minutes, America/New_York time\"}\n]\n",
+     "[\n"
+     "{\"unit\":\"minutes\",\"value\":-4125.5,\"text\":\"-4125.5\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"hours\",\"value\":-68.758,\"text\":\"-68.758\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"days\",\"value\":-2.864,\"text\":\"-2.864\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"weeks\",\"value\":-0.409,\"text\":\"-0.409\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"months\",\"value\":-0.094,\"text\":\"-0.094\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"years\",\"value\":-0.007,\"text\":\"-0.007\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"breakdown_years\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"breakdown_weeks\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"breakdown_days\",\"value\":-2,\"text\":\"-2\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"breakdown_hours\",\"value\":-20,\"text\":\"-20\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"breakdown_minutes\",\"value\":-45,\"text\":\"-45\",\"calendar\":\"XNYS trading minutes, America/New_York time\"},\n"
+     "{\"unit\":\"trading_minutes\",\"value\":-15.5,\"text\":\"-15.5\",\"calendar\":\"XNYS trading minutes, America/New_York time\"}\n"
+     "]\n",
      "", 0},
     {"ShiftHours",
      {"shift", "--unit", "trading-hours", "--calendar", "XNYS", "--start", "11/29/2024 10:00", "--amount", "40"},
@@ -69,14 +76,14 @@ const TCase kCases[] = {
      "11/29/2024 12:59:00 PM\nCalendar: XNYS trading minutes, America/New_York time\n", "", 0},
     {"ShiftFractionOfAMinute",
      {"shift", "--unit", "trading-hours", "--calendar", "XNYS", "--start", "12/2/2024 9:30", "--amount", "0.001"},
-     "", "'0.001' is not a whole number of trading minutes.\n", 1},
+     "", "horavant-cli: error: '0.001' is not a whole number of trading minutes.\n", 1},
     {"ShiftPastTheKnownYearsWarns",
      {"shift", "--unit", "trading-minutes", "--calendar", "XNYS", "--start", "12/31/2030 15:00", "--amount", "61"},
      "1/1/2031 9:31:00 AM\nCalendar: XNYS trading minutes, America/New_York time\n",
-     "XNYS holidays are known for 1990 to 2030; after 12/31/2030 only weekends are closed.\n", 0},
+     "horavant-cli: warning: XNYS holidays are known for 1990 to 2030; after 12/31/2030 only weekends are closed.\n", 0},
     {"CalendarWithoutHours",
      {"shift", "--unit", "trading-minutes", "--calendar", "weekdays", "--start", "12/2/2024 9:30"}, "",
-     "weekdays has no session hours.\n", 1},
+     "horavant-cli: error: weekdays has no session hours.\n", 1},
 
     // The hours of each session.
     {"SessionHoursText",
@@ -94,12 +101,12 @@ const TCase kCases[] = {
 
     // Usage errors.
     {"TradingUnitNeedsACalendar", {"project", "--unit", "trading-hours"}, "",
-     "horavant-cli: --unit trading-hours and trading-minutes need --calendar CODE\n", 2},
+     "horavant-cli: error: --unit trading-hours and trading-minutes need --calendar CODE\n", 2},
     {"TradingUnitTakesNoFirstDay",
      {"shift", "--unit", "trading-minutes", "--calendar", "XNYS", "--first-day", "1"}, "",
-     "horavant-cli: --first-day is for --unit sessions\n", 2},
+     "horavant-cli: error: --first-day is for --unit sessions\n", 2},
     {"DiffTakesOnlyTradingUnits", {"diff", "--unit", "days"}, "",
-     "horavant-cli: diff counts in --unit trading-hours or trading-minutes only\n", 2},
+     "horavant-cli: error: diff counts in --unit trading-hours or trading-minutes only\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TradingTimeProgram, ::testing::ValuesIn(kCases),
