@@ -71,80 +71,97 @@ const std::vector<int64_t>& TurnsFor(const TTurnPositions& turns, TBacktestMatch
 
 }  // namespace
 
-TSpanTest TestSpan(std::span<const int64_t> lines, std::span<const int64_t> turns, int64_t a, int64_t b,
-                   int32_t tolerance, int32_t shifts) {
-    TSpanTest test;
-    const int64_t length = b - a + 1;
-    if (length <= 0) return test;
-    // Which positions of the span lie within tolerance of a turn of the span:
-    // each turn covers [t - tolerance, t + tolerance], marked by a step up at
-    // its first position and a step down after its last.
-    std::vector<int32_t> steps(static_cast<std::size_t>(length) + 1, 0);
-    std::vector<int64_t> spanTurns;
+TSpanCoverage::TSpanCoverage(std::span<const int64_t> turns, int64_t a, int64_t b, int32_t tolerance)
+    : a_(a), length_(std::max<int64_t>(0, b - a + 1)) {
+    if (length_ == 0) return;
+    // Each turn of the span covers [t - tolerance, t + tolerance]: a step up
+    // at its first position and a step down after its last.
+    std::vector<int32_t> steps(static_cast<std::size_t>(length_) + 1, 0);
     for (const int64_t t : turns) {
         if (t < a || t > b) continue;
-        spanTurns.push_back(t);
+        turns_.push_back(t);
         ++steps[static_cast<std::size_t>(std::max(a, t - tolerance) - a)];
         --steps[static_cast<std::size_t>(std::min(b, t + tolerance) - a + 1)];
     }
-    std::sort(spanTurns.begin(), spanTurns.end());
-    std::vector<uint8_t> covered(static_cast<std::size_t>(length));
+    std::sort(turns_.begin(), turns_.end());
+    covered_.resize(static_cast<std::size_t>(length_));
     int64_t running = 0, coveredCount = 0;
-    for (std::size_t i = 0; i < covered.size(); ++i) {
+    for (std::size_t i = 0; i < covered_.size(); ++i) {
         running += steps[i];
-        covered[i] = running > 0;
-        coveredCount += covered[i];
+        covered_[i] = running > 0;
+        coveredCount += covered_[i];
+        // A run of covered offsets starts here, or goes on.
+        if (!covered_[i]) continue;
+        const auto offset = static_cast<int64_t>(i);
+        if (i > 0 && covered_[i - 1]) runs_.back().second = offset;
+        else runs_.emplace_back(offset, offset);
     }
-    test.ChanceRate = static_cast<double>(coveredCount) / static_cast<double>(length);
-    if (lines.empty()) return test;
+    chance_ = static_cast<double>(coveredCount) / static_cast<double>(length_);
+    // The runs laid out three times over, so that the shifts of a line, read
+    // across the wrap, are one stretch of positions.
+    const std::size_t once = runs_.size();
+    for (int64_t copy = 1; copy < 3; ++copy)
+        for (std::size_t r = 0; r < once; ++r)
+            runs_.emplace_back(runs_[r].first + copy * length_, runs_[r].second + copy * length_);
+}
 
-    std::vector<int64_t> offsets;
-    offsets.reserve(lines.size());
+TSpanTest TSpanCoverage::Test(std::span<const int64_t> lines, int32_t shifts) const {
+    TSpanTest test;
+    test.ChanceRate = chance_;
+    if (length_ == 0 || lines.empty()) return test;
     long double distances = 0;
     for (const int64_t q : lines) {
-        assert(q >= a && q <= b);
-        offsets.push_back(q - a);
-        const bool hit = covered[static_cast<std::size_t>(q - a)] != 0;
+        assert(q >= a_ && q - a_ < length_);
+        const bool hit = covered_[static_cast<std::size_t>(q - a_)] != 0;
         test.LineHits.push_back(hit);
         test.Hits += hit;
-        if (!spanTurns.empty()) {
-            const auto next = std::lower_bound(spanTurns.begin(), spanTurns.end(), q);
+        if (!turns_.empty()) {
+            const auto next = std::lower_bound(turns_.begin(), turns_.end(), q);
             int64_t nearest = INT64_MAX;
-            if (next != spanTurns.end()) nearest = *next - q;
-            if (next != spanTurns.begin()) nearest = std::min(nearest, q - *std::prev(next));
+            if (next != turns_.end()) nearest = *next - q;
+            if (next != turns_.begin()) nearest = std::min(nearest, q - *std::prev(next));
             distances += static_cast<long double>(nearest);
         }
     }
     test.Tested = static_cast<int32_t>(lines.size());
     test.Rate = static_cast<double>(test.Hits) / test.Tested;
-    if (!spanTurns.empty()) test.MeanDistance = static_cast<double>(distances / test.Tested);
+    if (!turns_.empty()) test.MeanDistance = static_cast<double>(distances / test.Tested);
 
-    // The hits of the lines moved by each shift; a shift acts by its
-    // remainder modulo the span, so with more shifts than positions each
-    // remainder is counted once.
-    const auto hitsShiftedBy = [&](int64_t remainder) {
-        int32_t hits = 0;
-        for (const int64_t o : offsets) {
-            int64_t at = o + remainder;
-            if (at >= length) at -= length;
-            hits += covered[static_cast<std::size_t>(at)];
+    // The hits of the lines moved by every shift at once: the shifts of one
+    // line read one stretch of the positions laid out three times over, and
+    // each covered run the stretch meets adds one to the shifts that land on
+    // it (a step up where it starts, a step down after it ends). With more
+    // shifts than positions a shift acts by its remainder modulo the span,
+    // and each remainder is counted once.
+    const bool byRemainder = 2 * static_cast<int64_t>(shifts) + 1 > length_;
+    const int64_t width = byRemainder ? length_ : 2 * static_cast<int64_t>(shifts) + 1;
+    const int64_t from = byRemainder ? length_ : length_ - shifts;  // where shift -S (or remainder 0) reads
+    std::vector<int32_t> steps(static_cast<std::size_t>(width) + 1, 0);
+    for (const int64_t q : lines) {
+        const int64_t low = q - a_ + from, high = low + width - 1;
+        auto run = std::lower_bound(runs_.begin(), runs_.end(), low,
+                                    [](const std::pair<int64_t, int64_t>& r, int64_t at) { return r.second < at; });
+        for (; run != runs_.end() && run->first <= high; ++run) {
+            ++steps[static_cast<std::size_t>(std::max(run->first, low) - low)];
+            --steps[static_cast<std::size_t>(std::min(run->second, high) - low + 1)];
         }
-        return hits;
-    };
-    std::vector<int32_t> byRemainder;
-    if (2 * static_cast<int64_t>(shifts) > length) {
-        byRemainder.resize(static_cast<std::size_t>(length));
-        for (int64_t r = 0; r < length; ++r) byRemainder[static_cast<std::size_t>(r)] = hitsShiftedBy(r);
     }
+    std::vector<int32_t> shiftedHits(static_cast<std::size_t>(width));
+    int32_t sum = 0;
+    for (std::size_t j = 0; j < shiftedHits.size(); ++j) shiftedHits[j] = sum += steps[j];
     int64_t asGood = 0;
     for (int64_t s = -shifts; s <= shifts; ++s) {
         if (s == 0) continue;
-        const int64_t r = Wrap(s, length);
-        const int32_t h = byRemainder.empty() ? hitsShiftedBy(r) : byRemainder[static_cast<std::size_t>(r)];
-        asGood += h >= test.Hits;
+        const int64_t j = byRemainder ? Wrap(s, length_) : s + shifts;
+        asGood += shiftedHits[static_cast<std::size_t>(j)] >= test.Hits;
     }
     test.P = static_cast<double>(1 + asGood) / static_cast<double>(1 + 2 * static_cast<int64_t>(shifts));
     return test;
+}
+
+TSpanTest TestSpan(std::span<const int64_t> lines, std::span<const int64_t> turns, int64_t a, int64_t b,
+                   int32_t tolerance, int32_t shifts) {
+    return TSpanCoverage(turns, a, b, tolerance).Test(lines, shifts);
 }
 
 const char* BacktestMatchName(TBacktestMatch match) {
@@ -191,9 +208,9 @@ TBacktestResult RunBacktest(const TStudy& study, const TPriceSeries& prices, con
         if (options.Match != TBacktestMatch::Any) {
             kinds[i] = PivotKindOf(pivot, prices);
             if (!kinds[i])
-                throw EConvertError(name + ": /pivots/" + std::to_string(i) + ": --match " +
-                                    BacktestMatchName(options.Match) +
-                                    " needs the pivot's kind: give it \"kind\": \"high\" or \"low\"");
+                throw EConvertError(name + ": /pivots/" + std::to_string(i) +
+                                    "/kind: needed to test against turns of the " + BacktestMatchName(options.Match) +
+                                    " kind: \"high\" or \"low\"");
         }
         for (std::size_t j = 0; j < pivot.Cycles.size(); ++j) {
             TBacktestLayer layer;
@@ -216,13 +233,15 @@ TBacktestResult RunBacktest(const TStudy& study, const TPriceSeries& prices, con
         layerLines[l].push_back(position);
         result.Layers[l].Lines.push_back({static_cast<TSerialDateTime>(day), position, false});
     }
-    for (std::size_t l = 0; l < result.Layers.size(); ++l) {
-        TBacktestLayer& layer = result.Layers[l];
-        const auto i = static_cast<std::size_t>(layer.Pivot);
+    // The layers of one pivot share its span and its turns.
+    for (std::size_t i = 0; i < study.Pivots.size(); ++i) {
         const int64_t a = positions.After(DayOf(result.Study.Starts[i]));
-        layer.Test = TestSpan(layerLines[l], TurnsFor(turns, options.Match, kinds[i]), a, positions.Last(),
-                              study.Tolerance, options.Shifts);
-        for (std::size_t k = 0; k < layer.Lines.size(); ++k) layer.Lines[k].Hit = layer.Test.LineHits[k];
+        const TSpanCoverage coverage(TurnsFor(turns, options.Match, kinds[i]), a, positions.Last(), study.Tolerance);
+        for (std::size_t l = firstLayer[i]; l < firstLayer[i + 1]; ++l) {
+            TBacktestLayer& layer = result.Layers[l];
+            layer.Test = coverage.Test(layerLines[l], options.Shifts);
+            for (std::size_t k = 0; k < layer.Lines.size(); ++k) layer.Lines[k].Hit = layer.Test.LineHits[k];
+        }
     }
 
     // The clusters' peaks within the bars, over the part of the study's

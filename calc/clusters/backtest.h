@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clusters.h"
@@ -42,6 +43,22 @@ struct TSpanTest {
     std::optional<double> MeanDistance;  // mean |line - nearest turn of the span|; nothing without a turn
     std::optional<double> P;             // the shift test's p; nothing when nothing was tested
     std::vector<bool> LineHits;          // per line, in the order given
+};
+
+// The positions of a span a..b within tolerance of its turns (those of
+// `turns` inside the span), for testing any number of line sets against.
+class TSpanCoverage {
+public:
+    TSpanCoverage(std::span<const int64_t> turns, int64_t a, int64_t b, int32_t tolerance);
+    // Tests lines (each within a..b) with the shift test of `shifts` each way.
+    TSpanTest Test(std::span<const int64_t> lines, int32_t shifts) const;
+
+private:
+    int64_t a_ = 0, length_ = 0;
+    double chance_ = 0;
+    std::vector<int64_t> turns_;  // inside the span, in order
+    std::vector<uint8_t> covered_;
+    std::vector<std::pair<int64_t, int64_t>> runs_;  // covered runs of offsets from a, laid out three times over
 };
 
 // Tests lines (each within a..b) against turns (any order; those outside

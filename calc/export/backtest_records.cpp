@@ -109,8 +109,8 @@ void WriteScanText(TOutputBuffer& out, const TCycleScan& scan, std::string_view 
     out.Append('\n');
     if (scan.Peaks.empty()) out.Append("No peak: the periodogram has no local maximum inside the band.\n");
     if (!anySignificant)
-        out.Append("No significant cycle: no peak's false-alarm probability is below 0.01, so none stands out "
-                   "from what noise alone gives.\n");
+        out.Append("No significant cycle: no peak's false-alarm probability is below 0.01, so none\n"
+                   "stands out from what noise alone gives.\n");
 }
 
 }  // namespace
