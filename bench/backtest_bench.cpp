@@ -43,19 +43,19 @@ TStudy LargeStudy(bool sessions) {
         TStudyPivot pivot;
         pivot.Name = "pivot " + std::to_string(p);
         pivot.Date = *study.From + p * 36.5;
-        pivot.Kind = p % 2 == 0 ? TStudyPivotKind::Low : TStudyPivotKind::High;
+        pivot.Kind = p % 2 == 0 ? TPivotKinds::Low : TPivotKinds::High;
         for (int s = 0; s < 10; ++s) {
             TStudyCycleSet set;
             set.Name = "set " + std::to_string(s);
             set.Count = 100;
             switch (s % 5) {
-                case 0: set.Unit = TStudyUnit::Days; break;
-                case 1: set.Unit = TStudyUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
+                case 0: set.Unit = TIncrementUnit::Days; break;
+                case 1: set.Unit = TIncrementUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
                 case 2: set.Options.NaturalSquares = true; break;
                 case 3: set.Options.SquareOfNine = true; set.Base = 4; break;
-                case 4: set.Unit = TStudyUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
+                case 4: set.Unit = TIncrementUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
             }
-            if (sessions && s >= 5) set.Unit = TStudyUnit::Sessions;
+            if (sessions && s >= 5) set.Sessions = true;
             pivot.Cycles.push_back(set);
         }
         study.Pivots.push_back(pivot);
@@ -66,12 +66,13 @@ TStudy LargeStudy(bool sessions) {
 void BacktestLargeStudy(benchmark::State& state, bool sessions) {
     SetCurrentRegionalFormats(UnitedStatesFormats());
     const TStudy study = LargeStudy(sessions);
-    const TPriceSeries prices = WeekdayBars(2610);
+    TStudyInputs inputs = LoadStudyInputs(study);
+    inputs.Prices = TPriceFile{WeekdayBars(2610), {}};
     TBacktestOptions options;
     options.Match = TBacktestMatch::Opposite;
     std::size_t lines = 0;
     for (auto _ : state) {
-        const TBacktestResult result = RunBacktest(study, prices, options);
+        const TBacktestResult result = RunBacktest(study, inputs, options);
         lines = 0;
         for (const TBacktestLayer& layer : result.Layers) lines += static_cast<std::size_t>(layer.Test.Tested);
         benchmark::DoNotOptimize(result.Layers.data());

@@ -8,7 +8,6 @@
 
 #include "calendars.h"
 #include "errors.h"
-#include "regional.h"
 
 namespace horavant {
 namespace {
@@ -54,10 +53,10 @@ private:
 // The kind of a layer's pivot: stated, or that of the price file's pivot it
 // is; nothing when neither says.
 std::optional<TPivotKind> PivotKindOf(const TStudyPivot& pivot, const TPriceSeries& prices) {
-    if (pivot.Kind == TStudyPivotKind::High) return TPivotKind::High;
-    if (pivot.Kind == TStudyPivotKind::Low) return TPivotKind::Low;
+    if (pivot.Kind == TPivotKinds::High) return TPivotKind::High;
+    if (pivot.Kind == TPivotKinds::Low) return TPivotKind::Low;
     if (pivot.Date) return std::nullopt;
-    const std::vector<TPivot> found = FindPivots(prices, pivot.Strength, TPivotKinds::Both);
+    const std::vector<TPivot> found = FindPivots(prices, pivot.Strength, pivot.Kind.value_or(TPivotKinds::Both));
     const std::optional<TPivot> chosen = RecentPivot(found, static_cast<std::size_t>(pivot.PricePivot));
     if (!chosen) return std::nullopt;
     return chosen->Kind;
@@ -173,8 +172,13 @@ const char* BacktestMatchName(TBacktestMatch match) {
     return "any";
 }
 
-TBacktestResult RunBacktest(const TStudy& study, const TPriceSeries& prices, const TBacktestOptions& options) {
+TBacktestResult RunBacktest(const TStudy& study, const TStudyInputs& inputs, const TBacktestOptions& options) {
     const std::string& name = study.FileName;
+    if (!inputs.Prices) {
+        if (!inputs.PricesFault.empty()) throw EConvertError(inputs.PricesFault);
+        throw EConvertError(name + ": /prices: the back-test needs the study's price file");
+    }
+    const TPriceSeries& prices = inputs.Prices->Series;
     if (prices.Bars.empty()) throw EConvertError(name + ": /prices: the price file has no bars to test against");
     if (prices.Intraday)
         throw EConvertError(name + ": /prices: the back-test reads daily bars, and the price file has times of day");
@@ -194,13 +198,13 @@ TBacktestResult RunBacktest(const TStudy& study, const TPriceSeries& prices, con
         (turn.Kind == TPivotKind::High ? turns.Highs : turns.Lows).push_back(p);
     }
 
-    result.Study = RunStudy(study);
+    result.Study = RunStudy(study, inputs);
     result.Warnings = result.Study.Warnings;
     // The lines over the whole of the bars, whatever range the study scores.
     TStudy overBars = study;
     overBars.From = result.FirstBar;
     overBars.To = result.LastBar;
-    const TStudyResult lines = RunStudy(overBars);
+    const TStudyResult lines = RunStudy(overBars, inputs);
 
     std::vector<std::optional<TPivotKind>> kinds(study.Pivots.size());
     for (std::size_t i = 0; i < study.Pivots.size(); ++i) {
@@ -269,13 +273,7 @@ TBacktestResult RunBacktest(const TStudy& study, const TPriceSeries& prices, con
 TBacktestResult RunBacktest(const TStudy& study, const TBacktestOptions& options) {
     if (study.Prices.empty())
         throw EConvertError(study.FileName + ": /prices: the back-test needs the study's price file");
-    TPriceSeries prices;
-    try {
-        prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats()).Series;
-    } catch (const EConvertError& e) {
-        throw EConvertError(study.FileName + ": /prices: " + e.Message());
-    }
-    return RunBacktest(study, prices, options);
+    return RunBacktest(study, LoadStudyInputs(study), options);
 }
 
 }  // namespace horavant

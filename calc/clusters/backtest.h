@@ -97,13 +97,14 @@ struct TBacktestResult {
     std::vector<std::string> Warnings;
 };
 
-// Back-tests the study against its price series. --match opposite or same
+// Back-tests the study against the price series of its inputs; reads
+// nothing. A study without prices (or whose price file could not be read)
+// raises EConvertError naming the study. Matching opposite or same turns
 // needs each pivot's kind: stated, or that of the price file's pivot it is;
 // a pivot without one raises EConvertError naming its place in the study.
-TBacktestResult RunBacktest(const TStudy& study, const TPriceSeries& prices, const TBacktestOptions& options);
+TBacktestResult RunBacktest(const TStudy& study, const TStudyInputs& inputs, const TBacktestOptions& options);
 
-// Reads the study's price file (EConvertError naming the study when it has
-// none, or the file when it cannot be read) and back-tests the study.
+// Loads the study's inputs and back-tests it.
 TBacktestResult RunBacktest(const TStudy& study, const TBacktestOptions& options);
 
 // "any", "opposite", "same".

@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
               "]\n",
               "", 0},
         TCase{"UnknownMatch", {"backtest", "--study", kStudy, "--match", "sideways"}, "",
-              "horavant-cli: unknown match 'sideways' (any, opposite or same)\n", 2},
+              "horavant-cli: error: unknown match 'sideways' (any, opposite or same)\n", 2},
         TCase{"ShiftsZero", {"backtest", "--study", kStudy, "--shifts", "0"}, "",
-              "horavant-cli: --shifts '0' is not a whole number from 1 to 100000\n", 2},
-        TCase{"NoStudy", {"backtest"}, "", "horavant-cli: missing --study FILE\n", 2},
+              "horavant-cli: error: --shifts '0' is not a whole number from 1 to 100000\n", 2},
+        TCase{"NoStudy", {"backtest"}, "", "horavant-cli: error: missing --study FILE\n", 2},
         TCase{"CyclesText",
               {"cycles", "--prices", kPrices + "/cycle21.csv", "--top", "3"},
               "Cycle scan of " + kPrices +
@@ -94,13 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
               "", 0},
         TCase{"CyclesTooFewBars",
               {"cycles", "--prices", std::string(HORAVANT_STUDY_FIXTURES) + "/lows.csv"}, "",
-              std::string(HORAVANT_STUDY_FIXTURES) + "/lows.csv: the cycle scan needs at least 20 bars, not 11.\n",
+              "horavant-cli: error: " + std::string(HORAVANT_STUDY_FIXTURES) +
+                  "/lows.csv: the cycle scan needs at least 20 bars, not 11.\n",
               1},
         TCase{"CyclesMinTooShort", {"cycles", "--prices", kPrices + "/yahoo.csv", "--min", "1"}, "",
-              "horavant-cli: --min '1' is not a period of at least 2 bars\n", 2},
+              "horavant-cli: error: --min '1' is not a period of at least 2 bars\n", 2},
         TCase{"CyclesMaxBelowMin", {"cycles", "--prices", kPrices + "/yahoo.csv", "--min", "8", "--max", "6"}, "",
-              "horavant-cli: --max must be above --min\n", 2},
-        TCase{"CyclesNoPrices", {"cycles"}, "", "horavant-cli: missing --prices FILE\n", 2}),
+              "horavant-cli: error: --max must be above --min\n", 2},
+        TCase{"CyclesNoPrices", {"cycles"}, "", "horavant-cli: error: missing --prices FILE\n", 2}),
     [](const auto& info) { return info.param.name; });
 
 // CSV and JSON carry the same records: three trough columns in CSV, one
@@ -119,7 +120,7 @@ TEST(CyclesProgram, CsvAndJsonRecords) {
     EXPECT_NE(rows[2].find(",false,"), std::string::npos) << rows[2];
     // The file's bars on XNYS holidays are counted at the session before.
     EXPECT_EQ(csv.err,
-              kPrices + "/cycle21.csv: 17 bars fall on days that are not XNYS sessions (the first 2024-01-15); each "
+              "horavant-cli: warning: " + kPrices + "/cycle21.csv: 17 bars fall on days that are not XNYS sessions (the first 2024-01-15); each "
                         "is counted at the session before it.\n");
 
     args = base;
