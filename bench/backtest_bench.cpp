@@ -1,8 +1,9 @@
 // The back-test of a large study and the cycle scan of a long series.
 //
-// The study: 100 pivots x 10 cycle sets x 100 cycles over ten years of daily
-// bars (2,610 weekday bars from 2016 to 2025), in calendar days and in XNYS
-// sessions, with the default 250 shifts each way. The scan: 10,000 bars,
+// The study (large_study.h): 100 pivots x 10 cycle sets x 100 cycles over
+// ten years of daily bars (2,610 weekday bars from 2016 to 2025), in calendar
+// days and in XNYS sessions, with the default 250 shifts each way, each
+// layer against the turns opposite to its pivot. The scan: 10,000 bars,
 // periods 5 to 2,000.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "backtest.h"
 #include "cycle_scan.h"
+#include "large_study.h"
 #include "regional.h"
 
 namespace horavant {
@@ -30,37 +32,6 @@ TPriceSeries WeekdayBars(int count) {
         series.Bars.push_back({static_cast<TSerialDateTime>(day), close, close * 1.004, close * 0.996, close, 0});
     }
     return series;
-}
-
-TStudy LargeStudy(bool sessions) {
-    TStudy study;
-    study.Tolerance = 2;
-    study.MinHits = 40;
-    study.From = *SerialFromCalendarDate(2016, 1, 4);
-    study.To = *SerialFromCalendarDate(2025, 12, 31);
-    if (sessions) study.Calendar = "XNYS";
-    for (int p = 0; p < 100; ++p) {
-        TStudyPivot pivot;
-        pivot.Name = "pivot " + std::to_string(p);
-        pivot.Date = *study.From + p * 36.5;
-        pivot.Kind = p % 2 == 0 ? TPivotKinds::Low : TPivotKinds::High;
-        for (int s = 0; s < 10; ++s) {
-            TStudyCycleSet set;
-            set.Name = "set " + std::to_string(s);
-            set.Count = 100;
-            switch (s % 5) {
-                case 0: set.Unit = TIncrementUnit::Days; break;
-                case 1: set.Unit = TIncrementUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
-                case 2: set.Options.NaturalSquares = true; break;
-                case 3: set.Options.SquareOfNine = true; set.Base = 4; break;
-                case 4: set.Unit = TIncrementUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
-            }
-            if (sessions && s >= 5) set.Sessions = true;
-            pivot.Cycles.push_back(set);
-        }
-        study.Pivots.push_back(pivot);
-    }
-    return study;
 }
 
 void BacktestLargeStudy(benchmark::State& state, bool sessions) {
