@@ -5,21 +5,24 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "chart_reading.h"
 #include "chart_render.h"
 #include "chart_window.h"
 #include "form1.h"
+#include "iso_date.h"
 #include "results_export.h"
 
 namespace horavant::chart {
 
 TChartArguments ChartArgumentsOf(int argc, char** argv) {
     TChartArguments arguments;
-    bool sizeGiven = false;
+    bool sizeGiven = false, pictureOptionGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         auto value = [&](const char* option) -> QString {
@@ -43,12 +46,33 @@ TChartArguments ChartArgumentsOf(int argc, char** argv) {
                 throw std::invalid_argument(error.what());
             }
             sizeGiven = true;
+        } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--to") == 0) {
+            const QString text = value(arg);
+            const std::optional<TLocalTime> date = ReadIsoDateTime(text.toStdString());
+            if (!date)
+                throw std::invalid_argument(std::string(arg) + " needs a date as YYYY-MM-DD[THH:MM[:SS]], not \"" +
+                                            text.toStdString() + "\"");
+            (arg[2] == 'f' ? arguments.From : arguments.To) = SerialFromLocalTime(*date);
+            pictureOptionGiven = true;
+        } else if (std::strcmp(arg, "--log") == 0) {
+            arguments.Log = true;
+            pictureOptionGiven = true;
+        } else if (std::strcmp(arg, "--scale") == 0) {
+            const QString text = value("--scale");
+            try {
+                arguments.Scale = PictureScaleFromText(text);
+            } catch (const std::runtime_error& error) {
+                throw std::invalid_argument(error.what());
+            }
+            pictureOptionGiven = true;
         }
     }
+    if (arguments.From && arguments.To && !(*arguments.To > *arguments.From))
+        throw std::invalid_argument("--to must come after --from");
     if (arguments.Chart && arguments.Render) throw std::invalid_argument("--chart and --render exclude each other");
     if (arguments.Render && arguments.Output.isEmpty()) throw std::invalid_argument("--render needs --output FILE");
-    if (!arguments.Render && (!arguments.Output.isEmpty() || sizeGiven))
-        throw std::invalid_argument("--output and --size go with --render");
+    if (!arguments.Render && (!arguments.Output.isEmpty() || sizeGiven || pictureOptionGiven))
+        throw std::invalid_argument("--output, --size, --from, --to, --log and --scale go with --render");
     return arguments;
 }
 
@@ -111,7 +135,18 @@ int RenderFromCommandLine(const TChartArguments& arguments) {
         window.Plot().resize(arguments.Size);
         window.OpenFile(arguments.File);
         window.Scene().ShowAll();
-        SavePicture(window.Plot(), arguments.Size, arguments.Output);
+        if (arguments.Log) window.Reading().SetLogScale(true);
+        if (arguments.From || arguments.To) {
+            // A date alone shows that day whole.
+            const TChartSpacing& spacing = window.Scene().Spacing();
+            const QCPRange all = window.Plot().xAxis->range();
+            const double from = arguments.From ? spacing.X(*arguments.From) : all.lower;
+            const double to = arguments.To ? spacing.X(*arguments.To + (*arguments.To == std::floor(*arguments.To) ? 1 : 0))
+                                           : all.upper;
+            if (!(to > from)) throw std::runtime_error("--from and --to show no dates: --to must come after --from");
+            window.Plot().xAxis->setRange(from, to);
+        }
+        SavePicture(window.Plot(), arguments.Size, arguments.Output, {PictureTitle(window), arguments.Scale});
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
