@@ -1,7 +1,5 @@
 #include "price_commands.h"
 
-#include <cmath>
-#include <utility>
 #include <vector>
 
 #include "date_text.h"
@@ -13,28 +11,24 @@
 
 namespace horavant::cli {
 
-void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out) {
-    WritePriceFile(out, line.Output, ReadPriceFile(*line.Prices, CurrentRegionalFormats()));
+void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out, std::string& notes) {
+    const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
+    WritePriceFile(out, line.Output, file);
+    // The records hold the bars; how the file was read goes to the notes.
+    if (line.Output != TOutputFormat::Text) {
+        notes = PriceSummaryText(file);
+        if (!notes.empty() && notes.back() == '\n') notes.pop_back();
+    }
 }
 
 void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
     const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
-    std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
-    // Compared as day and time of day: before 1900 a later time of day is a
-    // smaller serial value.
-    const auto key = [](double value) {
-        const double day = std::trunc(value);
-        return std::pair(day, std::fabs(value - day));
-    };
-    std::erase_if(pivots, [&](const TPivot& p) {
-        if (line.From && key(p.Time) < key(*line.From)) return true;
-        if (!line.To) return false;
-        return line.ToWholeDay ? key(p.Time).first > key(*line.To).first : key(p.Time) > key(*line.To);
-    });
+    const std::vector<TPivot> pivots = PivotsInRange(FindPivots(file.Series, line.Strength, line.Kinds),
+                                                     TTimeRange{line.From, line.To, line.ToWholeDay});
     WritePivots(out, line.Output, pivots, file.Series.Intraday);
 }
 
-std::string StartPivotText(const TCommandLine& line) {
+TSerialDateTime StartPivotTime(const TCommandLine& line) {
     const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
     const std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
     const std::size_t k = static_cast<std::size_t>(*line.StartPivot);
@@ -43,7 +37,7 @@ std::string StartPivotText(const TCommandLine& line) {
         throw EConvertError(*line.Prices + ": --start-pivot " + std::to_string(k) + ", but only " +
                             std::to_string(pivots.size()) + (pivots.size() == 1 ? " pivot" : " pivots") +
                             " of strength " + std::to_string(line.Strength));
-    return DateTimeToText(chosen->Time);
+    return chosen->Time;
 }
 
 }  // namespace horavant::cli

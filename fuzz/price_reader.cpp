@@ -25,11 +25,12 @@ void CheckFile(const TPriceFile& file, const std::string& where) {
         Require(std::isfinite(b.Time) && std::isfinite(b.Open) && std::isfinite(b.High) && std::isfinite(b.Low) &&
                     std::isfinite(b.Close) && std::isfinite(b.Volume),
                 "a value that is not finite" + where);
-        Require(b.Time >= -693593.0 && b.Time < 2958466.0, "a time outside the years 1 to 9999" + where);
+        Require(b.Time > static_cast<double>(kFirstCalendarDay - 1) && b.Time < static_cast<double>(kLastCalendarDay + 1),
+                "a time outside the years 1 to 9999" + where);
         Require(b.High >= b.Low, "High below Low" + where);
         Require(b.Volume >= 0, "a negative volume" + where);
         if (file.Series.CloseOnly) Require(b.Open == b.Close && b.High == b.Close && b.Low == b.Close, "close-only bar" + where);
-        if (i > 0) Require(bars[i - 1].Time < b.Time, "bars not strictly oldest first" + where);
+        if (i > 0) Require(ChronologicalOrder(bars[i - 1].Time, b.Time) < 0, "bars not strictly oldest first" + where);
         intraday |= b.Time != std::trunc(b.Time);
     }
     Require(intraday == file.Series.Intraday, "the intraday flag is wrong" + where);

@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "pivots.h"
+#include "price_fields.h"
 #include "prices.h"
 
 namespace horavant {
@@ -83,6 +84,37 @@ TEST(Pivots, CloseOnlyFilesUseTheClose) {
                                           "2024-01-08,1\n",
                                           "c.csv", TRegionalFormats{});
     EXPECT_EQ(Found(file.Series, 1), "1H 3L");
+}
+
+TEST(Pivots, RangesAreOrderedInTime) {
+    const auto at = [](double day, int hour) { return Combine(day, *SerialFromClockTime(static_cast<uint16_t>(hour), 0, 0, 0)); };
+    // 29 December 1899, before the epoch: 11:00 is the smaller value of 10:00 and 11:00.
+    const double before = -1, after = 45000;
+    struct TCase {
+        TTimeRange range;
+        TSerialDateTime time;
+        bool contained;
+    };
+    const TCase cases[] = {
+        {{at(before, 10), at(before, 11), false}, at(before, 10), true},
+        {{at(before, 10), at(before, 11), false}, at(before, 11), true},
+        {{at(before, 10), at(before, 11), false}, at(before, 12), false},
+        {{at(before, 10), at(before, 11), false}, at(before, 9), false},
+        {{at(before, 11), std::nullopt, false}, at(0, 1), true},
+        {{std::nullopt, before, true}, at(before, 23), true},  // a To of a day alone takes in the day
+        {{std::nullopt, before, false}, at(before, 23), false},
+        {{std::nullopt, after, true}, at(after, 23), true},
+        {{std::nullopt, after, true}, after + 1, false},
+        {{}, at(before, 5), true},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(c.range.Contains(c.time), c.contained) << c.time;
+
+    TPriceSeries series;
+    for (int hour : {9, 10, 11, 12, 13}) series.Bars.push_back({at(before, hour), 1, hour == 11 ? 3.0 : 2.0, 0.5, 1, 0});
+    const std::vector<TPivot> pivots = FindPivots(series, 1, TPivotKinds::High);
+    ASSERT_EQ(pivots.size(), 1u);
+    EXPECT_EQ(PivotsInRange(pivots, {at(before, 10), at(before, 12), false}).size(), 1u);
+    EXPECT_EQ(PivotsInRange(pivots, {at(before, 12), std::nullopt, false}).size(), 0u);
 }
 
 TEST(Pivots, StrengthFromOneToAHundred) {

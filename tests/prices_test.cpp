@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "price_fields.h"
 #include "prices.h"
 #include "regional.h"
 #include "serial_date.h"
@@ -263,6 +264,41 @@ TEST(PriceReader, DatesBeforeNineteenHundredKeepTheirTimeOfDay) {
     // Before the epoch the time of day is the magnitude of the fraction.
     const TPriceFile file = ReadPriceText("Date,Close\n1896-05-26 06:00,40.94\n", "t.csv", TRegionalFormats{});
     EXPECT_EQ(file.Series.Bars[0].Time, Day(1896, 5, 26) - 0.25);
+}
+
+TEST(PriceReader, BarsBeforeNineteenHundredAreOrderedInTime) {
+    // Before 30 December 1899 a later time of day has the smaller value: the
+    // rows below are oldest first in time, whatever their order as numbers.
+    const auto at = [](int year, int month, int day, int hour) {
+        return Combine(Day(year, month, day), *SerialFromClockTime(static_cast<uint16_t>(hour), 0, 0, 0));
+    };
+    const std::vector<TSerialDateTime> inTime = {at(1899, 12, 29, 10), at(1899, 12, 29, 11), at(1899, 12, 29, 12),
+                                                 at(1899, 12, 30, 9)};
+    struct TCase {
+        const char* text;
+        bool newestFirst;
+    };
+    const TCase cases[] = {
+        {"Date,Close\n1899-12-29 10:00,1\n1899-12-29 11:00,2\n1899-12-29 12:00,3\n1899-12-30 09:00,4\n", false},
+        {"Date,Close\n1899-12-30 09:00,4\n1899-12-29 12:00,3\n1899-12-29 11:00,2\n1899-12-29 10:00,1\n", true},
+        {"Date,Close\n1899-12-29 11:00,2\n1899-12-30 09:00,4\n1899-12-29 10:00,1\n1899-12-29 12:00,3\n", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TPriceFile file = ReadPriceText(c.text, "t.csv", TRegionalFormats{});
+        EXPECT_EQ(file.Report.NewestFirst, c.newestFirst);
+        ASSERT_EQ(file.Series.Bars.size(), inTime.size());
+        for (std::size_t i = 0; i < inTime.size(); ++i) {
+            EXPECT_EQ(file.Series.Bars[i].Time, inTime[i]) << i;
+            EXPECT_EQ(file.Series.Bars[i].Close, static_cast<double>(i + 1)) << i;
+        }
+    }
+    // Two rows at one such time are one bar, the later row kept.
+    const TPriceFile twice =
+        ReadPriceText("Date,Close\n1899-12-29 10:00,1\n1899-12-29 11:00,2\n1899-12-29 10:00,5\n", "t.csv", {});
+    ASSERT_EQ(twice.Series.Bars.size(), 2u);
+    EXPECT_EQ(twice.Report.Duplicates, 1u);
+    EXPECT_EQ(twice.Series.Bars[0].Close, 5);
 }
 
 struct TBrokenCase {

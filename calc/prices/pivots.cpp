@@ -1,5 +1,6 @@
 #include "pivots.h"
 
+#include <cmath>
 #include <string>
 
 #include "errors.h"
@@ -35,6 +36,19 @@ std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength, TPivotK
         if (lows && IsSwing<&TPriceBar::Low, false>(bars, i, n))
             pivots.push_back({i, bars[i].Time, TPivotKind::Low, bars[i].Low, strength});
     }
+    return pivots;
+}
+
+// Compared in time, not by the raw value: before 30 December 1899 a later
+// time of day has the smaller value.
+bool TTimeRange::Contains(TSerialDateTime time) const {
+    if (From && ChronologicalOrder(time, *From) < 0) return false;
+    if (!To) return true;
+    return ToWholeDay ? std::trunc(time) <= std::trunc(*To) : ChronologicalOrder(time, *To) <= 0;
+}
+
+std::vector<TPivot> PivotsInRange(std::vector<TPivot> pivots, const TTimeRange& range) {
+    std::erase_if(pivots, [&](const TPivot& p) { return !range.Contains(p.Time); });
     return pivots;
 }
 

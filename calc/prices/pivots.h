@@ -37,6 +37,18 @@ std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength = kDefau
 // there are fewer than k.
 std::optional<TPivot> RecentPivot(const std::vector<TPivot>& pivots, std::size_t k);
 
+// A span of time to list bars or pivots in, each end optional and
+// included. A To given as a day alone (ToWholeDay) takes in that whole day.
+struct TTimeRange {
+    std::optional<TSerialDateTime> From, To;
+    bool ToWholeDay = false;
+
+    bool Contains(TSerialDateTime time) const;
+};
+
+// The pivots whose time is in the range, in their order.
+std::vector<TPivot> PivotsInRange(std::vector<TPivot> pivots, const TTimeRange& range);
+
 // "high" or "low".
 const char* PivotKindName(TPivotKind kind);
 

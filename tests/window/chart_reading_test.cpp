@@ -31,6 +31,7 @@
 #include "clusters_panel.h"
 #include "date_pattern.h"
 #include "date_text.h"
+#include "errors.h"
 #include "hover_text.h"
 #include "iso_date.h"
 #include "legend_line.h"
@@ -457,7 +458,7 @@ private slots:
         file.write("Date,Close\n2024-01-02,1.5\n2024-01-03,-0.25\n2024-01-04,0.75\n");
         file.close();
         chart->OpenPrices(file.fileName());
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, chart->Scene().SetLogScale(true));
+        QVERIFY_THROWS_EXCEPTION(Exception, chart->Scene().SetLogScale(true));
         QVERIFY(!chart->Scene().LogScale());
     }
 

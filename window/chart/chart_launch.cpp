@@ -7,73 +7,50 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "chart_reading.h"
 #include "chart_render.h"
 #include "chart_window.h"
+#include "command_line.h"
+#include "errors.h"
 #include "form1.h"
 #include "iso_date.h"
 #include "results_export.h"
 
 namespace horavant::chart {
 
-TChartArguments ChartArgumentsOf(int argc, char** argv) {
+TChartArguments ChartArgumentsOf(const TWindowArguments& read) {
+    if (!read.WithoutValue.isEmpty()) throw EConvertError(read.WithoutValue.toStdString() + " needs a value");
     TChartArguments arguments;
-    bool sizeGiven = false, pictureOptionGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        auto value = [&](const char* option) -> QString {
-            if (i + 1 >= argc) throw std::invalid_argument(std::string(option) + " needs a value");
-            return QString::fromLocal8Bit(argv[++i]);
-        };
-        if (std::strcmp(arg, "--chart") == 0) {
-            arguments.Chart = true;
-            // The file is optional: the next argument when it is not an option.
-            if (i + 1 < argc && argv[i + 1][0] != '-') arguments.File = QString::fromLocal8Bit(argv[++i]);
-        } else if (std::strcmp(arg, "--render") == 0) {
-            arguments.Render = true;
-            arguments.File = value("--render");
-        } else if (std::strcmp(arg, "--output") == 0) {
-            arguments.Output = value("--output");
-        } else if (std::strcmp(arg, "--size") == 0) {
-            const QString text = value("--size");
-            try {
-                arguments.Size = PictureSizeFromText(text);
-            } catch (const std::runtime_error& error) {
-                throw std::invalid_argument(error.what());
-            }
-            sizeGiven = true;
-        } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--to") == 0) {
-            const QString text = value(arg);
-            const std::optional<TLocalTime> date = ReadIsoDateTime(text.toStdString());
-            if (!date)
-                throw std::invalid_argument(std::string(arg) + " needs a date as YYYY-MM-DD[THH:MM[:SS]], not \"" +
-                                            text.toStdString() + "\"");
-            (arg[2] == 'f' ? arguments.From : arguments.To) = SerialFromLocalTime(*date);
-            pictureOptionGiven = true;
-        } else if (std::strcmp(arg, "--log") == 0) {
-            arguments.Log = true;
-            pictureOptionGiven = true;
-        } else if (std::strcmp(arg, "--scale") == 0) {
-            const QString text = value("--scale");
-            try {
-                arguments.Scale = PictureScaleFromText(text);
-            } catch (const std::runtime_error& error) {
-                throw std::invalid_argument(error.what());
-            }
-            pictureOptionGiven = true;
-        }
+    arguments.Chart = read.Chart;
+    arguments.Render = !read.Render.isEmpty();
+    arguments.File = arguments.Render ? read.Render : read.File;
+    arguments.Output = read.Output;
+    if (read.SizeGiven) arguments.Size = PictureSizeFromText(read.Size);
+    for (const auto& [option, text, date] :
+         {std::tuple{"--from", read.From, &arguments.From}, std::tuple{"--to", read.To, &arguments.To}}) {
+        if (text.isEmpty()) continue;
+        const std::optional<TLocalTime> parts = ReadIsoDateTime(text.toStdString());
+        if (!parts)
+            throw EConvertError(std::string(option) + " needs a date as YYYY-MM-DD[THH:MM[:SS]], not \"" +
+                                text.toStdString() + "\"");
+        *date = SerialFromLocalTime(*parts);
     }
     if (arguments.From && arguments.To && !(*arguments.To > *arguments.From))
-        throw std::invalid_argument("--to must come after --from");
-    if (arguments.Chart && arguments.Render) throw std::invalid_argument("--chart and --render exclude each other");
-    if (arguments.Render && arguments.Output.isEmpty()) throw std::invalid_argument("--render needs --output FILE");
-    if (!arguments.Render && (!arguments.Output.isEmpty() || sizeGiven || pictureOptionGiven))
-        throw std::invalid_argument("--output, --size, --from, --to, --log and --scale go with --render");
+        throw EConvertError("--to must come after --from");
+    arguments.Log = read.Log;
+    if (!read.Scale.isEmpty()) arguments.Scale = PictureScaleFromText(read.Scale);
+    const bool pictureOption = arguments.From || arguments.To || read.Log || !read.Scale.isEmpty();
+    if (arguments.Chart && arguments.Render) throw EConvertError("--chart and --render exclude each other");
+    if (arguments.Render && arguments.Output.isEmpty()) throw EConvertError("--render needs --output FILE");
+    if (!arguments.Render && (!arguments.Output.isEmpty() || read.SizeGiven || pictureOption))
+        throw EConvertError("--output, --size, --from, --to, --log and --scale go with --render");
     return arguments;
+}
+
+TChartArguments ChartArgumentsOf(int argc, char** argv) {
+    return ChartArgumentsOf(ReadWindowArguments(ArgumentList(argc, argv)));
 }
 
 namespace {
@@ -141,9 +118,9 @@ int RenderFromCommandLine(const TChartArguments& arguments) {
             const TChartSpacing& spacing = window.Scene().Spacing();
             const QCPRange all = window.Plot().xAxis->range();
             const double from = arguments.From ? spacing.X(*arguments.From) : all.lower;
-            const double to = arguments.To ? spacing.X(*arguments.To + (*arguments.To == std::floor(*arguments.To) ? 1 : 0))
-                                           : all.upper;
-            if (!(to > from)) throw std::runtime_error("--from and --to show no dates: --to must come after --from");
+            const double to =
+                arguments.To ? spacing.X(*arguments.To + (*arguments.To == std::floor(*arguments.To) ? 1 : 0)) : all.upper;
+            if (!(to > from)) throw EConvertError("--from and --to show no dates: --to must come after --from");
             window.Plot().xAxis->setRange(from, to);
         }
         SavePicture(window.Plot(), arguments.Size, arguments.Output, {PictureTitle(window), arguments.Scale});

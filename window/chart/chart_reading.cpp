@@ -133,7 +133,7 @@ void TChartReading::StudyShown() {
         name->setFont(TagFont(true));
         name->setColor(kPivotInk);
         name->setSelectable(false);
-        const bool high = pivot.Kind == TStudyPivotKind::High;
+        const bool high = pivot.Kind == TPivotKinds::High;
         // A diamond beside the pivot's price, its name beyond it.
         name->setText(high ? QString::fromStdString(pivot.Name) + QStringLiteral("\n\u25c6")
                            : QStringLiteral("\u25c6\n") + QString::fromStdString(pivot.Name));
@@ -150,7 +150,7 @@ void TChartReading::PlacePivotNames() {
     for (std::size_t i = 0; i < pivotNames_.size(); ++i) {
         QCPItemText& name = *pivotNames_[i];
         const TSerialDateTime start = result->Starts[i];
-        const bool high = result->Study.Pivots[i].Kind == TStudyPivotKind::High;
+        const bool high = result->Study.Pivots[i].Kind == TPivotKinds::High;
         // At the bar's high (or low) on the pivot's day; without one, at the
         // top (or the foot) of the prices.
         const TBar* bar = BarOn(scene.Bars(), start);

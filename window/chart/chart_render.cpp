@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "chart_scene.h"
+#include "errors.h"
 #include "results_export.h"
 
 namespace horavant::chart {
@@ -84,7 +85,7 @@ TPictureFormat PictureFormatOf(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("png")) return TPictureFormat::Png;
     if (suffix == QLatin1String("svg")) return TPictureFormat::Svg;
-    throw std::runtime_error("Cannot tell the picture format of \"" + fileName.toStdString() +
+    throw EConvertError("Cannot tell the picture format of \"" + fileName.toStdString() +
                              "\": the name must end in .png or .svg");
 }
 
@@ -135,7 +136,7 @@ QByteArray RenderPicture(QCustomPlot& plot, QSize size, TPictureFormat format, c
 void SavePicture(QCustomPlot& plot, QSize size, const QString& fileName, const TPictureOptions& options) {
     const TPictureFormat format = PictureFormatOf(fileName);
     const QByteArray bytes = RenderPicture(plot, size, format, options);
-    if (bytes.isEmpty()) throw std::runtime_error("Cannot draw the picture for \"" + fileName.toStdString() + "\"");
+    if (bytes.isEmpty()) throw Exception("Cannot draw the picture for \"" + fileName.toStdString() + "\"");
     SaveFileWhole(fileName, [&](TOutputBuffer& out) {
         out.Append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
@@ -145,7 +146,7 @@ void PrintChart(QCustomPlot& plot, QPrinter& printer, const TPictureOptions& opt
     TPictureDress dress(plot, options);
     plot.replot(QCustomPlot::rpImmediateRefresh);
     QCPPainter painter;
-    if (!painter.begin(&printer)) throw std::runtime_error("Cannot print: the printer did not start");
+    if (!painter.begin(&printer)) throw Exception("Cannot print: the printer did not start");
     painter.setMode(QCPPainter::pmVectorized);
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSize logical = plot.size();
@@ -160,7 +161,7 @@ QSize PictureSizeFromText(const QString& text) {
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 16 || height < 16 || width > 16384 || height > 16384)
-        throw std::runtime_error("Invalid picture size \"" + text.toStdString() +
+        throw EConvertError("Invalid picture size \"" + text.toStdString() +
                                  "\": give WIDTHxHEIGHT, each from 16 to 16384 pixels");
     return {width, height};
 }
@@ -169,7 +170,7 @@ double PictureScaleFromText(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^[0-9]{1,2}(\\.[0-9]{1,3})?$"));
     const double scale = form.match(text).hasMatch() ? text.toDouble() : 0;
     if (!(scale >= 0.25 && scale <= 8))
-        throw std::runtime_error("Invalid picture scale \"" + text.toStdString() +
+        throw EConvertError("Invalid picture scale \"" + text.toStdString() +
                                  "\": give a number from 0.25 to 8, such as 2 or 1.5");
     return scale;
 }

@@ -20,7 +20,7 @@ struct TPictureOptions {
 };
 
 // The format a file name asks for by its suffix (.png, .svg, any case);
-// raises std::runtime_error naming the file for any other.
+// raises EConvertError naming the file for any other.
 TPictureFormat PictureFormatOf(const QString& fileName);
 
 // The bytes of the picture of plot at size (width × height pixels). A plot
@@ -35,11 +35,11 @@ void SavePicture(QCustomPlot& plot, QSize size, const QString& fileName, const T
 // allows (keeping its proportions), drawn as vectors.
 void PrintChart(QCustomPlot& plot, QPrinter& printer, const TPictureOptions& options = {});
 
-// "WxH" with W and H from 16 to 16384, or std::runtime_error quoting text.
+// "WxH" with W and H from 16 to 16384, or EConvertError quoting text.
 QSize PictureSizeFromText(const QString& text);
 
 // A scale from 0.25 to 8 as a decimal number with a point ("3", "1.5"), or
-// std::runtime_error quoting text.
+// EConvertError quoting text.
 double PictureScaleFromText(const QString& text);
 
 }  // namespace horavant::chart

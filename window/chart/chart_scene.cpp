@@ -8,6 +8,7 @@
 
 #include "date_text.h"
 #include "date_ticker.h"
+#include "errors.h"
 #include "legend_line.h"
 #include "peak_labels.h"
 #include "pivot_marks.h"
@@ -530,7 +531,7 @@ void TChartScene::SetLogScale(bool on) {
     if (on) {
         for (const TBar& bar : bars_.Bars)
             if (!((bars_.CloseOnly ? bar.Close : bar.Low) > 0))
-                throw std::runtime_error("The logarithmic price scale needs prices above zero: " +
+                throw Exception("The logarithmic price scale needs prices above zero: " +
                                          bars_.Name.toStdString() + " has " + QString::number(bars_.CloseOnly ? bar.Close : bar.Low).toStdString() +
                                          " on " + DateTimeToText(bar.Time));
     }

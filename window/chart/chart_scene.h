@@ -118,7 +118,7 @@ public:
 
     static QColor LayerColour(int index);
 
-    // The price scale: logarithmic or linear. Raises std::runtime_error,
+    // The price scale: logarithmic or linear. Raises Exception,
     // changing nothing, when a price drawn is zero or below.
     void SetLogScale(bool on);
     bool LogScale() const { return logScale_; }
