@@ -16,7 +16,7 @@
 namespace horavant::cli {
 
 enum class TCommand {
-    None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays, Clusters, Study
+    None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays, Clusters, Study, Schema
 };
 
 struct TCommandLine {
@@ -28,6 +28,9 @@ struct TCommandLine {
 
     // Texts given; an absent one takes the window's initial text.
     std::optional<std::string> Start, End, Count, Other, Base, Amount, Pattern;
+    // --start and --end given as ISO 8601 (or the pivot of --start-pivot),
+    // as values that every locale reads alike.
+    std::optional<TSerialDateTime> StartValue, EndValue;
     std::optional<std::string> StudyFile;  // clusters, study: --study
     std::optional<TIncrementUnit> Unit;
     bool Backward = false;
