@@ -61,12 +61,25 @@ const TOption kOther{"--other", true, [](TCommandLine& c, std::string_view v) { 
 const TOption kBase{"--base", true, [](TCommandLine& c, std::string_view v) { c.Base = std::string(v); }};
 const TOption kAmount{"--amount", true, [](TCommandLine& c, std::string_view v) { c.Amount = std::string(v); }};
 const TOption kPattern{"--pattern", true, [](TCommandLine& c, std::string_view v) { c.Pattern = std::string(v); }};
+// The units of trading time, counted on a calendar's session hours.
+std::optional<TTradingUnit> TradingUnitName(std::string_view name) {
+    if (name == "trading-hours") return TTradingUnit::Hours;
+    if (name == "trading-minutes") return TTradingUnit::Minutes;
+    return std::nullopt;
+}
+
 const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
+                        c.TradingUnit = TradingUnitName(v);
+                        if (c.TradingUnit) {
+                            c.SessionsUnit = false;
+                            c.Unit.reset();
+                            return;
+                        }
                         c.SessionsUnit = v == "sessions";
                         c.Unit = c.SessionsUnit ? std::nullopt : ParseUnitName(v);
                         if (!c.Unit && !c.SessionsUnit)
                             throw TUsageError("unknown unit '" + std::string(v) +
-                                                  "' (minutes, hours, days, weeks, months, other or sessions)",
+                                                  "' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)",
                                               c.Command);
                     }};
 const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
@@ -144,6 +157,7 @@ const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string
                               c.StartPivot = *n;
                           }};
 const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
+const TOption kHours{"--hours", false, [](TCommandLine& c, std::string_view) { c.Hours = true; }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
 struct TCommandDefinition {
@@ -157,7 +171,7 @@ const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
       &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kStrength, &kKind, &kHelp}},
-    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
+    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kUnit, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
     {"shift", TCommand::Shift, false,
      {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices,
@@ -168,19 +182,31 @@ const TCommandDefinition kCommands[] = {
     {"count", TCommand::Count, true, {&kHelp}},
     {"prices", TCommand::Prices, false, {&kPrices, &kOutput, &kHelp}},
     {"pivots", TCommand::Pivots, false, {&kPrices, &kStrength, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
-    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHours, &kHelp}},
     {"holidays", TCommand::Holidays, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
     {"schema", TCommand::Schema, false, {&kHelp}},
 };
 
+// The options of trading time that only make sense together.
+void CheckTradingTimeOptions(const TCommandLine& line) {
+    const TCommand command = line.Command;
+    if (command == TCommand::Diff && (line.Unit || line.SessionsUnit))
+        throw TUsageError("diff counts in --unit trading-hours or trading-minutes only", command);
+    if (!line.TradingUnit) return;
+    if (!line.Calendar) throw TUsageError("--unit trading-hours and trading-minutes need --calendar CODE", command);
+    if (line.FirstDay) throw TUsageError("--first-day is for --unit sessions", command);
+    if (line.Other) throw TUsageError("--other is for --unit other", command);
+}
+
 // The options that only make sense together.
 void CheckSessionOptions(const TCommandLine& line) {
     const TCommand command = line.Command;
+    CheckTradingTimeOptions(line);
     if (command == TCommand::Project || command == TCommand::Shift) {
         if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
-        if (!line.SessionsUnit) {
+        if (!line.SessionsUnit && !line.TradingUnit) {
             const char* lone = line.Calendar ? "--calendar" : line.HolidaysFile ? "--holidays" : line.FirstDay ? "--first-day" : nullptr;
             if (lone) throw TUsageError(std::string(lone) + " needs --unit sessions", command);
         }

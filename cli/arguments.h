@@ -12,6 +12,7 @@
 #include "increments.h"
 #include "export_records.h"
 #include "pivots.h"
+#include "trading_time.h"
 
 namespace horavant::cli {
 
@@ -47,6 +48,10 @@ struct TCommandLine {
     std::optional<std::string> Calendar, HolidaysFile;
     std::optional<TFirstDay> FirstDay;
     std::optional<TSerialDay> SessionFrom, SessionTo;
+    // Trading time: --unit trading-hours or trading-minutes on a calendar,
+    // and sessions --hours (the hours of each session listed).
+    std::optional<TTradingUnit> TradingUnit;
+    bool Hours = false;
 
     // Price files: the file, the pivots' strength and kinds, the range of
     // pivots listed (serial values, the end inclusive), and the pivot that

@@ -17,17 +17,20 @@ std::string_view UsageText(TCommand command) {
                "                            [--backward] [--base TEXT] [--natural-squares] [--square-of-nine]\n"
                "                            [--square-roots] [--tangent] [--output text|csv|json|ics]\n"
                "                            [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
-               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
+               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                            [--unit trading-hours|trading-minutes --calendar CODE [--holidays FILE]]\n";
     case TCommand::Diff:
         return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n"
-               "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n";
+               "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n"
+               "                         [--unit trading-hours|trading-minutes --calendar CODE]\n";
     case TCommand::Step:
         return "usage: horavant-cli step [--end TEXT] [--down] [--start TEXT]\n";
     case TCommand::Shift:
         return "usage: horavant-cli shift [--start TEXT] [--amount TEXT] [--unit UNIT] [--other TEXT] [--sub]\n"
                "                          [--output text|csv|json]\n"
                "                          [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
-               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
+               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                          [--unit trading-hours|trading-minutes --calendar CODE [--holidays FILE]]\n";
     case TCommand::Parse: return "usage: horavant-cli parse TEXT\n";
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
@@ -38,7 +41,7 @@ std::string_view UsageText(TCommand command) {
                "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
-               "                             [--output text|csv|json]\n";
+               "                             [--hours] [--output text|csv|json]\n";
     case TCommand::Holidays:
         return "usage: horavant-cli holidays --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
                "                             [--output text|csv|json]\n";
@@ -114,6 +117,15 @@ std::string CalendarsHelp(bool counts) {
     return text;
 }
 
+// What every command that counts trading time says about it.
+constexpr std::string_view kTradingTimeHelp =
+    "Trading time: --unit trading-hours or trading-minutes (with --calendar CODE)\n"
+    "counts only the minutes the market is open, by the session hours of its\n"
+    "calendar: its spans, lunch breaks and early closes. Times are the exchange's\n"
+    "local time, which the line \"Calendar: CODE trading hours, ZONE time\" names. A\n"
+    "count that ends with a session ends at its close; one counted backward ends at\n"
+    "an open. Outside the years a calendar knows, each session has the regular hours.\n";
+
 }  // namespace
 
 std::string_view HelpText(TCommand command) {
@@ -187,6 +199,10 @@ std::string_view HelpText(TCommand command) {
                "  --calendar CODE    the trading calendar\n"
                "  --holidays FILE    closures added to the calendar\n"
                "  --first-day 0|1    the counting convention (default 0)\n"
+               "  --unit trading-hours  count in the open time of --calendar CODE (or in\n"
+               "                     trading-minutes): each cycle's offset in the unit is\n"
+               "                     rounded half away from zero to whole minutes of open\n"
+               "                     time after the start (before it with --backward)\n"
                "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
                "                     latest), as the date-time text the window shows\n"
                "  --prices FILE      the price file of --start-pivot\n"
@@ -197,7 +213,7 @@ std::string_view HelpText(TCommand command) {
                "csv and json records end in a field calendar with the same text, and ics\n"
                "states it in the property X-HORAVANT-CALENDAR.\n"
                "\n") +
-               CalendarsHelp(true) +
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp) +
                "\n"
                "csv and json: one record per line (fields: horavant-cli schema); the start is\n"
                "the record of cycle 0 with an empty label. A projection that fails part-way\n"
@@ -229,12 +245,15 @@ std::string_view HelpText(TCommand command) {
                "  --holidays FILE  closures added to the calendar (weekdays when none is given)\n"
                "  --first-day 0|1  day 0 counts the sessions after the start up to the end;\n"
                "                   day 1 counts the start's own session too (default 0)\n"
+               "  --unit UNIT      trading-hours or trading-minutes: the open time between the\n"
+               "                   dates instead of the sessions, \"Trading hours: N\" or\n"
+               "                   \"Trading minutes: N\" (a fraction for open seconds)\n"
                "\n"
                "With a calendar the twelve lines are followed by \"Sessions: N\" (negative when\n"
                "the end comes first) and \"Calendar: CODE sessions, day N\"; csv and json add\n"
                "the record of unit sessions, and the field calendar to every record.\n"
                "\n") +
-               CalendarsHelp(true) +
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp) +
                "\n"
                "csv and json: one record per figure (fields: horavant-cli schema), its unit\n"
                "one of minutes, hours, days, weeks, months, years, breakdown_years,\n"
@@ -272,6 +291,9 @@ std::string_view HelpText(TCommand command) {
                "  --calendar CODE  the trading calendar\n"
                "  --holidays FILE  closures added to the calendar\n"
                "  --first-day 0|1  with 1, the start (which must be a session) is session 1\n"
+               "  --unit trading-hours  move by the open time of --calendar CODE (or by\n"
+               "                   trading-minutes), a whole number of minutes (a fraction\n"
+               "                   of one is an error)\n"
                "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
                "                   latest), as the date-time text the window shows\n"
                "  --prices FILE    the price file of --start-pivot\n"
@@ -282,7 +304,7 @@ std::string_view HelpText(TCommand command) {
                "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
                "and the record by a field calendar.\n"
                "\n") +
-               CalendarsHelp(true);
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp);
         return text;
     }
     case TCommand::Parse:
@@ -344,6 +366,10 @@ std::string_view HelpText(TCommand command) {
                "YYYY-MM-DD.\n"
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
+               "  --hours          each session's hours in the exchange's time zone: after the\n"
+               "                   line \"Calendar: CODE session hours, ZONE time\", the date,\n"
+               "                   its spans (09:30-12:00 13:00-16:00), the UTC offset at the\n"
+               "                   open and, for an early close or a day of its own, why\n"
                "  --output FORMAT  text, csv or json (fields: horavant-cli schema)\n"
                "\n") +
                CalendarsHelp(false);

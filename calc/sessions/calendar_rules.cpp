@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "iso_date.h"
 #include "serial_date.h"
+#include "session_hours.h"
 
 namespace horavant {
 namespace {
@@ -119,6 +120,13 @@ public:
         }
         calendar_->AddHolidays(holidays);
         calendar_->SetDescription(std::move(exchange_), std::move(aliases_));
+        if (!hours_.Empty()) {
+            try {
+                calendar_->SetSessionHours(std::make_shared<const TSessionHours>(hours_.Build(*calendar_)));
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
+        }
         return std::move(*calendar_);
     }
 
@@ -171,6 +179,12 @@ private:
             if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
                 Fail("partly known years are YEAR or FIRST-LAST | WHAT MAY BE MISSING");
             calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
+        } else if (TSessionHoursReader::IsHoursKey(key)) {
+            try {
+                hours_.ReadLine(key, value);
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
         } else {
             Fail("unknown key \"" + std::string(key) + "\"");
         }
@@ -320,6 +334,7 @@ private:
     std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TRecurring> rules_;
     std::vector<THoliday> closures_;
+    TSessionHoursReader hours_;
 };
 
 }  // namespace
@@ -329,6 +344,10 @@ std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
+
+std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator) { return Split(text, separator); }
+
+std::optional<int> WholeNumberOf(std::string_view text) { return IntegerOf(text); }
 
 TSerialDay EasterSunday(int year) {
     // The Gregorian computus (anonymous algorithm).

@@ -6,6 +6,7 @@
 // serial_date.h). A calendar knows its holidays for a range of years (its
 // coverage); outside it only Saturdays and Sundays are closed.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "serial_date.h"
 
 namespace horavant {
+
+class TSessionHours;
 
 // A closed weekday and why it is closed.
 struct THoliday {
@@ -87,10 +90,14 @@ public:
     // writes them.
     std::string CoverageWarning(TSerialDay from, TSerialDay to) const;
 
+    // The session hours of the calendar's file (session_hours.h), or null.
+    const TSessionHours* SessionHours() const { return hours_.get(); }
+
     // Used by the calendar data reader.
     void SetDescription(std::string name, std::vector<std::string> aliases);
     void SetCoverage(int firstYear, int lastYear);
     void SetPublishedThrough(int year) { publishedYear_ = year; }
+    void SetSessionHours(std::shared_ptr<const TSessionHours> hours) { hours_ = std::move(hours); }
     // Years inside the coverage whose closures are only partly known; the
     // coverage warning names them and what may be missing.
     void AddPartlyKnownYears(int firstYear, int lastYear, std::string missing);
@@ -108,6 +115,7 @@ private:
     std::vector<std::string> aliases_;
     std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TPartlyKnown> partlyKnown_;
+    std::shared_ptr<const TSessionHours> hours_;
     int64_t HolidaysUpTo(TSerialDay day) const;
     int64_t HolidaysBeforeSession(int64_t sessionRank) const;
 
