@@ -86,7 +86,7 @@ std::string CalendarsHelp(bool counts) {
     std::string text =
         "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"
         "chooses a calendar by its code or an alias, in any case; each knows its\n"
-        "holidays for the years shown:\n";
+        "holidays for the years shown (some only in part, as the README says):\n";
     std::size_t width = 0;
     for (std::string_view code : CalendarCodes()) width = std::max(width, code.size());
     for (std::string_view code : CalendarCodes()) {
@@ -95,7 +95,7 @@ std::string CalendarsHelp(bool counts) {
         for (std::size_t i = 0; i < calendar.Aliases().size(); ++i)
             line += (i == 0 ? " (also " : ", ") + calendar.Aliases()[i];
         if (!calendar.Aliases().empty()) line += ')';
-        line += ": " + calendar.CoverageText();
+        line += ": " + calendar.CoverageText(true);
         std::string head = "  " + std::string(code);
         head.append(width + 4 - head.size(), ' ');
         text += Wrapped(head, line, width + 4);
