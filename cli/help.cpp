@@ -103,8 +103,9 @@ std::string CalendarsHelp(bool counts) {
     text +=
         "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
         "line, each optionally followed by a name, with # comments; or an iCalendar\n"
-        "file whose all-day events are the closures. A bad line is an error naming the\n"
-        "file and the line, and nothing is added.\n";
+        "file whose all-day events are the closures, each of 31 days at most. A file\n"
+        "of more than 16 MiB, a line of more than 1000 bytes, or a bad line is an\n"
+        "error naming the file and the line, and nothing is added.\n";
     if (counts) {
         text +=
             "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"
