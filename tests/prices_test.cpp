@@ -180,15 +180,38 @@ TEST(PriceReader, AmbiguousDatesTakeTheRegionalOrder) {
     EXPECT_EQ(us.Series.Bars.front().Time, Day(2024, 1, 2));
     EXPECT_EQ(us.Series.Bars.back().Time, Day(2024, 1, 10));
     EXPECT_EQ(DayMonthOrderText(us.Report), "month first (from the regional short date)");
-    const TPriceFile uk = ReadPriceFile(path, Formats(TDateFieldOrder::DayMonthYear));
+    // Too few rows for their spacing to say more: the regional order holds.
+    const TPriceFile uk = ReadPriceText("Date,Close\n01/02/2024,1\n01/03/2024,2\n", "t.csv",
+                                        Formats(TDateFieldOrder::DayMonthYear));
     EXPECT_EQ(uk.Report.DayMonthOrder, TDayMonthOrder::DayFirst);
+    EXPECT_EQ(uk.Report.DayMonthSource, TDayMonthSource::Regional);
     EXPECT_EQ(uk.Series.Bars.front().Time, Day(2024, 2, 1));
-    EXPECT_EQ(uk.Series.Bars.back().Time, Day(2024, 10, 1));
+    EXPECT_EQ(uk.Series.Bars.back().Time, Day(2024, 3, 1));
     // A value above 12 settles it whatever the regional order says.
     const TPriceFile settled =
         ReadPriceText("Date,Close\n01/02/2024,1\n01/13/2024,2\n", "t.csv", Formats(TDateFieldOrder::DayMonthYear));
     EXPECT_EQ(settled.Series.Bars.front().Time, Day(2024, 1, 2));
     EXPECT_EQ(DayMonthOrderText(settled.Report), "month first (from the values)");
+}
+
+TEST(PriceReader, TheRowsSpacingSettlesWhatTheRegionalOrderGetsWrong) {
+    // Day first the daily fixture's dates would be a month apart; month first
+    // they are consecutive sessions.
+    const TPriceFile uk = ReadPriceFile(kFixtures + "/ambiguous.csv", Formats(TDateFieldOrder::DayMonthYear));
+    EXPECT_EQ(uk.Report.DayMonthOrder, TDayMonthOrder::MonthFirst);
+    EXPECT_EQ(uk.Report.DayMonthSource, TDayMonthSource::Spacing);
+    EXPECT_EQ(uk.Series.Bars.front().Time, Day(2024, 1, 2));
+    EXPECT_EQ(uk.Series.Bars.back().Time, Day(2024, 1, 10));
+    EXPECT_EQ(DayMonthOrderText(uk.Report),
+              "month first (from the rows' spacing: 1 day apart read so, 31 days apart in the regional short date's "
+              "order)");
+    // A monthly file on the first of each month: day first would put weekends
+    // among its days, so the regional order (month first) stands.
+    std::string monthly = "Date,Close\n";
+    for (int month = 1; month <= 12; ++month) monthly += std::to_string(month) + "/01/2023," + std::to_string(month) + "\n";
+    const TPriceFile us = ReadPriceText(monthly, "m.csv", Formats(TDateFieldOrder::MonthDayYear));
+    EXPECT_EQ(us.Report.DayMonthSource, TDayMonthSource::Regional);
+    EXPECT_EQ(us.Series.Bars.back().Time, Day(2023, 12, 1));
 }
 
 TEST(PriceReader, IntradayTimesKeepTheTimeAsWritten) {
@@ -325,7 +348,10 @@ INSTANTIATE_TEST_SUITE_P(
         TBrokenCase{"\n\r\n\n", "bad.csv is empty"},
         TBrokenCase{"Date,Open,High,Low,Close\n", "bad.csv has no price rows"},
         TBrokenCase{"Date,Close\n2024-01-02,null\n", "bad.csv has no price rows"},
-        TBrokenCase{"Open,High,Low,Close\n1,2,0.5,1.5\n", "bad.csv: no date column"},
+        TBrokenCase{"Open,High,Low,Close\n1,2,0.5,1.5\n",
+                    "bad.csv: no date column among \"Open\", \"High\", \"Low\", \"Close\"; a date column is named "
+                    "date, datetime, date_time, date/time, timestamp, day, trade date, <DTYYYYMMDD>, unix, epoch, "
+                    "datum, time"},
         TBrokenCase{"Date,Adj Close,Volume\n2024-01-02,1,100\n", "bad.csv: no price column"},
         TBrokenCase{"Date,Open,High,Low\n2024-01-02,1,2,0.5\n", "bad.csv: no Close column"},
         TBrokenCase{"Date,High,Close\n2024-01-02,2,1\n", "bad.csv: a High column and no Low"},
