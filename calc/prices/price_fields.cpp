@@ -366,24 +366,26 @@ TNumber TNumberReader::Read(std::string_view text, double& value, bool volume) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     char mark = 0;
-    const bool plain = PlainDecimal(begin, end, value, &mark);
-    if (!plain && IsMissing(text)) return TNumber::Missing;
-    if (!plain) {
-        // The mark that comes last, when both are there or one is there
-        // more than once, is the decimal mark, the other the grouping.
-        const std::size_t comma = text.rfind(','), point = text.rfind('.');
-        const bool both = comma != std::string_view::npos && point != std::string_view::npos;
-        const auto twice = [&](char c) { return std::count(text.begin(), text.end(), c) > 1; };
-        if (both) mark = comma > point ? ',' : '.';
-        else if (comma != std::string_view::npos) mark = twice(',') || separator_ == ',' ? 0 : ',';
-        else if (point != std::string_view::npos) mark = twice('.') ? 0 : '.';
+    if (PlainDecimal(begin, end, value, &mark) &&
+        (mark == 0 || mark == fixed_ || (fixed_ == 0 && !(mark == ',' && separator_ == ',')))) {
+        if (mark) fixed_ = mark;
+        return TNumber::Value;
     }
+    if (IsMissing(text)) return TNumber::Missing;
+    // The mark that comes last, when both are there, is the decimal mark and
+    // the other the grouping; a mark that is there more than once, or that is
+    // not the file's decimal mark, is the grouping.
+    const std::size_t comma = text.rfind(','), point = text.rfind('.');
+    const auto twice = [&](char c) { return std::count(text.begin(), text.end(), c) > 1; };
+    if (comma != std::string_view::npos && point != std::string_view::npos) mark = comma > point ? ',' : '.';
+    else if (comma != std::string_view::npos) mark = twice(',') || separator_ == ',' || fixed_ == '.' ? 0 : ',';
+    else if (point != std::string_view::npos) mark = twice('.') || fixed_ == ',' ? 0 : '.';
+    else mark = 0;
     // The decimal mark: "." always under a comma separator; otherwise the
     // first mark seen, and the other one is then no number's.
     if (mark == ',' && (separator_ == ',' || fixed_ == '.')) return TNumber::Bad;
     if (mark == '.' && fixed_ == ',') return TNumber::Bad;
     if (mark) fixed_ = mark;
-    if (plain) return TNumber::Value;
     // Volumes as Investing.com writes them: 850K, 71.98M, 2.51B.
     const char* exponent = "";
     if (volume && !text.empty()) {

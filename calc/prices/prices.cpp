@@ -568,7 +568,7 @@ void TPriceReader::SetLayout() {
     else if (names({"date", "open", "high", "low", "close", "adj close", "volume"})) report.Layout = "Yahoo Finance";
     else if (normalNames_[0] == "time" && !file_.Series.CloseOnly) report.Layout = "TradingView";
     else if (normalNames_[0] == "timestamp" && !file_.Series.CloseOnly) report.Layout = "Alpha Vantage";
-    else if (report.Separator == ',' && !sawSlashDates_ && !sawDotted_ &&
+    else if (report.Separator == ',' && !sawSlashDates_ && !sawDotted_ && digitForm_ == TDateForm::Other &&
              (names({"date", "open", "high", "low", "close", "volume"}) || names({"date", "open", "high", "low", "close"})))
         report.Layout = "Stooq";
     else if (file_.Series.CloseOnly) report.Layout = "close-only";
