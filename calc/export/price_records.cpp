@@ -76,6 +76,8 @@ void WritePriceSummary(TOutputBuffer& out, const TPriceFile& file) {
     if (r.NewestFirst) AppendLine(out, "Order", "newest first, turned round");
     if (r.OffsetsIgnored) AppendLine(out, "Times", "as written, UTC offsets dropped");
     if (r.UnixTimes) AppendLine(out, "Times", "UNIX seconds, in UTC");
+    if (!r.Ticker.empty()) AppendLine(out, "Ticker", r.Ticker);
+    for (const auto& [name, text] : r.Notes) AppendLine(out, name, text);
     out.Append("Bars: ");
     AppendCount(out, bars.size());
     out.Append(", from ");
@@ -125,6 +127,20 @@ void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& 
         AppendCount(out, r.SkippedMissing);
         out.Append(",\"duplicates\":");
         AppendCount(out, r.Duplicates);
+        if (!r.Ticker.empty()) {
+            out.Append(",\"ticker\":");
+            AppendJsonString(out, r.Ticker);
+        }
+        if (!r.Notes.empty()) {
+            out.Append(",\"notes\":{");
+            for (std::size_t i = 0; i < r.Notes.size(); ++i) {
+                if (i > 0) out.Append(',');
+                AppendJsonString(out, r.Notes[i].first);
+                out.Append(':');
+                AppendJsonString(out, r.Notes[i].second);
+            }
+            out.Append('}');
+        }
         out.Append(",\"bars\":");
     }
     TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"open"}, {"high"}, {"low"}, {"close"}, {"volume"}});
