@@ -11,26 +11,44 @@
 
 namespace horavant::cli {
 
-void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out) {
-    WritePriceFile(out, line.Output, ReadPriceFile(*line.Prices, CurrentRegionalFormats()));
+namespace {
+
+TPriceFile ReadPrices(const TCommandLine& line) {
+    return ReadPriceFile(*line.Prices, CurrentRegionalFormats(), TPriceReadOptions{line.Ticker});
 }
 
+TPivotRule PivotRuleOf(const TCommandLine& line) {
+    TPivotRule rule;
+    rule.Left = line.Left.value_or(line.Strength);
+    rule.Right = line.Right.value_or(line.Strength);
+    rule.Plateau = line.Plateau;
+    rule.On = line.On;
+    rule.Swing = line.Swing;
+    rule.Kinds = line.Kinds;
+    return rule;
+}
+
+}  // namespace
+
+void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out) { WritePriceFile(out, line.Output, ReadPrices(line)); }
+
 void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
-    const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
-    const std::vector<TPivot> pivots = PivotsInRange(FindPivots(file.Series, line.Strength, line.Kinds),
+    const TPriceFile file = ReadPrices(line);
+    const std::vector<TPivot> pivots = PivotsInRange(FindPivots(file.Series, PivotRuleOf(line)),
                                                      TTimeRange{line.From, line.To, line.ToWholeDay});
-    WritePivots(out, line.Output, pivots, file.Series.Intraday);
+    WritePivots(out, line.Output, pivots, file.Series.Intraday, line.Swing.has_value());
 }
 
 std::string StartPivotText(const TCommandLine& line) {
-    const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
-    const std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
+    const TPriceFile file = ReadPrices(line);
+    const TPivotRule rule = PivotRuleOf(line);
+    const std::vector<TPivot> pivots = FindPivots(file.Series, rule);
     const std::size_t k = static_cast<std::size_t>(*line.StartPivot);
     const std::optional<TPivot> chosen = RecentPivot(pivots, k);
     if (!chosen)
         throw EConvertError(*line.Prices + ": --start-pivot " + std::to_string(k) + ", but only " +
                             std::to_string(pivots.size()) + (pivots.size() == 1 ? " pivot" : " pivots") +
-                            " of strength " + std::to_string(line.Strength));
+                            " of " + PivotRuleText(rule));
     return DateTimeToText(chosen->Time);
 }
 

@@ -156,7 +156,8 @@ void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& 
     if (format == TOutputFormat::Json) out.Append("}\n");
 }
 
-void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime) {
+void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime,
+                 bool swings) {
     if (format == TOutputFormat::Text) {
         for (const TPivot& p : pivots) {
             AppendBarTime(out, p.Time, withTime);
@@ -164,8 +165,23 @@ void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivo
             out.Append(PivotKindName(p.Kind));
             out.Append('\t');
             AppendSerial(out, p.Price);
+            if (!p.Confirmed) out.Append("\tunconfirmed");
             out.Append('\n');
         }
+        return;
+    }
+    if (swings) {
+        TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"kind"}, {"price"}, {"confirmed"}});
+        records.Start();
+        for (const TPivot& p : pivots) {
+            records.Iso(p.Time, BarTimePrecision(withTime));
+            records.Number(p.Time);
+            records.Text(PivotKindName(p.Kind));
+            records.Number(p.Price);
+            records.Text(p.Confirmed ? "yes" : "no");
+            records.EndRecord();
+        }
+        records.Finish();
         return;
     }
     TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"kind"}, {"price"}, {"strength"}});

@@ -24,7 +24,10 @@ void WritePriceSummary(TOutputBuffer& out, const TPriceFile& file);
 void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& file);
 
 // One line or record per pivot: time, "high" or "low", price (and the
-// strength in CSV and JSON).
-void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime);
+// strength in CSV and JSON; for the pivots of swings, whether each is
+// confirmed: "yes" or "no"). A text line of a pivot not confirmed ends in
+// "unconfirmed".
+void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime,
+                 bool swings = false);
 
 }  // namespace horavant
