@@ -183,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         // less than 10%, 95 to 106 more; the last high, 106, waits for its fall.
         TSwingCase{"percent", {100, 105, 110, 99, 95, 104, 106, 100}, "10%", TPivotPrices::Close, "0L 2H 4L 6H?"},
         TSwingCase{"percent_none", {100, 105, 109, 100}, "10%", TPivotPrices::Close, ""},
+        // 99.95 is below the low the rise began at, yet less than 10% under 111: the low moves
+        // there, the extreme of its swing.
+        TSwingCase{"percent_low_moves", {100, 111, 105, 99.95, 112}, "10%", TPivotPrices::Close, "3L 4H?"},
         // Falling first: the first pivot is the high; 89 to 99 is above 10%.
         TSwingCase{"percent_down_first", {100, 95, 89, 95, 99}, "10%", TPivotPrices::Close, "0H 2L 4H?"},
         // ATR(3) with Wilder's smoothing: true ranges 1 1 1 1.5 2.5 2.5 1 2 1.5 1 1.5 2 2 1, the

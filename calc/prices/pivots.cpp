@@ -121,21 +121,38 @@ std::vector<TPivot> ZigZag(const TPrices& prices, const TSwingSize& swing) {
             }
             continue;
         }
+        // A bar beyond the last confirmed pivot (a low under the low the rise
+        // began at) that confirms no reversal moves that pivot there: each
+        // pivot is its swing's extreme.
+        const auto moveLast = [&](TPivotKind kind) {
+            const double price = kind == TPivotKind::High ? prices.High(i) : prices.Low(i);
+            out.back() = {i, prices.bars[i].Time, kind, price, 0, true};
+        };
         if (trend > 0) {
+            const bool beyond = prices.Low(i) < out.back().Price;
             if (prices.High(i) > prices.High(high)) {
+                if (beyond) moveLast(TPivotKind::Low);
                 high = i;
             } else if (far(prices.High(high), prices.Low(i), i, false)) {
                 pivot(high, TPivotKind::High, true);
                 trend = -1;
                 low = i;
+            } else if (beyond) {
+                moveLast(TPivotKind::Low);
+                high = i;
             }
         } else {
+            const bool beyond = prices.High(i) > out.back().Price;
             if (prices.Low(i) < prices.Low(low)) {
+                if (beyond) moveLast(TPivotKind::High);
                 low = i;
             } else if (far(prices.Low(low), prices.High(i), i, true)) {
                 pivot(low, TPivotKind::Low, true);
                 trend = 1;
                 high = i;
+            } else if (beyond) {
+                moveLast(TPivotKind::High);
+                low = i;
             }
         }
     }
