@@ -63,8 +63,8 @@ void CheckPivots(const TPriceSeries& series, int strength, const std::string& wh
                 "a pivot differs from the rule" + where);
 }
 
-// ZigZag swings alternate, the last alone unconfirmed, each at its swing's
-// extreme: no bar between two pivots goes beyond either.
+// ZigZag swings alternate, the last alone unconfirmed, each the extreme of
+// the bars after the pivot before it.
 void CheckSwings(const TPriceSeries& series, const std::string& where) {
     TPivotRule rule;
     rule.Swing = TSwingSize{TSwingSize::TUnit::Percent, 1, kDefaultAtrLength};
@@ -75,12 +75,11 @@ void CheckSwings(const TPriceSeries& series, const std::string& where) {
         const TPivot& a = swings[k - 1];
         const TPivot& b = swings[k];
         Require(a.Kind != b.Kind && a.Bar <= b.Bar, "swings do not alternate" + where);
-        for (std::size_t i = a.Bar; i <= b.Bar; ++i) {
+        const auto beyond = [&](const TPivot& p, std::size_t i) {
             const TPriceBar& bar = series.Bars[i];
-            const double high = a.Kind == TPivotKind::High ? a.Price : b.Price;
-            const double low = a.Kind == TPivotKind::Low ? a.Price : b.Price;
-            Require(bar.High <= high && bar.Low >= low, "a bar beyond its swing's extremes" + where);
-        }
+            return p.Kind == TPivotKind::High ? bar.High > p.Price : bar.Low < p.Price;
+        };
+        for (std::size_t i = a.Bar + 1; i <= b.Bar; ++i) Require(!beyond(b, i), "a bar beyond its swing's extreme" + where);
     }
 }
 

@@ -100,9 +100,11 @@ std::vector<TPivot> ZigZag(const TPrices& prices, const TSwingSize& swing) {
     for (std::size_t i = 1; i < n; ++i) {
         if (trend == 0) {
             // Which way the first swing goes: the first move far enough from
-            // the lowest low or the highest high so far.
-            const bool up = far(prices.Low(low), prices.High(i), i, true) && low < i;
-            const bool down = far(prices.High(high), prices.Low(i), i, false) && high < i;
+            // the lowest low or the highest high before this bar, that bar
+            // staying the extreme (the earlier one when both are).
+            const bool newHigh = prices.High(i) > prices.High(high), newLow = prices.Low(i) < prices.Low(low);
+            const bool up = !newLow && far(prices.Low(low), prices.High(i), i, true);
+            const bool down = !newHigh && far(prices.High(high), prices.Low(i), i, false);
             if (up && (!down || low < high)) {
                 pivot(low, TPivotKind::Low, true);
                 trend = 1;
@@ -116,40 +118,42 @@ std::vector<TPivot> ZigZag(const TPrices& prices, const TSwingSize& swing) {
                 for (std::size_t k = high + 1; k <= i; ++k)
                     if (prices.Low(k) < prices.Low(low)) low = k;
             } else {
-                if (prices.High(i) > prices.High(high)) high = i;
-                if (prices.Low(i) < prices.Low(low)) low = i;
+                if (newHigh) high = i;
+                if (newLow) low = i;
+                continue;
             }
-            continue;
         }
-        // A bar beyond the last confirmed pivot (a low under the low the rise
-        // began at) that confirms no reversal moves that pivot there: each
-        // pivot is its swing's extreme.
+        // A reversal first (a bar does not confirm its own high or low); then
+        // a new extreme of the swing under way; a bar beyond the last
+        // confirmed pivot (a low under the low the rise began at) moves that
+        // pivot there. Each pivot is the extreme of the bars since the one
+        // before it.
         const auto moveLast = [&](TPivotKind kind) {
             const double price = kind == TPivotKind::High ? prices.High(i) : prices.Low(i);
             out.back() = {i, prices.bars[i].Time, kind, price, 0, true};
         };
         if (trend > 0) {
             const bool beyond = prices.Low(i) < out.back().Price;
-            if (prices.High(i) > prices.High(high)) {
-                if (beyond) moveLast(TPivotKind::Low);
-                high = i;
-            } else if (far(prices.High(high), prices.Low(i), i, false)) {
+            if (high < i && far(prices.High(high), prices.Low(i), i, false)) {
                 pivot(high, TPivotKind::High, true);
                 trend = -1;
                 low = i;
+            } else if (prices.High(i) > prices.High(high)) {
+                if (beyond) moveLast(TPivotKind::Low);
+                high = i;
             } else if (beyond) {
                 moveLast(TPivotKind::Low);
                 high = i;
             }
         } else {
             const bool beyond = prices.High(i) > out.back().Price;
-            if (prices.Low(i) < prices.Low(low)) {
-                if (beyond) moveLast(TPivotKind::High);
-                low = i;
-            } else if (far(prices.Low(low), prices.High(i), i, true)) {
+            if (low < i && far(prices.Low(low), prices.High(i), i, true)) {
                 pivot(low, TPivotKind::Low, true);
                 trend = 1;
                 high = i;
+            } else if (prices.Low(i) < prices.Low(low)) {
+                if (beyond) moveLast(TPivotKind::High);
+                low = i;
             } else if (beyond) {
                 moveLast(TPivotKind::High);
                 low = i;
