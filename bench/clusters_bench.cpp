@@ -25,13 +25,13 @@ TStudy LargeStudy(bool sessions) {
             set.Name = "set " + std::to_string(s);
             set.Count = 100;
             switch (s % 5) {
-                case 0: set.Unit = TStudyUnit::Days; break;
-                case 1: set.Unit = TStudyUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
+                case 0: set.Unit = TIncrementUnit::Days; break;
+                case 1: set.Unit = TIncrementUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
                 case 2: set.Options.NaturalSquares = true; break;
                 case 3: set.Options.SquareOfNine = true; set.Base = 4; break;
-                case 4: set.Unit = TStudyUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
+                case 4: set.Unit = TIncrementUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
             }
-            if (sessions && s >= 5) set.Unit = TStudyUnit::Sessions;
+            if (sessions && s >= 5) set.Sessions = true;
             pivot.Cycles.push_back(set);
         }
         study.Pivots.push_back(pivot);
@@ -44,7 +44,7 @@ void RunLargeStudy(benchmark::State& state, bool sessions) {
     const TStudy study = LargeStudy(sessions);
     std::size_t hits = 0, clusters = 0;
     for (auto _ : state) {
-        const TStudyResult result = RunStudy(study);
+        const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
         hits = result.Hits.size();
         clusters = result.Clusters.size();
         benchmark::DoNotOptimize(result.Clusters.data());

@@ -10,7 +10,6 @@
 #include "regional.h"
 
 namespace horavant::cli {
-
 namespace {
 
 TPriceFile ReadPrices(const TCommandLine& line) {
@@ -30,16 +29,28 @@ TPivotRule PivotRuleOf(const TCommandLine& line) {
 
 }  // namespace
 
-void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out) { WritePriceFile(out, line.Output, ReadPrices(line)); }
+void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out, std::string& notes) {
+    const TPriceFile file = ReadPrices(line);
+    WritePriceFile(out, line.Output, file);
+    // The records hold the bars; how the file was read goes to the notes.
+    if (line.Output != TOutputFormat::Text) {
+        notes = PriceSummaryText(file);
+        if (!notes.empty() && notes.back() == '\n') notes.pop_back();
+    }
+}
 
-void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
+void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out, std::string& notes) {
     const TPriceFile file = ReadPrices(line);
     const std::vector<TPivot> pivots = PivotsInRange(FindPivots(file.Series, PivotRuleOf(line)),
                                                      TTimeRange{line.From, line.To, line.ToWholeDay});
-    WritePivots(out, line.Output, pivots, file.Series.Intraday, line.Swing.has_value());
+    WritePivots(out, line.Output, pivots, file.Series.Intraday);
+    // The text marks it on its line; the records have no field for it.
+    if (line.Output != TOutputFormat::Text && !pivots.empty() && !pivots.back().Confirmed)
+        notes = "the last swing, the " + std::string(PivotKindName(pivots.back().Kind)) + " of " +
+                BarTimeText(pivots.back().Time, file.Series.Intraday) + ", is not yet confirmed";
 }
 
-std::string StartPivotText(const TCommandLine& line) {
+TSerialDateTime StartPivotTime(const TCommandLine& line) {
     const TPriceFile file = ReadPrices(line);
     const TPivotRule rule = PivotRuleOf(line);
     const std::vector<TPivot> pivots = FindPivots(file.Series, rule);
@@ -49,7 +60,7 @@ std::string StartPivotText(const TCommandLine& line) {
         throw EConvertError(*line.Prices + ": --start-pivot " + std::to_string(k) + ", but only " +
                             std::to_string(pivots.size()) + (pivots.size() == 1 ? " pivot" : " pivots") +
                             " of " + PivotRuleText(rule));
-    return DateTimeToText(chosen->Time);
+    return chosen->Time;
 }
 
 }  // namespace horavant::cli

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (CycleCount(study) > kRunLimit) return 0;
     TStudyResult result;
-    const TOutcome run = Capture([&] { result = RunStudy(study); });
+    const TOutcome run = Capture([&] { result = RunStudy(study, LoadStudyInputs(study)); });
     if (run.failed) {
         InitFloatingPointEnvironment();
         Require(run.message.starts_with("s.json: "), "a failing run names the study: " + run.Describe());

@@ -48,7 +48,11 @@ std::vector<TSerialDateTime> SampleValues() {
     std::vector<TSerialDateTime> values = {ValueOf(2026, 12, 23, 20, 7, 51), ValueOf(2000, 3, 24, 0, 0, 0),
                                            ValueOf(2001, 1, 1, 0, 0, 1),     ValueOf(2069, 12, 31, 23, 59, 59),
                                            ValueOf(1987, 12, 29, 9, 5, 7),   ValueOf(2026, 1, 2, 12, 0, 0),
-                                           ValueOf(1997, 10, 11, 0, 30, 0)};
+                                           ValueOf(1997, 10, 11, 0, 30, 0),
+                                           // Far from the window of two-digit years: a year
+                                           // written with two digits reads back in another century.
+                                           ValueOf(1, 1, 2, 13, 4, 5),       ValueOf(1927, 5, 18, 0, 0, 0),
+                                           ValueOf(2026, 7, 4, 9, 30, 0),    ValueOf(9999, 12, 31, 23, 59, 59)};
     std::mt19937_64 random(20261223);
     std::uniform_int_distribution<int> year(1980, 2070), month(1, 12), day(1, 28), hour(0, 23), minute(0, 59);
     for (int i = 0; i < 13; ++i)

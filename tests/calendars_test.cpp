@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "calendar_rules.h"
@@ -200,8 +201,61 @@ TEST(CalendarDays, WeekendsAreClosedOutsideCoverageToo) {
 }
 
 TEST(CalendarDays, UnknownCodeListsTheKnownOnes) {
-    ExpectError<EConvertError>([] { CalendarByCode("xnys"); },
-                               "Unknown calendar \"xnys\"; known calendars: XNYS, XLON, XETR, XTSE, weekdays");
+    ExpectError<EConvertError>([] { CalendarByCode("XNYSE"); },
+                               "Unknown calendar \"XNYSE\"; known calendars: XNYS, XLON, XETR, XTSE, weekdays");
+}
+
+TEST(CalendarNames, CodesAndAliasesInAnyCase) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"XNYS", "XNYS"}, {"xnys", "XNYS"}, {"NYSE", "XNYS"},      {"nyse", "XNYS"}, {"LSE", "XLON"},
+        {"FWB", "XETR"},  {"Xetra", "XETR"}, {"XETRA", "XETR"},   {"tsx", "XTSE"},  {"WEEKDAYS", "weekdays"},
+    };
+    for (const auto& [name, code] : cases) {
+        EXPECT_EQ(CalendarCodeOf(name), code) << name;
+        EXPECT_EQ(CalendarByCode(name).Code(), code) << name;
+    }
+    for (std::string_view bad : {"", "NYS", "NYSE ", "X", "XNYS,LSE"}) EXPECT_FALSE(CalendarCodeOf(bad)) << bad;
+}
+
+// Every built-in file names its exchange, and no name chooses two calendars.
+TEST(CalendarNames, EachNameChoosesOneCalendar) {
+    std::map<std::string, std::string_view> owner;
+    for (std::string_view code : CalendarCodes()) {
+        const TTradingCalendar calendar = CalendarByCode(code);
+        EXPECT_FALSE(calendar.Name().empty()) << code;
+        std::vector<std::string> names = calendar.Aliases();
+        names.emplace_back(code);
+        for (std::string name : names) {
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(owner.emplace(name, code).second) << name << " names " << owner[name] << " and " << code;
+        }
+    }
+}
+
+// The README's table of calendars is the data files' own description.
+TEST(CalendarNames, ReadmeTableMatchesTheDataFiles) {
+    std::ifstream file(HORAVANT_README);
+    ASSERT_TRUE(file) << HORAVANT_README;
+    std::vector<std::string> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with("| Code | Exchange |")) {
+            inTable = true;
+        } else if (inTable && line.starts_with("| `")) {
+            rows.push_back(line);
+        } else if (inTable && !line.starts_with("|---")) {
+            break;
+        }
+    }
+    std::vector<std::string> expected;
+    for (std::string_view code : CalendarCodes()) {
+        const TTradingCalendar calendar = CalendarByCode(code);
+        std::string aliases;
+        for (const std::string& alias : calendar.Aliases()) aliases += (aliases.empty() ? "`" : ", `") + alias + "`";
+        expected.push_back("| `" + std::string(code) + "` | " + calendar.Name() + " | " + aliases +
+                           (aliases.empty() ? "| " : " | ") + calendar.CoverageText() + " |");
+    }
+    EXPECT_EQ(rows, expected);
 }
 
 // The counting answers checked against walking the days one by one, on
@@ -243,8 +297,7 @@ TEST_P(CalendarCountsTest, NthSessionAndCountsAgreeWithWalkingDays) {
     EXPECT_EQ(calendar.NthSession(Day("1700-01-04"), 1), Day("1700-01-06"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCalendars, CalendarCountsTest,
-                         ::testing::Values("XNYS", "XLON", "XETR", "XTSE", "weekdays"));
+INSTANTIATE_TEST_SUITE_P(AllCalendars, CalendarCountsTest, ::testing::ValuesIn(CalendarCodes()));
 
 TEST(CalendarCounts, NthSessionFarAwayFailsAsAnInvalidOperation) {
     const TTradingCalendar calendar = CalendarByCode("weekdays");

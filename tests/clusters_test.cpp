@@ -2,6 +2,7 @@
 // counted by hand, and the score against a plain count.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace {
 const std::string kFixtures = HORAVANT_STUDY_FIXTURES;
 
 TStudyResult RunText(const std::string& document) {
-    return RunStudy(ReadStudyText(document, "s.json", kFixtures));
+    const TStudy study = ReadStudyText(document, "s.json", kFixtures);
+    return RunStudy(study, LoadStudyInputs(study));
 }
 
 std::string Text(const TStudyResult& result) {
@@ -225,6 +227,58 @@ TEST_F(StudyRun, PricePivotErrorsNameTheField) {
         EXPECT_TRUE(e.Message().starts_with("s.json: /prices: ")) << e.Message();
         EXPECT_NE(e.Message().find("missing.csv"), std::string::npos) << e.Message();
     }
+}
+
+// The files a study names are read by LoadStudyInputs alone: once they are
+// loaded, the run needs them no more (they are gone), and gives what a run
+// from the files gives.
+TEST_F(StudyRun, RunsFromItsLoadedInputsAlone) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "horavant_inputs_test";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"lows.csv", "closures.txt"})
+        std::filesystem::copy_file(std::filesystem::path(kFixtures) / name, dir / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    const TStudy study = ReadStudyText(R"({"holidays": "closures.txt", "prices": "lows.csv", "pivots": [
+        {"pivot": 1, "kind": "low", "strength": 2, "cycles": [{"count": 30, "unit": "sessions"}]}]})",
+                                       "s.json", dir);
+    const TStudyInputs inputs = LoadStudyInputs(study);
+    const std::string fromFiles = Text(RunStudy(study, inputs));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Text(RunStudy(study, inputs)), fromFiles);
+    EXPECT_NE(fromFiles.find("weekdays sessions, day 0"), std::string::npos) << fromFiles;
+}
+
+// A price file that cannot be read stops only a study whose pivots need it.
+TEST_F(StudyRun, AMissingPriceFileNoPivotNeedsIsKeptAsItsFault) {
+    const TStudy dated = ReadStudyText(
+        R"({"prices": "missing.csv", "pivots": [{"date": "2026-01-01", "cycles": [{"count": 2}]}]})", "s.json",
+        kFixtures);
+    const TStudyInputs inputs = LoadStudyInputs(dated);
+    EXPECT_FALSE(inputs.Prices);
+    EXPECT_TRUE(inputs.PricesFault.starts_with("s.json: /prices: ")) << inputs.PricesFault;
+    EXPECT_NE(inputs.PricesFault.find("missing.csv"), std::string::npos) << inputs.PricesFault;
+    EXPECT_EQ(RunStudy(dated, inputs).Hits.size(), 2u);
+    const TStudy pricePivot = ReadStudyText(
+        R"({"prices": "missing.csv", "pivots": [{"pivot": 1, "cycles": [{"count": 2}]}]})", "s.json", kFixtures);
+    EXPECT_THROW(LoadStudyInputs(pricePivot), EConvertError);
+}
+
+// A hidden cycle set scores nothing; the others score as before.
+TEST_F(StudyRun, AHiddenCycleSetIsLeftOut) {
+    const std::string sets = R"({"name": "a", "offsets": [5]}, {"name": "b", "offsets": [5, 6]%s})";
+    auto run = [&](const char* visible) {
+        std::string document = R"({"tolerance": 0, "minHits": 2, "pivots": [{"date": "2026-01-01", "cycles": [)";
+        std::string set = sets;
+        set.replace(set.find("%s"), 2, visible);
+        return RunText(document + set + "]}]}");
+    };
+    const TStudyResult shown = run("");
+    const TStudyResult hidden = run(R"(, "visible": false)");
+    EXPECT_EQ(shown.Hits.size(), 3u);
+    EXPECT_EQ(shown.Clusters.size(), 1u);
+    ASSERT_EQ(hidden.Hits.size(), 1u);
+    EXPECT_EQ(hidden.Hits[0].CycleSet, 0);
+    EXPECT_TRUE(hidden.Clusters.empty());
 }
 
 TEST_F(StudyRun, DayOneNeedsAStartOnASession) {

@@ -282,10 +282,11 @@ TEST(LocaleItemsFromPosix, JapaneseLikeLocale) {
 }
 
 TEST(LocaleItemsFromPosix, BritishLikeLocale) {
-    // The United States record with day-first dates, a 24-hour clock and the
-    // locale's lower-case AM/PM words.
+    // The United States record with day-first dates (the locale's two-digit
+    // year written with four), a 24-hour clock and the locale's lower-case
+    // AM/PM words.
     TRegionalFormats expected = UnitedStatesFormats();
-    expected.ShortDatePattern = "dd/MM/yy";
+    expected.ShortDatePattern = "dd/MM/yyyy";
     expected.LongDatePattern = "dddd, d MMMM yyyy";
     expected.DateFieldOrder = TDateFieldOrder::DayMonthYear;
     expected.LongTimePattern = "hh:mm:ss";
@@ -295,11 +296,17 @@ TEST(LocaleItemsFromPosix, BritishLikeLocale) {
     EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(BritishLike())), expected);
 }
 
+// Under a default LC_TIME the dates and times are the United States ones;
+// the decimal mark still comes from LC_NUMERIC (RADIXCHAR).
 TEST(LocaleItemsFromPosix, DefaultLocalesGiveTheUnitedStatesSettings) {
     for (const char* name : {"C", "POSIX", "", "C.UTF-8", "C.utf8"}) {
         TPosixLocaleItems p = GermanLike();
         p.LocaleName = name;
         SCOPED_TRACE(name);
+        TRegionalFormats expected = UnitedStatesFormats();
+        expected.DecimalMark = ',';
+        EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), expected);
+        p.RadixChar = ".";
         EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), UnitedStatesFormats());
     }
 }
@@ -315,7 +322,9 @@ TEST(LocaleItemsFromPosix, DatePictures) {
         {"%-d.%-m.%Y", "d.M.yyyy", "."},
         {"%e.%m.%Y", "d.MM.yyyy", "."},
         {"%d.%m.%Y.", "dd.MM.yyyy.", "."},
-        {"%D", "MM/dd/yy", "/"},
+        {"%D", "MM/dd/yyyy", "/"},  // a two-digit year is written with four
+        {"%d/%m/%y", "dd/MM/yyyy", "/"},
+        {"%Oy/%Om/%Od", "yyyy/MM/dd", "/"},
         {"%F", "yyyy-MM-dd", "-"},
         {"%Y. %m. %d.", "yyyy. MM. dd.", "."},
         {"%d'%m'%Y", "dd\"'\"MM\"'\"yyyy", "'"},
@@ -328,7 +337,7 @@ TEST(LocaleItemsFromPosix, DatePictures) {
         {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "yyyy/MM/dd", "/"},  // %Y年%m月%d日
         {"%Y\xC7\xAF%m\xB7\xEE%d\xC6\xFC", "yyyy/MM/dd", "/"},                // the same in EUC-JP
         {"%Y\xB3\xE2 %m\xBF\xF9 %d\xC0\xCF", "yyyy/MM/dd", "/"},              // ko_KR in EUC-KR
-        {"%y\xE5\xB9\xB4%B%d\xE6\x97\xA5", "yy/M/dd", "/"},
+        {"%y\xE5\xB9\xB4%B%d\xE6\x97\xA5", "yyyy/M/dd", "/"},
         {"%d-%m-%Y (%y/%m)", "dd/MM/yyyy", "/"},
         {"%d.%m.%Y %H:%M", "dd/MM/yyyy", "/"},
         {"%d'%m\"%Y", "dd/MM/yyyy", "/"},

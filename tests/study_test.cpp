@@ -39,7 +39,7 @@ TEST_P(BadStudy, IsAnErrorNamingTheField) {
 const std::string kTopFields =
     "(known here: calendar, holidays, firstDay, tolerance, minHits, from, to, prices, pivots)";
 const std::string kSetFields = "(known here: name, count, offsets, unit, other, backward, base, naturalSquares, "
-                               "squareOfNine, squareRoots, tangent)";
+                               "squareOfNine, squareRoots, tangent, color, style, visible)";
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, BadStudy,
@@ -62,6 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"UnknownFieldEscaped", WithPivot(R"("a/b~c": 2)"), "s.json: /a~1b~0c: unknown field " + kTopFields},
         TBadCase{"UnknownCycleSetField", WithCycleSet(R"({"count": 3, "squareroots": true})"),
                  "s.json: /pivots/0/cycles/0/squareroots: unknown field " + kSetFields},
+        // How a cycle set is drawn.
+        TBadCase{"ColorName", WithCycleSet(R"({"count": 3, "color": "red"})"),
+                 "s.json: /pivots/0/cycles/0/color: must be a colour \"#rrggbb\""},
+        TBadCase{"ColorShort", WithCycleSet(R"({"count": 3, "color": "#fff"})"),
+                 "s.json: /pivots/0/cycles/0/color: must be a colour \"#rrggbb\""},
+        TBadCase{"StyleUnknown", WithCycleSet(R"({"count": 3, "style": "dashed"})"),
+                 "s.json: /pivots/0/cycles/0/style: must be one of solid, dash, dot, dashdot"},
+        TBadCase{"VisibleText", WithCycleSet(R"({"count": 3, "visible": "no"})"),
+                 "s.json: /pivots/0/cycles/0/visible: must be true or false"},
         TBadCase{"RepeatedField", WithPivot(R"("tolerance": 1, "tolerance": 2)"),
                  "s.json: /tolerance: the field appears twice"},
         TBadCase{"RepeatedNestedField", WithCycleSet(R"({"count": 3}, {"count": 3, "count": 4})"),
@@ -222,6 +231,27 @@ TEST_F(GoodStudy, NormalisedReadsBackToItself) {
         const std::string once = StudyToJson(Read(document));
         EXPECT_EQ(StudyToJson(Read(once)), once);
     }
+}
+
+// The drawing of a set: written back as read, and only once it is given.
+TEST_F(GoodStudy, ColourStyleAndVisibilityAreKept) {
+    const TStudy study = Read(WithCycleSet(
+        R"({"offsets": [90], "color": "#0072B2", "style": "dashdot", "visible": false}, {"count": 2, "style": "dot"},
+           {"count": 1})"));
+    const std::vector<TStudyCycleSet>& sets = study.Pivots[0].Cycles;
+    EXPECT_EQ(sets[0].Color, "#0072B2");
+    EXPECT_EQ(sets[0].Style, TLineStyle::DashDot);
+    EXPECT_FALSE(sets[0].Visible);
+    const std::string json = StudyToJson(study);
+    EXPECT_NE(json.find(R"("color": "#0072B2",
+          "style": "dashdot",
+          "visible": false)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("tangent": false,
+          "style": "dot",
+          "visible": true)"), std::string::npos) << json;
+    // The third set says nothing of its drawing, and nothing is written.
+    EXPECT_EQ(json.find("visible", json.rfind("\"count\": 1")), std::string::npos) << json;
+    EXPECT_EQ(StudyToJson(Read(json)), json);
 }
 
 TEST_F(GoodStudy, HolidaysWithoutACalendarCountWeekdays) {

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 #include "horavant_version.h"
 
 namespace horavant {
@@ -35,22 +38,70 @@ std::string_view WindowUsageText() {
     return help.substr(0, help.find("\n\n") + 1);
 }
 
-std::optional<int> AnswerTextArguments(int argc, const char* const* argv, std::FILE* out) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help") {
-            const std::string_view help = WindowHelpText();
-            std::fwrite(help.data(), 1, help.size(), out);
-        } else if (arg == "--version") {
-            std::fprintf(out, "horavant %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
-        } else {
-            continue;
-        }
-        if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
-        std::fprintf(stderr, "horavant: Write error: %s\n", std::strerror(errno));
-        return 1;
+QStringList ArgumentList(int argc, const char* const* argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+TWindowArguments ReadWindowArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // -style NAME as Qt writes its options, --chart as the program does.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringLiteral("help")), version(QStringLiteral("version")),
+        chart(QStringLiteral("chart")), render(QStringLiteral("render"), {}, QStringLiteral("FILE")),
+        output(QStringLiteral("output"), {}, QStringLiteral("FILE")), size(QStringLiteral("size"), {}, QStringLiteral("WxH"));
+    for (const QCommandLineOption& option : {help, version, chart, render, output, size}) parser.addOption(option);
+    // Qt's own options that take a value.
+    const QStringList qtOptions = {QStringLiteral("platform"),   QStringLiteral("platformpluginpath"),
+                                   QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+                                   QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+                                   QStringLiteral("qwindowtitle"), QStringLiteral("session"),
+                                   QStringLiteral("style"),      QStringLiteral("stylesheet"),
+                                   QStringLiteral("display"),    QStringLiteral("geometry"),
+                                   QStringLiteral("title"),      QStringLiteral("name"),
+                                   QStringLiteral("qmljsdebugger")};
+    for (const QString& name : qtOptions) {
+        QCommandLineOption option(name, {}, QStringLiteral("VALUE"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
     }
-    return std::nullopt;
+    // Options the program does not know are Qt's; the only failure that is
+    // the program's own is an option of its own left without a value, which
+    // the parser can meet only at the end.
+    TWindowArguments read;
+    if (!parser.parse(arguments) && arguments.size() > 1) {
+        const QString last = arguments.back();
+        for (const QCommandLineOption* option : {&render, &output, &size})
+            if (last == QStringLiteral("--") + option->names().front()) read.WithoutValue = last;
+    }
+    for (const QString& name : parser.optionNames()) {
+        if (name == help.names().front() && !read.Version) read.Help = true;
+        if (name == version.names().front() && !read.Help) read.Version = true;
+    }
+    read.Chart = parser.isSet(chart);
+    read.Render = parser.value(render);
+    read.Output = parser.value(output);
+    read.SizeGiven = parser.isSet(size);
+    read.Size = parser.value(size);
+    if (read.Chart && !parser.positionalArguments().isEmpty()) read.File = parser.positionalArguments().front();
+    read.StyleAsked = parser.isSet(QStringLiteral("style"));
+    return read;
+}
+
+std::optional<int> AnswerTextArguments(int argc, const char* const* argv, std::FILE* out) {
+    const TWindowArguments arguments = ReadWindowArguments(ArgumentList(argc, argv));
+    if (arguments.Help) {
+        const std::string_view help = WindowHelpText();
+        std::fwrite(help.data(), 1, help.size(), out);
+    } else if (arguments.Version) {
+        std::fprintf(out, "horavant %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+    } else {
+        return std::nullopt;
+    }
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    std::fprintf(stderr, "horavant: Write error: %s\n", std::strerror(errno));
+    return 1;
 }
 
 }  // namespace horavant

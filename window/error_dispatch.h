@@ -14,6 +14,13 @@ namespace horavant {
 void SetApplicationTitle(QString title);
 const QString& ApplicationTitle();
 
+// The text an error box shows: the message with its period, and a quoted
+// text longer than kQuotedTextShown characters cut to its start and its end,
+// with its length said after the message, so that the box fits the screen
+// whatever the user typed.
+inline constexpr int kQuotedTextShown = 120;
+QString ErrorBoxShownText(const std::string& message);
+
 // What happens to a caught error: the floating-point environment is set up
 // again, the widget holding the mouse drops its mode, and a modal box owned
 // by the application shows the message (with its period), one OK button and

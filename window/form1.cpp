@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -175,8 +176,9 @@ TForm1::TForm1(QWidget* parent) : QScrollArea(parent) {
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setSingleStep(8);
     }
-    move(kLeft, kTop);
-    resize(kOuterWidth, kOuterHeight);
+    const QRect outer = OuterRect();
+    move(outer.topLeft());
+    resize(outer.size());
 }
 
 TForm1::~TForm1() = default;
@@ -192,7 +194,8 @@ void TForm1::CreateControls() {
     Label6 = MakeLabel(client_, "Label6", {24, 448, 125, 13}, "(Use Time  buttons above)");
     Button1 = Make<TButton>(client_, "Button1", {64, 24, 75, 25}, QStringLiteral("Run"));
     Button2 = Make<TButton>(client_, "Button2", {64, 64, 75, 25}, QStringLiteral("End"));
-    Edit1 = MakeEdit(client_, "Edit1", {176, 24, 105, 21}, "3/24/2000", "Run start date");
+    const std::string firstDate = DiffFirstDateText();
+    Edit1 = MakeEdit(client_, "Edit1", {176, 24, 105, 21}, firstDate.c_str(), "Run start date");
     ListBox1 = MakeListBox(client_, "ListBox1", {328, 96, 209, 409}, lines1_, "Cycle list");
     Edit2 = MakeEdit(client_, "Edit2", {368, 24, 33, 21}, "25", "# of Cycles");
     RadioButton1 = Make<TRadioButton>(client_, "RadioButton1", {176, 56, 97, 17}, QStringLiteral("Count Forward"));
@@ -206,7 +209,7 @@ void TForm1::CreateControls() {
     RadioButton7 = Make<TRadioButton>(GroupBox1, "RadioButton7", {24, 112, 65, 17}, QStringLiteral("Months"));
     RadioButton8 = Make<TRadioButton>(GroupBox1, "RadioButton8", {24, 136, 49, 17}, QStringLiteral("Other"));
     CheckBox1 = Make<TCheckBox>(client_, "CheckBox1", {144, 296, 97, 17}, QStringLiteral("Natural Squares"));
-    Edit6 = MakeEdit(client_, "Edit6", {632, 72, 121, 21}, "3/24/2000", "Diff first date");
+    Edit6 = MakeEdit(client_, "Edit6", {632, 72, 121, 21}, firstDate.c_str(), "Diff first date");
     Edit7 = MakeEdit(client_, "Edit7", {632, 112, 121, 21}, "Edit7", "Diff second date");
     Button3 = Make<TButton>(client_, "Button3", {632, 32, 129, 25}, QStringLiteral("Diff Between Two dates"));
     ListBox2 = MakeListBox(client_, "ListBox2", {632, 152, 121, 225}, lines2_, "Diff list");
@@ -358,6 +361,12 @@ TIncrementChoice IncrementChoiceOf(const TForm1& form) {
 }
 }  // namespace
 
+void TForm1::RunFrom(const QString& startText) {
+    Edit1->setText(startText);
+    Edit1->setCursorPosition(0);
+    Handle([this] { Button1Click(); });
+}
+
 void TForm1::Button1Click() {
     TRunInputs inputs;
     inputs.BaseText = Text(Edit9);
@@ -464,9 +473,28 @@ void TForm1::FitOuterSize() {
     const QRect inner = geometry();
     if (frame == inner) return;
     outerSizeFitted_ = true;
-    resize(kOuterWidth - (frame.width() - inner.width()), kOuterHeight - (frame.height() - inner.height()));
-    move(kLeft, kTop);
+    const QRect outer = OuterRect();
+    resize(outer.width() - (frame.width() - inner.width()), outer.height() - (frame.height() - inner.height()));
+    move(outer.topLeft());
 }
+
+QRect TForm1::OuterRect() const {
+    const QRect designed(kLeft, kTop, kOuterWidth, kOuterHeight);
+    const QScreen* screen = QGuiApplication::screenAt(designed.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? FitOuterRectInto(designed, screen->availableGeometry()) : designed;
+}
+
+QRect FitOuterRectInto(const QRect& designed, const QRect& available) {
+    if (available.isEmpty()) return designed;
+    const int width = std::min(designed.width(), available.width());
+    const int height = std::min(designed.height(), available.height());
+    const int left = std::clamp(designed.left(), available.left(), available.left() + available.width() - width);
+    const int top = std::clamp(designed.top(), available.top(), available.top() + available.height() - height);
+    return {left, top, width, height};
+}
+
+std::string DiffFirstDateText() { return DateTimeToText(*SerialFromCalendarDate(2000, 3, 24)); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
@@ -511,7 +539,11 @@ void TForm1::ScrollInView(QWidget* widget) {
     // The control of the client area that holds the widget, exactly inside.
     QWidget* control = widget;
     while (control && control->parentWidget() != client_) control = control->parentWidget();
-    if (control) ensureWidgetVisible(control, 0, 0);
+    // The whole control, not only an edit box's cursor, which is what
+    // ensureWidgetVisible would bring in.
+    if (!control) return;
+    const QRect rect = control->geometry();
+    ensureVisible(rect.center().x(), rect.center().y(), (rect.width() + 1) / 2, (rect.height() + 1) / 2);
 }
 
 }  // namespace horavant

@@ -30,6 +30,15 @@ QString Form1Caption();
 // The help text, line by line (21 lines).
 const std::vector<std::string>& HelpLines();
 
+// The window's outer rectangle: the designed one where it fits the screen's
+// available area, else moved into it and, where it is larger, shrunk to it
+// (the client area then scrolls).
+QRect FitOuterRectInto(const QRect& designed, const QRect& available);
+
+// The text the Diff first date starts with: 24 March 2000 written under the
+// regional formats ("3/24/2000" under the United States settings).
+std::string DiffFirstDateText();
+
 class TForm1 : public QScrollArea {
     Q_OBJECT
 
@@ -117,6 +126,9 @@ public slots:
     void SpinButton1Step(int step);
     void Button4Click();
     void Button5Click();
+    // A Run from another window (the chart's "Use as Start"): the start box
+    // takes startText, then Run, with its errors shown as a press of Run shows them.
+    void RunFrom(const QString& startText);
 
 protected:
     bool event(QEvent* event) override;
@@ -136,6 +148,9 @@ private:
     // group, wrapping at the ends, checked.
     void MoveInRadioGroup(QRadioButton* from, int step);
     void FitOuterSize();
+    // The designed outer rectangle fitted into the available area of the
+    // screen the window opens on.
+    QRect OuterRect() const;
     // Runs a handler through the error dispatch, the list lines shown
     // whether or not it fails.
     template <typename Handler>

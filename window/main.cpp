@@ -6,13 +6,13 @@
 #include <clocale>
 #include <cstdio>
 #include <optional>
-#include <stdexcept>
 
 #include "application.h"
 #include "chart_launch.h"
 #include "chart_window.h"
 #include "command_line.h"
 #include "error_dispatch.h"
+#include "errors.h"
 #include "extended.h"
 #include "form1.h"
 #include "horavant_version.h"
@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
     horavant::InitFloatingPointEnvironment();
     horavant::ReadRegionalFormats();
 
+    const horavant::TWindowArguments arguments = horavant::ReadWindowArguments(horavant::ArgumentList(argc, argv));
     horavant::chart::TChartArguments chart;
     try {
-        chart = horavant::chart::ChartArgumentsOf(argc, argv);
-    } catch (const std::invalid_argument& error) {
+        chart = horavant::chart::ChartArgumentsOf(arguments);
+    } catch (const horavant::EConvertError& error) {
         const std::string_view usage = horavant::WindowUsageText();
         std::fprintf(stderr, "horavant: %s\n%.*s", error.what(), static_cast<int>(usage.size()), usage.data());
         return 2;
@@ -46,9 +47,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(horavant::kApplicationId.data(), horavant::kApplicationId.size()));
     // The classic look the layout was drawn for, unless -style asks otherwise.
-    bool styleAsked = false;
-    for (int i = 1; i < argc; ++i) styleAsked = styleAsked || QString::fromLocal8Bit(argv[i]).startsWith("-style");
-    if (!styleAsked) {
+    if (!arguments.StyleAsked) {
         if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
     }
 

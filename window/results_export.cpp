@@ -187,6 +187,18 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool enab
     return action;
 }
 
+// A save asks for a file and may show its progress, each an event loop of
+// its own; in one of them the closed menu, which deletes itself, would go
+// while its click is still being handled. So the save runs once the menu's
+// handling is over, from the window's own queue.
+QAction* AddSaveAction(QMenu* menu, TForm1& form, const char* name, const QString& text, bool enabled,
+                       std::function<void()> save) {
+    TForm1* f = &form;
+    return AddAction(menu, name, text, enabled, [f, save = std::move(save)] {
+        QMetaObject::invokeMethod(f, [save] { Dispatch(save); }, Qt::QueuedConnection);
+    });
+}
+
 }  // namespace
 
 void SetAskSaveFileName(TAskSaveFileName ask) { AskSaveFileName() = std::move(ask); }
@@ -263,7 +275,7 @@ QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent) {
         const bool filled = !form.Edit8->text().isEmpty();
         AddAction(menu, "CopyAll", QStringLiteral("Copy All"), filled,
                   [f] { QApplication::clipboard()->setText(f->Edit8->text()); });
-        AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveShiftCsv(*f); });
+        AddSaveAction(menu, form, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveShiftCsv(*f); });
         return menu;
     }
     auto* list = qobject_cast<QListView*>(control);
@@ -284,9 +296,10 @@ QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent) {
               [model] { QApplication::clipboard()->setText(LinesText(*model)); });
     menu->addSeparator();
     if (projection) {
-        AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveProjectionCsv(*f); });
-        AddAction(menu, "ExportToCalendar", QStringLiteral("Export to Calendar..."), filled,
-                  [f] { ExportCalendar(*f); });
+        AddSaveAction(menu, form, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled,
+                      [f] { SaveProjectionCsv(*f); });
+        AddSaveAction(menu, form, "ExportToCalendar", QStringLiteral("Export to Calendar..."), filled,
+                      [f] { ExportCalendar(*f); });
         if (ShowOnChart()) {
             menu->addSeparator();
             QAction* chart = AddAction(menu, "ShowOnChart", QStringLiteral("Show on Chart"), true,
@@ -295,7 +308,8 @@ QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent) {
             chart->setShortcutContext(Qt::WidgetShortcut);
         }
     } else {
-        AddAction(menu, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled, [f] { SaveIntervalCsv(*f); });
+        AddSaveAction(menu, form, "SaveAsCsv", QStringLiteral("Save as CSV..."), filled,
+                      [f] { SaveIntervalCsv(*f); });
     }
     return menu;
 }

@@ -68,7 +68,8 @@ struct TExportCancelled {};
 // The context menu of ListBox1, ListBox2 or Edit8, owned by parent; its
 // actions are named "Copy", "CopyAll", "SaveAsCsv", "ExportToCalendar" and,
 // when a chart is there to show, "ShowOnChart".
-// An action that fails shows the window's error box.
+// An action that fails shows the window's error box. The saves run from the
+// window's queue once the menu's own handling is over.
 QMenu* CreateResultsMenu(TForm1& form, QWidget* control, QWidget* parent);
 
 // Gives the three controls their menu (the Menu key and Shift+F10 open it

@@ -1,6 +1,5 @@
 #include "serial_date.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "errors.h"
@@ -51,7 +50,8 @@ TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
 
     const int64_t n = days + kEpochDayNumber;
     if (n <= 0) return parts;
-    parts.DayOfWeek = static_cast<uint16_t>((WeekdayOf(days) + 1) % 7 + 1);
+    const int weekday = WeekdayOf(days);  // 0 is Monday; DayOfWeek counts from Sunday = 1
+    parts.DayOfWeek = static_cast<uint16_t>(weekday == 6 ? 1 : weekday + 2);
     const uint64_t beforeDay = static_cast<uint64_t>(n - 1);
     const uint64_t eras = beforeDay / 146097;  // whole 400-year cycles
     uint32_t rest = static_cast<uint32_t>(beforeDay - eras * 146097);
@@ -101,11 +101,6 @@ std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
     // 1 January of year 1 and 31 December 9999.
     if (days < 1 - kEpochDayNumber || days > 2'958'465) return std::nullopt;
     return static_cast<TSerialDateTime>(days);
-}
-
-int WeekdayOf(TSerialDay day) {
-    const std::chrono::sys_days date{std::chrono::days{day - kUnixEpochSerialDay}};
-    return static_cast<int>(std::chrono::weekday{date}.iso_encoding()) - 1;
 }
 
 std::weak_ordering ChronologicalOrder(TSerialDateTime a, TSerialDateTime b) {

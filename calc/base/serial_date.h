@@ -67,7 +67,14 @@ std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value);
 std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value);
 
 // The day of the week of a serial day, 0 for Monday to 6 for Sunday.
-int WeekdayOf(TSerialDay day);
+// Inline: every date text written has one.
+inline int WeekdayOf(TSerialDay day) {
+    // Serial day 2, 1 January 1900, is a Monday. A whole number of weeks is
+    // added so that the remainder is taken of a positive number, for every
+    // day of more than -7 * 2^50 (far beyond any date).
+    constexpr int64_t kWeeks = 7 * (int64_t{1} << 50);
+    return static_cast<int>(static_cast<uint64_t>(day - 2 + kWeeks) % 7);
+}
 // Monday to Friday.
 inline bool IsWeekday(TSerialDay day) { return WeekdayOf(day) < 5; }
 

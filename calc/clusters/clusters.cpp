@@ -59,16 +59,8 @@ private:
 };
 
 double IncrementOf(const TStudyCycleSet& set) {
-    switch (set.Unit) {
-        case TStudyUnit::Minutes: return IncrementDays(TIncrementUnit::Minutes, {});
-        case TStudyUnit::Hours: return IncrementDays(TIncrementUnit::Hours, {});
-        case TStudyUnit::Days: return IncrementDays(TIncrementUnit::Days, {});
-        case TStudyUnit::Weeks: return IncrementDays(TIncrementUnit::Weeks, {});
-        case TStudyUnit::Months: return IncrementDays(TIncrementUnit::Months, {});
-        case TStudyUnit::Other: return set.Other;
-        case TStudyUnit::Sessions: return 1;
-    }
-    return 1;
+    if (set.Sessions) return 1;
+    return set.Unit == TIncrementUnit::Other ? set.Other : IncrementDays(set.Unit, {});
 }
 
 // Raises the failure of one cycle set again as the same kind of error, with
@@ -96,7 +88,7 @@ void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTrading
     const int32_t count = listed ? *std::max_element(set.Offsets.begin(), set.Offsets.end()) : set.Count;
     const double base = listed ? 0 : set.Base;
     const TCycleOptions options = listed ? TCycleOptions{} : set.Options;
-    if (set.Unit == TStudyUnit::Sessions)
+    if (set.Sessions)
         ProjectCycleSessions(start, count, increment, direction, base, options, *calendar, firstDay, collector);
     else
         ProjectCycles(start, count, increment, direction, base, options, collector);
@@ -129,28 +121,20 @@ std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
     return calendar;
 }
 
-// The start of every pivot: its date, or its pivot in the price file (read
-// once, when a pivot needs it).
-std::vector<TSerialDateTime> PivotStarts(const TStudy& s) {
+// The start of every pivot: its date, or its pivot in the price file.
+std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& inputs) {
     std::vector<TSerialDateTime> starts;
-    std::optional<TPriceSeries> prices;
     for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
         const TStudyPivot& pivot = s.Pivots[i];
         if (pivot.Date) {
             starts.push_back(*pivot.Date);
             continue;
         }
-        if (!prices) {
-            try {
-                prices = ReadPriceFile(StudyPath(s, s.Prices).string(), CurrentRegionalFormats()).Series;
-            } catch (const Exception&) {
-                RaiseWithPlace(s.FileName + ": /prices: ");
-            }
-        }
-        const TPivotKinds kinds = pivot.Kind == TStudyPivotKind::High  ? TPivotKinds::High
-                                  : pivot.Kind == TStudyPivotKind::Low ? TPivotKinds::Low
-                                                                       : TPivotKinds::Both;
-        const std::vector<TPivot> found = FindPivots(*prices, pivot.Strength, kinds);
+        if (!inputs.Prices)
+            throw EConvertError(inputs.PricesFault.empty() ? s.FileName + ": /prices: the price file is not loaded"
+                                                           : inputs.PricesFault);
+        const TPivotKinds kinds = pivot.Kind.value_or(TPivotKinds::Both);
+        const std::vector<TPivot> found = FindPivots(inputs.Prices->Series, pivot.Strength, kinds);
         const std::size_t k = static_cast<std::size_t>(pivot.PricePivot);
         const std::optional<TPivot> chosen = RecentPivot(found, k);
         if (!chosen)
@@ -186,7 +170,7 @@ TValueWindow ValueWindowOf(const TStudy& s, const TTradingCalendar* calendar) {
 // Every line of every cycle set that can fall in the range.
 std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDateTime>& starts,
                                   const TTradingCalendar* calendar) {
-    const TFirstDay firstDay = s.FirstDay == 1 ? TFirstDay::One : TFirstDay::Zero;
+    const TFirstDay firstDay = s.FirstDay;
     const TValueWindow window = ValueWindowOf(s, calendar);
     std::vector<TRawHit> raw;
     std::size_t cycles = 0;
@@ -198,6 +182,7 @@ std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDate
         const TStudyPivot& pivot = s.Pivots[i];
         for (std::size_t j = 0; j < pivot.Cycles.size(); ++j) {
             const TStudyCycleSet& set = pivot.Cycles[j];
+            if (!set.Visible) continue;
             std::vector<bool> listed;
             if (!set.Offsets.empty()) {
                 listed.assign(static_cast<std::size_t>(*std::max_element(set.Offsets.begin(), set.Offsets.end())) + 1,
@@ -356,16 +341,36 @@ std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayC
     return scores;
 }
 
-TStudyResult RunStudy(const TStudy& study) {
+bool StudyNeedsPrices(const TStudy& study) {
+    return std::any_of(study.Pivots.begin(), study.Pivots.end(), [](const TStudyPivot& p) { return !p.Date; });
+}
+
+TStudyInputs LoadStudyInputs(const TStudy& study) {
+    TStudyInputs inputs;
+    inputs.Calendar = StudyCalendar(study);
+    if (study.Prices.empty()) return inputs;
+    try {
+        try {
+            inputs.Prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats());
+        } catch (const Exception&) {
+            RaiseWithPlace(study.FileName + ": /prices: ");
+        }
+    } catch (const Exception& e) {
+        if (StudyNeedsPrices(study)) throw;
+        inputs.PricesFault = e.Message();
+    }
+    return inputs;
+}
+
+TStudyResult RunStudy(const TStudy& study, const TStudyInputs& inputs) {
     TStudyResult result;
     result.Study = study;
     TStudy& s = result.Study;
-    const std::optional<TTradingCalendar> calendar = StudyCalendar(s);
+    const std::optional<TTradingCalendar>& calendar = inputs.Calendar;
     const TTradingCalendar* const sessions = calendar ? &*calendar : nullptr;
-    if (calendar)
-        result.CountingText = CountingConventionText(*calendar, s.FirstDay == 1 ? TFirstDay::One : TFirstDay::Zero);
+    if (calendar) result.CountingText = CountingConventionText(*calendar, s.FirstDay);
 
-    result.Starts = PivotStarts(s);
+    result.Starts = PivotStarts(s, inputs);
     std::vector<TRawHit> raw = ProjectStudy(s, result.Starts, sessions);
     DateHits(raw, s, sessions);
     FillRange(s, raw);

@@ -5,11 +5,18 @@
 // Every line of every cycle set except the start is a hit on its calendar
 // date (with a calendar: its session). The score of a day of [from, to] is
 // the number of hits within `tolerance` days (sessions) of it; a cluster is a
-// maximal run of days whose score is at least `minHits`.
+// maximal run of days whose score is at least `minHits`. A cycle set that
+// is not visible is left out.
+//
+// The files a study names are read once, by LoadStudyInputs; RunStudy is a
+// pure function of the study and those inputs.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calendars.h"
+#include "prices.h"
 #include "serial_date.h"
 #include "study.h"
 
@@ -45,10 +52,31 @@ struct TStudyResult {
     std::vector<std::string> Warnings;    // calendar coverage, crowding: one line each
 };
 
-// Projects every cycle set, scores the days and finds the clusters. Reads
-// the study's holiday and price files. Raises the calculation's error kind,
-// with the cycle set's pointer in the message, when a projection fails.
-TStudyResult RunStudy(const TStudy& study);
+// What a study reads from files: its calendar with the holiday file's
+// closures, and its price file.
+struct TStudyInputs {
+    std::optional<TTradingCalendar> Calendar;  // none: calendar days
+    std::optional<TPriceFile> Prices;          // none: the study names no price file, or it cannot be read
+    // When no pivot of the study needs the prices, a price file that cannot be
+    // read does not stop the study: its message ("<study>: /prices: ...") is
+    // kept here instead.
+    std::string PricesFault;
+};
+
+// Reads the calendar (and its holiday file) and the price file of a study,
+// each once. A file that fails raises its error kind with the study's name
+// and field ahead of the message ("s.json: /holidays: ..."), except a price
+// file no pivot needs (see PricesFault).
+TStudyInputs LoadStudyInputs(const TStudy& study);
+
+// Whether a pivot of the study is a price file's pivot.
+bool StudyNeedsPrices(const TStudy& study);
+
+// Projects every visible cycle set, scores the days and finds the clusters,
+// from the inputs loaded for the study; reads nothing. Raises the
+// calculation's error kind, with the cycle set's pointer in the message, when
+// a projection fails.
+TStudyResult RunStudy(const TStudy& study, const TStudyInputs& inputs);
 
 // The scores of dayCount days from the day index of each hit: each hit counts
 // for the days within tolerance of it. O(hits + days).

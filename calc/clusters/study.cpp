@@ -1,6 +1,7 @@
 // The study document: read from JSON with every field checked, and written
 // back normalised.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -74,12 +75,32 @@ public:
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
-        // The reader's own message after its position; the position again
-        // as a line and a column of the file.
+        // The place of the error as a line and column of the file, counted
+        // here from the reader's byte position; then the reader's account of
+        // what is wrong, without the head in which it gives its own place
+        // (the head is taken off only when it is exactly the one the reader
+        // writes for this error, else the whole message is kept).
+        // The line of the byte at offset n, and where that line starts.
+        auto lineOf = [this](std::size_t n) {
+            std::size_t line = 1, lineStart = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                if (text_[i] == '\n') {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            return std::pair{line, lineStart};
+        };
+        // The last byte read, which is the one that is wrong.
+        const std::size_t at = std::min(position == 0 ? 0 : position - 1, text_.size());
+        const auto [line, lineStart] = lineOf(at);
+        // The reader counts its column in bytes read on the line (the end of
+        // the text counted as one).
+        const std::size_t read = std::min(position, text_.size());
+        const auto [readLine, readLineStart] = lineOf(read);
+        const std::string head = "[json.exception.parse_error." + std::to_string(e.id) + "] parse error at line " +
+                                 std::to_string(readLine) + ", column " + std::to_string(position - readLineStart) + ": ";
         std::string what = e.what();
-        const std::size_t column = what.find("column ");
-        const std::size_t colon = column == std::string::npos ? column : what.find(": ", column);
-        what = colon == std::string::npos ? "not a JSON document" : what.substr(colon + 2);
+        if (what.starts_with(head)) what.erase(0, head.size());
         // The reader quotes what it read, which need not be text.
         std::string quoted;
         for (const char c : what) {
@@ -92,15 +113,8 @@ public:
                 quoted += escape;
             }
         }
-        const std::size_t end = std::min(position == 0 ? 0 : position - 1, text_.size());
-        std::size_t line = 1, lineStart = 0;
-        for (std::size_t i = 0; i < end; ++i)
-            if (text_[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
         throw EConvertError(std::string(fileName_) + ": line " + std::to_string(line) + ", column " +
-                            std::to_string(end - lineStart + 1) + ": " + quoted);
+                            std::to_string(at - lineStart + 1) + ": " + quoted);
     }
 
 private:
@@ -140,27 +154,17 @@ std::optional<TSerialDateTime> ParseStudyDate(std::string_view text, bool allowT
     return SerialFromLocalTime(*parts);
 }
 
-struct TUnitName {
-    std::string_view Name;
-    TStudyUnit Unit;
-};
-constexpr TUnitName kUnitNames[] = {
-    {"minutes", TStudyUnit::Minutes}, {"hours", TStudyUnit::Hours}, {"days", TStudyUnit::Days},
-    {"weeks", TStudyUnit::Weeks},     {"months", TStudyUnit::Months}, {"other", TStudyUnit::Other},
-    {"sessions", TStudyUnit::Sessions}};
+// The units as a study names them; sessions, which is not an increment, apart.
+constexpr std::string_view kIncrementNames[] = {"minutes", "hours", "days", "weeks", "months", "other"};
+constexpr std::string_view kSessionsName = "sessions";
 
-std::string_view UnitName(TStudyUnit unit) {
-    for (const TUnitName& u : kUnitNames)
-        if (u.Unit == unit) return u.Name;
-    return "days";
-}
+constexpr std::string_view kLineStyleNames[] = {"solid", "dash", "dot", "dashdot"};
 
-std::string_view KindName(TStudyPivotKind kind) {
+std::string_view KindName(TPivotKinds kind) {
     switch (kind) {
-        case TStudyPivotKind::High: return "high";
-        case TStudyPivotKind::Low: return "low";
-        case TStudyPivotKind::Both: return "both";
-        case TStudyPivotKind::Unstated: break;
+        case TPivotKinds::High: return "high";
+        case TPivotKinds::Low: return "low";
+        case TPivotKinds::Both: return "both";
     }
     return "";
 }
@@ -168,21 +172,11 @@ std::string_view KindName(TStudyPivotKind kind) {
 // A number as its shortest text; whole numbers without a decimal point.
 std::string NumberText(double value) { return SerialText(value); }
 
-// The name a cycle set gets from its choices, e.g. "25 days, square roots,
-// base 100" or "offsets in sessions, backward".
-std::string CycleSetName(const TStudyCycleSet& set) {
-    std::string unit(UnitName(set.Unit));
-    if (set.Unit == TStudyUnit::Other) unit += " (" + NumberText(set.Other) + " days)";
-    std::string name;
-    if (!set.Offsets.empty()) {
-        name = "offsets in " + unit;
-    } else {
-        name = std::to_string(set.Count) + " " + unit + ", " + ProjectionModeName(set.Options);
-        if (set.Options.SquareRoots || set.Options.SquareOfNine || set.Options.Tangent)
-            name += ", base " + NumberText(set.Base);
-    }
-    if (set.Backward) name += ", backward";
-    return name;
+// "#rrggbb" with six hexadecimal digits.
+bool IsColorText(std::string_view text) {
+    return text.size() == 7 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 // Reads the fields of one document, naming each by its pointer.
@@ -206,7 +200,8 @@ public:
         }
         study.Holidays = OptionalPath(document, "", "holidays");
         if (!study.Holidays.empty() && study.Calendar.empty()) study.Calendar = "weekdays";
-        if (const json* v = Find(document, "firstDay")) study.FirstDay = WholeNumber(*v, "/firstDay", 0, 1);
+        if (const json* v = Find(document, "firstDay"))
+            study.FirstDay = WholeNumber(*v, "/firstDay", 0, 1) == 1 ? TFirstDay::One : TFirstDay::Zero;
         if (const json* v = Find(document, "tolerance"))
             study.Tolerance = WholeNumber(*v, "/tolerance", 0, kMaxStudyTolerance);
         if (const json* v = Find(document, "minHits"))
@@ -300,13 +295,13 @@ private:
         return *value;
     }
 
-    TStudyPivotKind Kind(const json& v, const std::string& pointer, bool allowBoth) {
+    TPivotKinds Kind(const json& v, const std::string& pointer, bool allowBoth) {
         const std::string what = allowBoth ? "must be \"high\", \"low\" or \"both\"" : "must be \"high\" or \"low\"";
         if (!v.is_string()) Fail(pointer, what);
         const std::string name = v.get<std::string>();
-        if (name == "high") return TStudyPivotKind::High;
-        if (name == "low") return TStudyPivotKind::Low;
-        if (name == "both" && allowBoth) return TStudyPivotKind::Both;
+        if (name == "high") return TPivotKinds::High;
+        if (name == "low") return TPivotKinds::Low;
+        if (name == "both" && allowBoth) return TPivotKinds::Both;
         Fail(pointer, what);
     }
 
@@ -325,9 +320,10 @@ private:
         } else {
             pivot.PricePivot = WholeNumber(*pricePivot, pointer + "/pivot", 1, kMaxStudyCount);
             if (study.Prices.empty()) Fail(pointer + "/pivot", "needs the study's \"prices\" file");
-            pivot.Kind = TStudyPivotKind::Both;
+            pivot.Kind = TPivotKinds::Both;
             if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", true);
-            if (const json* s = Find(v, "strength")) pivot.Strength = WholeNumber(*s, pointer + "/strength", 1, 100);
+            if (const json* s = Find(v, "strength"))
+                pivot.Strength = WholeNumber(*s, pointer + "/strength", kMinPivotStrength, kMaxPivotStrength);
         }
         if (const json* n = Find(v, "name")) pivot.Name = Text(*n, pointer + "/name");
         else pivot.Name = date ? StudyDateText(*pivot.Date) : "pivot " + std::to_string(pivot.PricePivot);
@@ -344,24 +340,24 @@ private:
     TStudyCycleSet CycleSet(const json& v, const std::string& pointer, const TStudy& study) {
         if (!v.is_object()) Fail(pointer, "a cycle set must be a JSON object");
         CheckFields(v, pointer, {"name", "count", "offsets", "unit", "other", "backward", "base", "naturalSquares",
-                                 "squareOfNine", "squareRoots", "tangent"});
+                                 "squareOfNine", "squareRoots", "tangent", "color", "style", "visible"});
         TStudyCycleSet set;
         if (const json* u = Find(v, "unit")) {
             const std::string what = "must be one of minutes, hours, days, weeks, months, other, sessions";
             if (!u->is_string()) Fail(pointer + "/unit", what);
             const std::string name = u->get<std::string>();
-            bool found = false;
-            for (const TUnitName& n : kUnitNames)
-                if (n.Name == name) {
-                    set.Unit = n.Unit;
-                    found = true;
-                }
-            if (!found) Fail(pointer + "/unit", "\"" + name + "\" " + what);
-            if (set.Unit == TStudyUnit::Sessions && study.Calendar.empty())
-                Fail(pointer + "/unit", "\"sessions\" needs the study's \"calendar\"");
+            const auto* known = std::find(std::begin(kIncrementNames), std::end(kIncrementNames), name);
+            if (known != std::end(kIncrementNames)) {
+                set.Unit = static_cast<TIncrementUnit>(known - std::begin(kIncrementNames));
+            } else if (name == kSessionsName) {
+                set.Sessions = true;
+                if (study.Calendar.empty()) Fail(pointer + "/unit", "\"sessions\" needs the study's \"calendar\"");
+            } else {
+                Fail(pointer + "/unit", "\"" + name + "\" " + what);
+            }
         }
         if (const json* o = Find(v, "other")) {
-            if (set.Unit != TStudyUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
+            if (set.Sessions || set.Unit != TIncrementUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
             set.Other = Number(*o, pointer + "/other");
         }
         if (const json* b = Find(v, "backward")) set.Backward = Flag(*b, pointer + "/backward");
@@ -390,6 +386,19 @@ private:
         }
         if (const json* n = Find(v, "name")) set.Name = Text(*n, pointer + "/name");
         else set.Name = CycleSetName(set);
+        if (const json* c = Find(v, "color")) {
+            if (!c->is_string() || !IsColorText(c->get<std::string>()))
+                Fail(pointer + "/color", "must be a colour \"#rrggbb\"");
+            set.Color = c->get<std::string>();
+        }
+        if (const json* st = Find(v, "style")) {
+            const auto* known = st->is_string() ? std::find(std::begin(kLineStyleNames), std::end(kLineStyleNames),
+                                                            st->get<std::string>())
+                                                : std::end(kLineStyleNames);
+            if (known == std::end(kLineStyleNames)) Fail(pointer + "/style", "must be one of solid, dash, dot, dashdot");
+            set.Style = static_cast<TLineStyle>(known - std::begin(kLineStyleNames));
+        }
+        if (const json* vis = Find(v, "visible")) set.Visible = Flag(*vis, pointer + "/visible");
         return set;
     }
 
@@ -403,6 +412,27 @@ json NumberValue(double value) {
 }
 
 }  // namespace
+
+std::string_view StudyUnitName(const TStudyCycleSet& set) {
+    return set.Sessions ? kSessionsName : kIncrementNames[static_cast<std::size_t>(set.Unit)];
+}
+
+std::string_view LineStyleName(TLineStyle style) { return kLineStyleNames[static_cast<std::size_t>(style)]; }
+
+std::string CycleSetName(const TStudyCycleSet& set) {
+    std::string unit(StudyUnitName(set));
+    if (!set.Sessions && set.Unit == TIncrementUnit::Other) unit += " (" + NumberText(set.Other) + " days)";
+    std::string name;
+    if (!set.Offsets.empty()) {
+        name = "offsets in " + unit;
+    } else {
+        name = std::to_string(set.Count) + " " + unit + ", " + ProjectionModeName(set.Options);
+        if (set.Options.SquareRoots || set.Options.SquareOfNine || set.Options.Tangent)
+            name += ", base " + NumberText(set.Base);
+    }
+    if (set.Backward) name += ", backward";
+    return name;
+}
 
 TStudy ReadStudyText(std::string_view text, std::string_view fileName, const std::filesystem::path& directory) {
     TDocumentCheck check(text, fileName);
@@ -437,7 +467,7 @@ std::string StudyToJson(const TStudy& study) {
     ordered document;
     document["calendar"] = study.Calendar.empty() ? ordered(nullptr) : ordered(study.Calendar);
     document["holidays"] = study.Holidays.empty() ? ordered(nullptr) : ordered(study.Holidays);
-    document["firstDay"] = study.FirstDay;
+    document["firstDay"] = study.FirstDay == TFirstDay::One ? 1 : 0;
     document["tolerance"] = study.Tolerance;
     document["minHits"] = study.MinHits;
     document["from"] = study.From ? ordered(StudyDateText(*study.From)) : ordered(nullptr);
@@ -453,15 +483,15 @@ std::string StudyToJson(const TStudy& study) {
             pivot["pivot"] = p.PricePivot;
             pivot["strength"] = p.Strength;
         }
-        if (p.Kind != TStudyPivotKind::Unstated) pivot["kind"] = KindName(p.Kind);
+        if (p.Kind) pivot["kind"] = KindName(*p.Kind);
         ordered cycles = ordered::array();
         for (const TStudyCycleSet& s : p.Cycles) {
             ordered set;
             set["name"] = s.Name;
             if (!s.Offsets.empty()) set["offsets"] = s.Offsets;
             else set["count"] = s.Count;
-            set["unit"] = UnitName(s.Unit);
-            if (s.Unit == TStudyUnit::Other) set["other"] = NumberValue(s.Other);
+            set["unit"] = StudyUnitName(s);
+            if (!s.Sessions && s.Unit == TIncrementUnit::Other) set["other"] = NumberValue(s.Other);
             set["backward"] = s.Backward;
             if (s.Offsets.empty()) {
                 set["base"] = NumberValue(s.Base);
@@ -469,6 +499,12 @@ std::string StudyToJson(const TStudy& study) {
                 set["squareOfNine"] = s.Options.SquareOfNine;
                 set["squareRoots"] = s.Options.SquareRoots;
                 set["tangent"] = s.Options.Tangent;
+            }
+            // How it is drawn, once the chart or the file has said so.
+            if (!s.Color.empty() || s.Style != TLineStyle::Solid || !s.Visible) {
+                if (!s.Color.empty()) set["color"] = s.Color;
+                set["style"] = LineStyleName(s.Style);
+                set["visible"] = s.Visible;
             }
             cycles.push_back(std::move(set));
         }

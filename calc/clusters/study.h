@@ -10,31 +10,41 @@
 #include <string_view>
 #include <vector>
 
+#include "calendars.h"
 #include "cycles.h"
+#include "increments.h"
+#include "pivots.h"
 #include "serial_date.h"
 
 namespace horavant {
 
-// The unit of a cycle set: the calculator's six increments, or sessions of
-// the study's calendar.
-enum class TStudyUnit { Minutes, Hours, Days, Weeks, Months, Other, Sessions };
+// The defaults of a study's rules, which the chart's fields start from too.
+inline constexpr int32_t kDefaultStudyTolerance = 2;
+inline constexpr int32_t kDefaultStudyMinHits = 3;
+
+// How the chart draws a cycle set's lines.
+enum class TLineStyle { Solid, Dash, Dot, DashDot };
 
 // One cycle set of a pivot: the choices of a projection (cycles 1 to count),
 // or an explicit list of cycle numbers (offsets) in the unit, each projected
-// as the equal-step cycle of that number.
+// as the equal-step cycle of that number. The unit is one of the
+// calculator's increments, or with Sessions set, sessions of the study's
+// calendar.
 struct TStudyCycleSet {
     std::string Name;  // given, or made from the choices when the document has none
-    TStudyUnit Unit = TStudyUnit::Days;
+    TIncrementUnit Unit = TIncrementUnit::Days;
+    bool Sessions = false;    // counts sessions of the study's calendar (Unit unused)
     double Other = 365.2422;  // the length of one "other" increment, in days
     bool Backward = false;
     int32_t Count = 25;
     double Base = 100;
     TCycleOptions Options;
     std::vector<int32_t> Offsets;  // not empty: the explicit list, and count, base, options unused
+    // How it is drawn; a hidden set is left out of the clusters too.
+    std::string Color;  // "#rrggbb", or "" for the chart's next colour
+    TLineStyle Style = TLineStyle::Solid;
+    bool Visible = true;
 };
-
-// What a pivot says of its kind; for a price file's pivot, which pivots count.
-enum class TStudyPivotKind { Unstated, High, Low, Both };
 
 // A pivot: a date-time, or the K-th most recent pivot of the study's price
 // file (1 is the latest) of a kind and strength.
@@ -42,17 +52,19 @@ struct TStudyPivot {
     std::string Name;
     std::optional<TSerialDateTime> Date;  // a dated pivot
     int32_t PricePivot = 0;               // else K >= 1
-    TStudyPivotKind Kind = TStudyPivotKind::Unstated;  // a price pivot: Both unless stated
-    int32_t Strength = 5;                 // a price pivot's swing strength
+    // A dated pivot's kind (High or Low) when stated; a price pivot's kinds
+    // that count, Both unless stated.
+    std::optional<TPivotKinds> Kind;
+    int32_t Strength = kDefaultPivotStrength;  // a price pivot's swing strength
     std::vector<TStudyCycleSet> Cycles;
 };
 
 struct TStudy {
     std::string Calendar;  // a calendar code; "" counts calendar days
     std::string Holidays;  // a holiday file, as written in the study ("" none)
-    int32_t FirstDay = 0;  // 0 or 1: the counting convention of sessions
-    int32_t Tolerance = 2;
-    int32_t MinHits = 3;
+    TFirstDay FirstDay = TFirstDay::Zero;  // the counting convention of sessions
+    int32_t Tolerance = kDefaultStudyTolerance;
+    int32_t MinHits = kDefaultStudyMinHits;
     // Whole days; absent: the first and last day of the hits.
     std::optional<TSerialDateTime> From, To;
     std::string Prices;  // a price file, as written in the study ("" none)
@@ -83,6 +95,14 @@ std::filesystem::path StudyPath(const TStudy& study, const std::string& path);
 
 // The study as a normalised JSON document, every field written.
 std::string StudyToJson(const TStudy& study);
+
+// The name a cycle set gets from its choices when it is given none, e.g.
+// "25 days, square roots, base 100" or "offsets in sessions, backward".
+std::string CycleSetName(const TStudyCycleSet& set);
+
+// The names of units and line styles as a study file writes them.
+std::string_view StudyUnitName(const TStudyCycleSet& set);
+std::string_view LineStyleName(TLineStyle style);
 
 // YYYY-MM-DD of a whole serial day; YYYY-MM-DDTHH:MM:SS when it has a time;
 // "" outside the years 1 to 9999.

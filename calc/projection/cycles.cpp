@@ -1,89 +1,16 @@
 #include "cycles.h"
 
-#include <cstring>
 #include <string>
 
-#include "date_text.h"
+#include "cycle_lines.h"
 #include "extended.h"
-#include "number_text.h"
 
 namespace horavant {
-namespace {
-
-// pi/180, the extended value nearest to it.
-constexpr Extended kRadiansPerDegree = 0.017453292519943295769L;
-
-// The offset of cycle x in days, by the first option set in the order of
-// precedence: square roots, square of nine, tangent, natural squares, plain.
-// Every step is an extended operation, left to right; only the final product
-// is rounded to a double.
-double CycleOffset(int64_t x, double increment, int32_t direction, double baseNumber, const TCycleOptions& o) {
-    const Extended d = direction;
-    Extended offset;
-    if (o.SquareRoots) {
-        offset = Mul(Mul(Mul(Sqrt(static_cast<Extended>(x)), baseNumber), d), increment);
-    } else if (o.SquareOfNine) {
-        const Extended r = Add(Sqrt(static_cast<Extended>(baseNumber)), static_cast<Extended>(direction * x));
-        offset = Mul(Mul(r, r), increment);
-    } else if (o.Tangent) {
-        const Extended angle = Mul(static_cast<Extended>(x), kRadiansPerDegree);
-        offset = Mul(Mul(Mul(Tan(angle), baseNumber), d), increment);
-    } else if (o.NaturalSquares) {
-        offset = Mul(static_cast<Extended>(x * x * direction), increment);
-    } else {
-        offset = Mul(static_cast<Extended>(x * direction), increment);
-    }
-    return StoreDouble(offset);
-}
-
-// The projection's lines, each cycle's date dateOf(its offset in days).
-template <class TDateOf>
-void Project(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
-             const TCycleOptions& options, TDateOf dateOf, TCycleSink& output) {
-    std::string line(kCycleHeaderLabel);
-    AppendDateTimeText(line, start);
-    const std::string_view header = line;
-    output.Append({0, {}, start, header.substr(kCycleHeaderLabel.size()), header});
-
-    // Each cycle's date text is written once, at a fixed place of the line
-    // buffer; the gap before it is written once, and each line's label goes
-    // right before the gap, so that every line of the cycle is one view.
-    char buffer[kNumberTextRoom + kCycleLabelGap.size() + kDateTimeTextRoom];
-    char* const date = buffer + kNumberTextRoom + kCycleLabelGap.size();
-    std::memcpy(date - kCycleLabelGap.size(), kCycleLabelGap.data(), kCycleLabelGap.size());
-    std::size_t dateLength = 0;
-    const auto appendLine = [&](int64_t x, int64_t labelValue, TSerialDateTime value) {
-        char label[kNumberTextRoom];
-        const std::size_t labelLength = WriteWholeNumberText(label, labelValue);
-        char* const begin = date - kCycleLabelGap.size() - labelLength;
-        std::memcpy(begin, label, labelLength);
-        const std::string_view whole(begin, labelLength + kCycleLabelGap.size() + dateLength);
-        output.Append({static_cast<int32_t>(x), whole.substr(0, labelLength), value, {date, dateLength}, whole});
-    };
-
-    const bool plainLine = !options.NaturalSquares && (options.SquareRoots || !options.SquareOfNine);
-    for (int64_t x = 1; x <= count; ++x) {
-        const double offset = CycleOffset(x, increment, direction, baseNumber, options);
-        const TSerialDateTime projected = dateOf(offset);
-        dateLength = WriteDateTimeText(date, projected);
-        if (options.NaturalSquares) appendLine(x, x * x, projected);
-        if (plainLine) appendLine(x, x, projected);
-        if (options.SquareOfNine) appendLine(x, x, projected);
-    }
-}
-
-}  // namespace
 
 void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
                    const TCycleOptions& options, TCycleSink& output) {
     const auto dateOf = [start](double offset) { return StoreDouble(Add(start, offset)); };
-    Project(start, count, increment, direction, baseNumber, options, dateOf, output);
-}
-
-void ProjectCyclesOnto(TSerialDateTime start, int32_t count, double increment, int32_t direction,
-                       double baseNumber, const TCycleOptions& options,
-                       const std::function<TSerialDateTime(double)>& dateOf, TCycleSink& output) {
-    Project(start, count, increment, direction, baseNumber, options, dateOf, output);
+    ProjectCyclesBy(start, count, increment, direction, baseNumber, options, dateOf, output);
 }
 
 std::string ProjectionModeName(const TCycleOptions& o) {

@@ -1,7 +1,6 @@
 #pragma once
 // The cycle projection: a start carried through cycles 1 to count.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,12 +49,6 @@ public:
 // and the lines of the cycles before it.
 void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
                    const TCycleOptions& options, TCycleSink& output);
-
-// The same lines with cycle x on dateOf(offset of x in days) in place of the
-// start plus the offset; the header is the same "Starting Date:" line.
-void ProjectCyclesOnto(TSerialDateTime start, int32_t count, double increment, int32_t direction,
-                       double baseNumber, const TCycleOptions& options,
-                       const std::function<TSerialDateTime(double)>& dateOf, TCycleSink& output);
 
 // The name of the projection that decides the offsets, by the options'
 // precedence: "square roots", "square of nine", "tangent", "natural squares"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "errors.h"
 #include "iso_date.h"
 #include "serial_date.h"
+#include "session_hours.h"
 
 namespace horavant {
 namespace {
@@ -22,10 +24,6 @@ constexpr std::array<std::string_view, 12> kMonths{"January", "February", "March
 constexpr std::array<std::string_view, 7> kWeekdays{"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                     "Friday", "Saturday", "Sunday"};
 constexpr std::array<std::string_view, 5> kOrdinals{"first", "second", "third", "fourth", "fifth"};
-
-TSerialDay DayOfDate(int year, int month, int day) {
-    return static_cast<TSerialDay>(*SerialFromCalendarDate(year, month, day));
-}
 
 std::vector<std::string_view> Split(std::string_view s, char separator) {
     std::vector<std::string_view> parts;
@@ -54,29 +52,32 @@ std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::st
 
 enum class TWeekendRule { None, SundayToMonday, SaturdayToFridaySundayToMonday, NextFreeWeekday };
 
+namespace chr = std::chrono;
+
+TSerialDay SerialOf(chr::sys_days day) { return day.time_since_epoch().count() + kUnixEpochSerialDay; }
+
 // A recurring holiday's date in a year.
 struct TDateRule {
     enum class TKind { Fixed, NthWeekday, WeekdayBefore, Easter } kind = TKind::Fixed;
     int month = 1, day = 1;  // Fixed and WeekdayBefore
-    int weekday = 0;         // NthWeekday and WeekdayBefore
+    int weekday = 0;         // NthWeekday and WeekdayBefore: 0 for Monday to 6 for Sunday
     int ordinal = 1;         // NthWeekday: 1 to 5, or -1 for the last
     int offset = 0;          // Easter: days from Easter Sunday
 
     TSerialDay In(int year) const {
+        const chr::year y{year};
+        const chr::month m{static_cast<unsigned>(month)};
+        const chr::weekday w{static_cast<unsigned>(weekday + 1)};  // 7 is Sunday too
         switch (kind) {
-        case TKind::Fixed: return DayOfDate(year, month, day);
+        case TKind::Fixed: return SerialOf(y / m / chr::day{static_cast<unsigned>(day)});
         case TKind::Easter: return EasterSunday(year) + offset;
         case TKind::WeekdayBefore: {
-            const TSerialDay before = DayOfDate(year, month, day) - 1;
-            return before - (WeekdayOf(before) - weekday + 7) % 7;
+            const chr::sys_days before = chr::sys_days(y / m / chr::day{static_cast<unsigned>(day)}) - chr::days{1};
+            return SerialOf(before - (chr::weekday{before} - w));
         }
         case TKind::NthWeekday:
-            if (ordinal < 0) {
-                const TSerialDay last = DayOfDate(year, month, static_cast<int>(DaysInMonth(year, month)));
-                return last - (WeekdayOf(last) - weekday + 7) % 7;
-            }
-            const TSerialDay first = DayOfDate(year, month, 1);
-            return first + (weekday - WeekdayOf(first) + 7) % 7 + 7 * (ordinal - 1);
+            if (ordinal < 0) return SerialOf(y / m / w[chr::last]);
+            return SerialOf(y / m / w[static_cast<unsigned>(ordinal)]);
         }
         return 0;
     }
@@ -113,6 +114,14 @@ public:
             calendar_->SetCoverage(*firstYear_, *lastYear_);
         }
         calendar_->AddHolidays(holidays);
+        calendar_->SetDescription(std::move(exchange_), std::move(aliases_));
+        if (!hours_.Empty()) {
+            try {
+                calendar_->SetSessionHours(std::make_shared<const TSessionHours>(hours_.Build(*calendar_)));
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
+        }
         return std::move(*calendar_);
     }
 
@@ -134,6 +143,15 @@ private:
         if (!calendar_) Fail("the file must start with \"calendar:\"");
         if (key == "order") {
             if (!IntegerOf(value)) Fail("order must be a whole number");
+        } else if (key == "name") {
+            if (value.empty()) Fail("a name is needed after \"name:\"");
+            exchange_ = value;
+        } else if (key == "aliases") {
+            for (std::string_view alias : Split(value, ',')) {
+                if (alias.empty() || alias.find(' ') != std::string_view::npos)
+                    Fail("aliases are names without spaces, separated by commas");
+                aliases_.emplace_back(alias);
+            }
         } else if (key == "years") {
             const auto [first, last] = ReadYears(value);
             if (first == INT32_MIN || last == INT32_MAX || first > last) Fail("years must be FIRST-LAST");
@@ -149,6 +167,12 @@ private:
             if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
                 Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
             calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
+        } else if (TSessionHoursReader::IsHoursKey(key)) {
+            try {
+                hours_.ReadLine(key, value);
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
         } else {
             Fail("unknown key \"" + std::string(key) + "\"");
         }
@@ -293,9 +317,12 @@ private:
     const std::string& name_;
     std::size_t line_ = 0;
     std::optional<TTradingCalendar> calendar_;
+    std::string exchange_;
+    std::vector<std::string> aliases_;
     std::optional<int> firstYear_, lastYear_;
     std::vector<TRecurring> rules_;
     std::vector<THoliday> closures_;
+    TSessionHoursReader hours_;
 };
 
 }  // namespace
@@ -306,6 +333,10 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator) { return Split(text, separator); }
+
+std::optional<int> WholeNumberOf(std::string_view text) { return IntegerOf(text); }
+
 TSerialDay EasterSunday(int year) {
     // The Gregorian computus (anonymous algorithm).
     const int a = year % 19, b = year / 100, c = year % 100;
@@ -315,7 +346,7 @@ TSerialDay EasterSunday(int year) {
     const int l = (32 + 2 * e + 2 * i - h - k) % 7;
     const int m = (a + 11 * h + 22 * l) / 451;
     const int monthDay = h + l - 7 * m + 114;
-    return DayOfDate(year, monthDay / 31, monthDay % 31 + 1);
+    return SerialOf(chr::year{year} / (monthDay / 31) / (monthDay % 31 + 1));
 }
 
 

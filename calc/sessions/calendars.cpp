@@ -8,6 +8,7 @@
 #include "calendar_rules.h"
 #include "date_text.h"
 #include "errors.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
@@ -45,6 +46,11 @@ TSerialDay YearStart(int year) { return static_cast<TSerialDay>(*SerialFromCalen
 }  // namespace
 
 TTradingCalendar::TTradingCalendar(std::string code) : code_(std::move(code)) {}
+
+void TTradingCalendar::SetDescription(std::string name, std::vector<std::string> aliases) {
+    name_ = std::move(name);
+    aliases_ = std::move(aliases);
+}
 
 void TTradingCalendar::SetCoverage(int firstYear, int lastYear) {
     firstYear_ = firstYear;
@@ -193,22 +199,56 @@ const std::vector<std::string_view>& CalendarCodes() {
     return codes;
 }
 
-TTradingCalendar CalendarByCode(std::string_view code) {
+namespace {
+
+bool SameNameInAnyCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+const std::map<std::string, TTradingCalendar, std::less<>>& BuiltInCalendars() {
     static const std::map<std::string, TTradingCalendar, std::less<>> calendars = [] {
         std::map<std::string, TTradingCalendar, std::less<>> all;
         for (std::string_view c : CalendarCodes()) {
-            TTradingCalendar calendar = ReadCalendarRules(BuiltInCalendarText(c), std::string(c) + ".txt");
-            all.emplace(std::string(c), std::move(calendar));
+            all.emplace(std::string(c), ReadCalendarRules(BuiltInCalendarText(c), std::string(c) + ".txt"));
         }
         return all;
     }();
-    const auto it = calendars.find(code);
-    if (it == calendars.end()) {
-        std::string known;
-        for (std::string_view c : CalendarCodes()) known += (known.empty() ? "" : ", ") + std::string(c);
-        throw EConvertError("Unknown calendar \"" + std::string(code) + "\"; known calendars: " + known);
+    return calendars;
+}
+
+}  // namespace
+
+std::string KnownCalendarsText() {
+    std::string known;
+    for (std::string_view c : CalendarCodes()) known += (known.empty() ? "" : ", ") + std::string(c);
+    return known;
+}
+
+std::optional<std::string_view> CalendarCodeOf(std::string_view name) {
+    for (const auto& [code, calendar] : BuiltInCalendars()) {
+        if (SameNameInAnyCase(code, name)) return std::string_view(code);
+        for (const std::string& alias : calendar.Aliases()) {
+            if (SameNameInAnyCase(alias, name)) return std::string_view(code);
+        }
     }
-    return it->second;
+    return std::nullopt;
+}
+
+TTradingCalendar CalendarByCode(std::string_view name) {
+    const std::optional<std::string_view> code = CalendarCodeOf(name);
+    if (!code) {
+        throw EConvertError("Unknown calendar \"" + std::string(name) + "\"; known calendars: " + KnownCalendarsText());
+    }
+    return BuiltInCalendars().find(*code)->second;
+}
+
+std::string TTradingCalendar::CoverageText() const {
+    if (!firstYear_) return "every year";
+    std::string text = std::to_string(*firstYear_) + " to " + std::to_string(*lastYear_);
+    for (const TPartlyKnown& p : partlyKnown_)
+        text += "; for " + std::to_string(p.firstYear) + " to " + std::to_string(p.lastYear) + " " + p.missing;
+    return text;
 }
 
 TSerialDay DayOf(TSerialDateTime value) {

@@ -6,6 +6,7 @@
 // serial_date.h). A calendar knows its holidays for a range of years (its
 // coverage); outside it only Saturdays and Sundays are closed.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "serial_date.h"
 
 namespace horavant {
+
+class TSessionHours;
 
 // A closed weekday and why it is closed.
 struct THoliday {
@@ -34,11 +37,19 @@ public:
     explicit TTradingCalendar(std::string code = "weekdays");
 
     const std::string& Code() const { return code_; }
+    // What the calendar is ("New York Stock Exchange, also for Nasdaq"), and
+    // the other names it answers to ("NYSE"); both from its data file.
+    const std::string& Name() const { return name_; }
+    const std::vector<std::string>& Aliases() const { return aliases_; }
     // The years whose holidays are known, or nothing when the calendar has no
     // holiday rules (weekdays): then every year is covered.
     std::optional<int> FirstKnownYear() const { return firstYear_; }
     std::optional<int> LastKnownYear() const { return lastYear_; }
     bool Covers(TSerialDay day) const;
+    // The years known, as the help and the README state them: "1990 to
+    // 2030", then "; for 2000 to 2021 <what may be missing>" for each span
+    // known only in part; "every year" without holiday rules.
+    std::string CoverageText() const;
 
     bool IsSession(TSerialDay day) const;
     // The holiday's name, or nothing when day is not a holiday of a weekday.
@@ -72,8 +83,13 @@ public:
     // DateTimeToText writes them.
     std::string CoverageWarning(TSerialDay from, TSerialDay to) const;
 
+    // The session hours of the calendar's file (session_hours.h), or null.
+    const TSessionHours* SessionHours() const { return hours_.get(); }
+
     // Used by the calendar data reader.
+    void SetDescription(std::string name, std::vector<std::string> aliases);
     void SetCoverage(int firstYear, int lastYear);
+    void SetSessionHours(std::shared_ptr<const TSessionHours> hours) { hours_ = std::move(hours); }
     // Years inside the coverage whose closures are only partly known; the
     // coverage warning names them and what may be missing.
     void AddPartlyKnownYears(int firstYear, int lastYear, std::string missing);
@@ -87,8 +103,11 @@ private:
     };
 
     std::string code_;
+    std::string name_;
+    std::vector<std::string> aliases_;
     std::optional<int> firstYear_, lastYear_;
     std::vector<TPartlyKnown> partlyKnown_;
+    std::shared_ptr<const TSessionHours> hours_;
     int64_t HolidaysUpTo(TSerialDay day) const;
     int64_t HolidaysBeforeSession(int64_t sessionRank) const;
 
@@ -101,13 +120,22 @@ private:
     std::vector<uint16_t> holidaysUpTo_, holidaysBeforeRank_;
 };
 
-// The built-in codes: "XNYS", "XLON", "XETR", "XTSE", "weekdays".
+// The built-in codes, one per data file, in the files' order: "XNYS",
+// "XLON", ..., "weekdays".
 const std::vector<std::string_view>& CalendarCodes();
 
-// The built-in calendar of code (exact, case-sensitive). Raises
+// The codes for the messages that name them: "XNYS, XLON, ..., weekdays".
+std::string KnownCalendarsText();
+
+// The built-in code a name stands for: a code or an alias, in any case
+// ("nyse" gives "XNYS"); nothing for any other name.
+std::optional<std::string_view> CalendarCodeOf(std::string_view name);
+
+// The built-in calendar of a code or an alias, in any case. Raises
 // EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, XETR,
-// XTSE, weekdays" for any other.
-TTradingCalendar CalendarByCode(std::string_view code);
+// XTSE, weekdays" for any other name.
+TTradingCalendar CalendarByCode(std::string_view name);
+
 
 // Whole day and time of day of a date-time: -1.25 is day -1 with 0.25 of a
 // day; SessionDateTime puts them back together. DayOf raises EInvalidOp for

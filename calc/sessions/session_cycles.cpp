@@ -1,5 +1,7 @@
 #include "session_cycles.h"
 
+#include "cycle_lines.h"
+
 namespace horavant {
 
 void ProjectCycleSessions(TSerialDateTime start, int32_t count, double increment, int32_t direction,
@@ -10,7 +12,7 @@ void ProjectCycleSessions(TSerialDateTime start, int32_t count, double increment
     const auto dateOf = [&](double offset) {
         return ShiftSessions(calendar, start, SessionsFromOffset(offset), first);
     };
-    ProjectCyclesOnto(start, count, increment, direction, baseNumber, options, dateOf, output);
+    ProjectCyclesBy(start, count, increment, direction, baseNumber, options, dateOf, output);
 }
 
 }  // namespace horavant

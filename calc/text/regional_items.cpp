@@ -227,7 +227,9 @@ std::optional<std::string> SeparatorBetween(const std::vector<TFormatPiece>& pie
 // The Windows date picture of a strftime date format. Literal letters and
 // quote characters are quoted so that they are written as they stand; a
 // "/" or ":" that is not the delimiter the record will hold is quoted too,
-// since the pattern writes the delimiters in their place.
+// since the pattern writes the delimiters in their place. A two-digit year
+// becomes four digits: a text with two would read back in another century
+// (1927 as 2027), and 26/12/24 is not plain about which field is the year.
 std::string DatePictureOf(const std::vector<TFormatPiece>& pieces, char dateDelimiter) {
     std::string out;
     std::string quotedLetters;
@@ -255,8 +257,7 @@ std::string DatePictureOf(const std::vector<TFormatPiece>& pieces, char dateDeli
             case 'd': out += unpadded ? "d" : "dd"; break;
             case 'e': out += p.padding == '0' ? "dd" : "d"; break;
             case 'm': out += unpadded ? "M" : "MM"; break;
-            case 'y': out += "yy"; break;
-            case 'Y': out += "yyyy"; break;
+            case 'y': case 'Y': out += "yyyy"; break;
             case 'b': case 'h': out += "MMM"; break;
             case 'B': out += "MMMM"; break;
             case 'a': out += "ddd"; break;
@@ -295,7 +296,7 @@ bool IsNumericDate(const std::vector<TFormatPiece>& pieces, const std::optional<
 // them (names of months become their numbers, names of days and words go):
 // every text written under it reads back. An order the reader does not know
 // (year, day, month) becomes year, month, day; a format that lacks a field
-// gets the United States picture.
+// gets the United States picture. The year has four digits, as above.
 std::string NumericDatePictureOf(const std::vector<TFormatPiece>& pieces) {
     std::string day, month, year, order;
     for (const auto& p : pieces) {
@@ -306,8 +307,7 @@ std::string NumericDatePictureOf(const std::vector<TFormatPiece>& pieces) {
             case 'e': if (day.empty()) { day = p.padding == '0' ? "dd" : "d"; order += 'd'; } break;
             case 'm': if (month.empty()) { month = unpadded ? "M" : "MM"; order += 'm'; } break;
             case 'b': case 'h': case 'B': if (month.empty()) { month = "M"; order += 'm'; } break;
-            case 'y': if (year.empty()) { year = "yy"; order += 'y'; } break;
-            case 'Y': if (year.empty()) { year = "yyyy"; order += 'y'; } break;
+            case 'y': case 'Y': if (year.empty()) { year = "yyyy"; order += 'y'; } break;
             default: break;
         }
     }
@@ -441,7 +441,13 @@ TRegionalFormats RegionalFormatsFromItems(const TLocaleItems& items) {
 }
 
 TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
-    if (IsDefaultLocale(posix.LocaleName)) return UnitedStatesLocaleItems();
+    if (IsDefaultLocale(posix.LocaleName)) {
+        // The United States dates and times, with the decimal mark of
+        // LC_NUMERIC, which may name a locale of its own.
+        TLocaleItems items = UnitedStatesLocaleItems();
+        if (!posix.RadixChar.empty()) items.DecimalSeparator = posix.RadixChar;
+        return items;
+    }
 
     TLocaleItems items;
     items.PrimaryLanguage = PrimaryLanguageOf(posix.LocaleName);

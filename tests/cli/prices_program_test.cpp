@@ -37,9 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "2024-01-26T00:00"},
                    "2024-01-26\thigh\t108.27\n", "", 0},
         TCase{"PivotsCsv", {"pivots", "--prices", kYahoo, "--output", "csv"},
-                   "time,kind,price,strength\r\n2024-01-18,low,93.77,5\r\n2024-01-26,high,108.27,5\r\n", "", 0},
+                   "date,iso,serial,kind,price,strength\r\n2024-01-18,2024-01-18T00:00:00.000,45309,low,93.77,5\r\n"
+                   "2024-01-26,2024-01-26T00:00:00.000,45317,high,108.27,5\r\n",
+                   "", 0},
         TCase{"PivotsJson", {"pivots", "--prices", kYahoo, "--kind", "low", "--output", "json"},
-                   "[\n{\"time\":\"2024-01-18\",\"serial\":45309,\"kind\":\"low\",\"price\":93.77,\"strength\":5}\n]\n",
+                   "[\n{\"date\":\"2024-01-18\",\"iso\":\"2024-01-18T00:00:00.000\",\"serial\":45309,\"kind\":\"low\","
+                   "\"price\":93.77,\"strength\":5}\n]\n",
                    "", 0},
         TCase{"PivotsIntraday", {"pivots", "--prices", kDir + "/yfinance_hourly.csv", "--strength", "1"},
                    "2024-03-08T13:30:00\thigh\t106.77\n", "", 0},
@@ -51,22 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "--amount", "10"},
                    "1/18/2024\n", "", 0},
         TCase{"TooFewPivots", {"project", "--start-pivot", "3", "--prices", kYahoo},
-                   "", kYahoo + ": --start-pivot 3, but only 2 pivots of strength 5.\n", 1},
+                   "", "horavant-cli: error: " + kYahoo + ": --start-pivot 3, but only 2 pivots of strength 5.\n", 1},
         TCase{"BadFile", {"pivots", "--prices", kDir + "/missing.csv"}, "",
-                   "Cannot read the price file " + kDir + "/missing.csv: No such file or directory.\n", 1},
-        TCase{"MissingPrices", {"pivots"}, "", "horavant-cli: missing --prices FILE\n", 2},
+                   "horavant-cli: error: Cannot read the price file " + kDir + "/missing.csv: No such file or directory.\n", 1},
+        TCase{"MissingPrices", {"pivots"}, "", "horavant-cli: error: missing --prices FILE\n", 2},
         TCase{"StrengthOutOfRange", {"pivots", "--prices", kYahoo, "--strength", "101"}, "",
-                   "horavant-cli: --strength '101' is not from 1 to 100\n", 2},
+                   "horavant-cli: error: --strength '101' is not from 1 to 100\n", 2},
         TCase{"UnknownKind", {"pivots", "--prices", kYahoo, "--kind", "peak"}, "",
-                   "horavant-cli: unknown kind 'peak' (high, low or both)\n", 2},
+                   "horavant-cli: error: unknown kind 'peak' (high, low or both)\n", 2},
         TCase{"BadFromDate", {"pivots", "--prices", kYahoo, "--from", "1/2/2024"}, "",
-                   "horavant-cli: --from '1/2/2024' is not YYYY-MM-DD[THH:MM[:SS]]\n", 2},
+                   "horavant-cli: error: --from '1/2/2024' is not YYYY-MM-DD[THH:MM[:SS]]\n", 2},
         TCase{"StartPivotWithoutPrices", {"project", "--start-pivot", "1"}, "",
-                   "horavant-cli: --start-pivot needs --prices FILE\n", 2},
+                   "horavant-cli: error: --start-pivot needs --prices FILE\n", 2},
         TCase{"StartAndStartPivot", {"shift", "--start-pivot", "1", "--prices", kYahoo, "--start", "1/2/2024"},
-                   "", "horavant-cli: --start and --start-pivot cannot both be given\n", 2},
+                   "", "horavant-cli: error: --start and --start-pivot cannot both be given\n", 2},
         TCase{"BadStartPivot", {"project", "--start-pivot", "0", "--prices", kYahoo}, "",
-                   "horavant-cli: --start-pivot '0' is not a whole number from 1\n", 2},
+                   "horavant-cli: error: --start-pivot '0' is not a whole number from 1\n", 2},
         // The pivot rules: left and right apart, swings with the last one marked.
         TCase{"PivotsLeftAndRight", {"pivots", "--prices", kYahoo, "--left", "2", "--right", "5"},
               "2024-01-08\thigh\t106.77\n2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n", "", 0},
@@ -75,19 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
               "2024-02-08\tlow\t95.6\n2024-02-13\thigh\t103.7\tunconfirmed\n",
               "", 0},
         TCase{"PivotsSwingCsv", {"pivots", "--prices", kYahoo, "--swing", "3%", "--kind", "high", "--output", "csv"},
-              "time,kind,price,confirmed\r\n2024-01-08,high,106.77,yes\r\n2024-01-26,high,108.27,yes\r\n"
-              "2024-02-13,high,103.7,no\r\n",
-              "", 0},
+              "date,iso,serial,kind,price,strength\r\n2024-01-08,2024-01-08T00:00:00.000,45299,high,106.77,0\r\n"
+              "2024-01-26,2024-01-26T00:00:00.000,45317,high,108.27,0\r\n"
+              "2024-02-13,2024-02-13T00:00:00.000,45335,high,103.7,0\r\n",
+              "horavant-cli: note: the last swing, the high of 2024-02-13, is not yet confirmed\n", 0},
         TCase{"TooFewSwings", {"project", "--start-pivot", "9", "--prices", kYahoo, "--swing", "2atr", "--on", "close"}, "",
-              kYahoo + ": --start-pivot 9, but only 5 pivots of swing of 2 ATR(14), of closes.\n", 1},
+              "horavant-cli: error: " + kYahoo + ": --start-pivot 9, but only 5 pivots of swing of 2 ATR(14), of closes.\n", 1},
         TCase{"BadSwing", {"pivots", "--prices", kYahoo, "--swing", "5"}, "",
-              "horavant-cli: --swing '5' is not a percentage (5%) or a multiple of the ATR (2atr, 2atr20)\n", 2},
+              "horavant-cli: error: --swing '5' is not a percentage (5%) or a multiple of the ATR (2atr, 2atr20)\n", 2},
         TCase{"BadPlateau", {"pivots", "--prices", kYahoo, "--plateau", "last"}, "",
-              "horavant-cli: unknown plateau bar 'last' (first, middle or none)\n", 2},
-        TCase{"BadLeft", {"pivots", "--prices", kYahoo, "--left", "0"}, "", "horavant-cli: --left '0' is not from 1 to 100\n", 2},
+              "horavant-cli: error: unknown plateau bar 'last' (first, middle or none)\n", 2},
+        TCase{"BadLeft", {"pivots", "--prices", kYahoo, "--left", "0"}, "", "horavant-cli: error: --left '0' is not from 1 to 100\n", 2},
         // Several tickers: refused without --ticker, named in the summary with it.
         TCase{"SeveralTickers", {"pivots", "--prices", kDir + "/yfinance_multi.csv"}, "",
-              kDir + "/yfinance_multi.csv holds several tickers (AAPL, MSFT): choose one with --ticker NAME, or "
+              "horavant-cli: error: " + kDir + "/yfinance_multi.csv holds several tickers (AAPL, MSFT): choose one with --ticker NAME, or "
                      "\"ticker\" in a study.\n",
               1},
         TCase{"TickerChosen", {"prices", "--prices", kDir + "/yfinance_multi.csv", "--ticker", "AAPL"},
@@ -98,17 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
               "2024-01-04\t182.15\t183.09\t180.88\t181.91\t71983600\n",
               "", 0},
         // Spreadsheet serial days are read as such, and said so: no pivot in 1970.
-        TCase{"SerialDays", {"prices", "--prices", kDir + "/excel_serial.csv", "--output", "json"},
-              "{\"layout\":\"generic\",\"separator\":\",\",\"decimalMark\":\".\",\"dayMonthOrder\":\"not needed\","
-              "\"newestFirst\":false,\"rows\":3,\"skipped\":0,\"duplicates\":0,\"notes\":{\"Dates\":\"spreadsheet "
-              "serial days of \\\"Date\\\", counted from 30 December 1899 (the 1900 date system of Excel, LibreOffice "
-              "and Google Sheets): its values are numbers of 5 digits\"},\"bars\":[\n"
-              "{\"time\":\"2024-01-02T00:00:00\",\"serial\":45293,\"open\":472.16,\"high\":472.5,\"low\":471.9,"
-              "\"close\":472.3,\"volume\":120000},\n"
-              "{\"time\":\"2024-01-03T00:00:00\",\"serial\":45294,\"open\":472.3,\"high\":472.41,\"low\":472.02,"
-              "\"close\":472.05,\"volume\":98000},\n"
-              "{\"time\":\"2024-01-04T12:00:00\",\"serial\":45295.5,\"open\":472.05,\"high\":472.2,\"low\":471.8,"
-              "\"close\":471.95,\"volume\":101000}\n]\n}\n",
+        TCase{"SerialDays", {"prices", "--prices", kDir + "/excel_serial.csv"},
+              "Layout: generic\nSeparator: \",\"\nDecimal mark: \".\"\nDay/month order: not needed\n"
+              "Dates: spreadsheet serial days of \"Date\", counted from 30 December 1899 (the 1900 date system of "
+              "Excel, LibreOffice and Google Sheets): its values are numbers of 5 digits\n"
+              "Bars: 3, from 2024-01-02T00:00:00 to 2024-01-04T12:00:00\nSkipped rows (missing values): 0\n"
+              "Duplicate times (the later row kept): 0\n2024-01-02T00:00:00\t472.16\t472.5\t471.9\t472.3\t120000\n"
+              "2024-01-03T00:00:00\t472.3\t472.41\t472.02\t472.05\t98000\n"
+              "2024-01-04T12:00:00\t472.05\t472.2\t471.8\t471.95\t101000\n",
               "", 0}),
     [](const auto& info) { return info.param.name; });
 
@@ -131,23 +132,25 @@ TEST(PricesCommand, SummaryThenTheBars) {
 TEST(PricesCommand, CsvAndJsonRecords) {
     const TRunResult csv = RunCli({"prices", "--prices", kDir + "/yfinance_hourly.csv", "--output", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n", 40) + 2),
-              "time,open,high,low,close,volume\r\n2024-03-08T09:30:00,99.2,100.35,98.8,100,100000\r\n");
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n", 50) + 2),
+              "date,iso,serial,open,high,low,close,volume\r\n"
+              "2024-03-08,2024-03-08T09:30:00.000,45359.395833333336,99.2,100.35,98.8,100,100000\r\n");
+    // How the file was read goes to standard error, as notes.
+    EXPECT_TRUE(csv.err.starts_with("horavant-cli: note: Layout: yfinance\n")) << csv.err;
     const TRunResult json = RunCli({"prices", "--prices", kDir + "/alpha_vantage.csv", "--output", "json"});
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out.substr(0, json.out.find('\n', 250) + 1),
-              "{\"layout\":\"Alpha Vantage\",\"separator\":\",\",\"decimalMark\":\".\",\"dayMonthOrder\":\"not "
-              "needed\",\"newestFirst\":true,\"rows\":30,\"skipped\":0,\"duplicates\":0,\"bars\":[\n"
-              "{\"time\":\"2024-01-02\",\"serial\":45293,\"open\":99.2,\"high\":100.35,\"low\":98.8,\"close\":100,"
-              "\"volume\":100000},\n");
-    EXPECT_TRUE(json.out.ends_with("\"volume\":123000}\n]\n}\n")) << json.out.substr(json.out.size() - 80);
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n', 5) + 1),
+              "[\n{\"date\":\"2024-01-02\",\"iso\":\"2024-01-02T00:00:00.000\",\"serial\":45293,\"open\":99.2,"
+              "\"high\":100.35,\"low\":98.8,\"close\":100,\"volume\":100000},\n");
+    EXPECT_TRUE(json.out.ends_with("\"volume\":123000}\n]\n")) << json.out.substr(json.out.size() - 80);
+    EXPECT_NE(json.err.find("horavant-cli: note: Order: newest first, turned round\n"), std::string::npos) << json.err;
 }
 
 TEST(PricesCommand, BrokenFileNamesItsLine) {
     const TRunResult r = RunCli({"prices", "--prices", "/dev/null"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "/dev/null is empty.\n");
+    EXPECT_EQ(r.err, "horavant-cli: error: /dev/null is empty.\n");
 }
 
 }  // namespace

@@ -16,14 +16,21 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "button.h"
 #include "chart_launch.h"
 #include "clock.h"
+#include "command_line.h"
+#include "errors.h"
 #include "cycle_list_model.h"
 #include "date_text.h"
 #include "error_dispatch.h"
@@ -320,7 +327,7 @@ private slots:
         QVERIFY(chart->StudyModified());
         const TStudyPivot& pivot = chart->Study()->Pivots.at(0);
         QCOMPARE(pivot.Name, std::string("2023-09-20 low"));
-        QVERIFY(pivot.Kind == TStudyPivotKind::Low);
+        QVERIFY(pivot.Kind == TPivotKinds::Low);
         QCOMPARE(pivot.Cycles.at(0).Offsets, std::vector<int32_t>({30, 45, 60, 90, 120, 144, 180, 270, 360}));
         // Without a range of its own the study runs over its hits: all nine.
         QCOMPARE(LineXs(scene, 0).front(), Day(2023, 10, 20));
@@ -519,6 +526,52 @@ private slots:
         QVERIFY(chart->Plot().xAxis->range().contains(chart->Scene().Spacing().X(Day(2024, 12, 31))));
     }
 
+    // Each file of a study is opened once when the study is opened and drawn
+    // (as --render does): the kernel's own count of opens in its folder.
+    void studyFilesAreOpenedOnce() {
+        const QDir folder(dir->path());
+        QVERIFY(QFile::copy(kFixtures + "/daily.csv", folder.filePath("daily.csv")));
+        WriteFile(folder.filePath("closures.txt"), "2024-07-05 A closure of this study's own\n");
+        QFile fixture(kFixtures + "/study.json");
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray study = fixture.readAll();
+        study.replace("\"prices\"", "\"holidays\": \"closures.txt\", \"prices\"");
+        WriteFile(folder.filePath("study.json"), study);
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir->path()).constData(), IN_OPEN) >= 0);
+        {
+            TChartWindow window;
+            window.OpenFile(folder.filePath("study.json"));
+            window.Scene().ShowAll();
+            window.Plot().replot();
+            QCOMPARE(window.StudyResult()->CountingText, std::string("XNYS sessions, day 0"));
+        }
+        std::map<std::string, int> opens;
+        alignas(inotify_event) char buffer[1 << 16];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0) ++opens[event->name];
+                p += sizeof(inotify_event) + event->len;
+            }
+        close(watch);
+        QCOMPARE(opens, (std::map<std::string, int>{{"closures.txt", 1}, {"daily.csv", 1}, {"study.json", 1}}));
+    }
+
+    // A study whose price file is missing opens when no pivot needs the
+    // prices, and the status line and the panel name the file and the study.
+    void studyWithAMissingPriceFileOpens() {
+        const QString path = dir->filePath("gone.json");
+        WriteFile(path, R"({"prices": "gone.csv", "pivots": [{"date": "2024-01-02", "cycles": [{"count": 5}]}]})");
+        const auto boxes = CatchErrorBoxes([&] { Dispatch([&] { chart->OpenFile(path); }); });
+        QVERIFY(boxes.empty());
+        QCOMPARE(chart->StudyResult()->Hits.size(), std::size_t{5});
+        const QString status = chart->statusBar()->currentMessage();
+        QVERIFY2(status.contains("gone.json: /prices: ") && status.contains("gone.csv"), qPrintable(status));
+        QVERIFY2(chart->Panel().Summary->text().contains(status), qPrintable(chart->Panel().Summary->text()));
+    }
+
     void commandLineArguments() {
         auto parse = [](std::vector<const char*> args) {
             args.insert(args.begin(), "horavant");
@@ -532,6 +585,19 @@ private slots:
         a = parse({"--render", "s.json", "--output", "p.svg", "--size", "640x400"});
         QVERIFY(a.Render);
         QCOMPARE(a.Size, QSize(640, 400));
+        // Qt's own options and their values are left to Qt, not taken for the file.
+        a = parse({"-platform", "offscreen", "--chart", "-style", "Fusion", "s.json"});
+        QVERIFY(a.Chart);
+        QCOMPARE(a.File, QStringLiteral("s.json"));
+        QVERIFY(ReadWindowArguments({"horavant", "-style", "Fusion"}).StyleAsked);
+        QVERIFY(ReadWindowArguments({"horavant", "--version", "--help"}).Version);
+        QVERIFY(!ReadWindowArguments({"horavant", "--version", "--help"}).Help);
+        try {
+            parse({"--chart", "--output"});
+            QFAIL("an option without its value was taken");
+        } catch (const EConvertError& e) {
+            QCOMPARE(e.Message(), std::string("--output needs a value"));
+        }
         for (const std::vector<const char*>& bad :
              std::vector<std::vector<const char*>>{{"--render", "s.json"},
                                                    {"--render", "s.json", "--output", "p.png", "--size", "0x10"},
@@ -542,7 +608,7 @@ private slots:
             bool refused = false;
             try {
                 parse(bad);
-            } catch (const std::invalid_argument&) {
+            } catch (const EConvertError&) {
                 refused = true;
             }
             QVERIFY2(refused, bad.front());

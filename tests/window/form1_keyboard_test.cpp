@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -299,15 +300,24 @@ private slots:
 
     // --- Long texts -----------------------------------------------------------
 
-    void aPasted100000CharacterTextIsReportedWhole() {
-        const QString pasted = QStringLiteral("3/24/2000") + QString(100000 - 9, QLatin1Char('7'));
+    // The box quotes the start and the end of the pasted text and says how
+    // long it is, and fits the screen with its OK button; the edit box keeps
+    // the whole text.
+    void aPasted100000CharacterTextIsReportedInABoxThatFitsTheScreen() {
+        const QString pasted = QStringLiteral("3/24/2000") + QString(100000 - 10, QLatin1Char('7')) + "8";
         QApplication::clipboard()->setText(pasted);
         form->Edit1->selectAll();
         form->Edit1->paste();
         QCOMPARE(form->Edit1->text().size(), 100000);
         const auto boxes = CatchErrorBoxes([&] { form->Button1->click(); });
         QCOMPARE(int(boxes.size()), 1);
-        QCOMPARE(boxes.front().text, "'" + pasted + "' is not a valid date and time.");
+        QCOMPARE(boxes.front().text, "'" + pasted.left(60) + QChar(0x2026) + pasted.right(60) +
+                                         "' is not a valid date and time.\n\n(The quoted text is 100000 characters "
+                                         "long; its middle is left out here.)");
+        const QRect screen = form->screen()->availableGeometry();
+        QVERIFY2(boxes.front().size.height() < screen.height() / 2, qPrintable(QString::number(boxes.front().size.height())));
+        QVERIFY(boxes.front().size.width() <= screen.width());
+        QCOMPARE(form->Edit1->text(), pasted);
     }
 
     void everyEditBoxTakesMoreThan32767Characters() {

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -336,6 +337,40 @@ private slots:
 
     // --- Scroll bars and Help ---------------------------------------------------
 
+    // The designed place and size where they fit the screen; moved, and shrunk
+    // where larger, into it otherwise. The test runs at scale 1 and at scale 2
+    // (a screen of 800 x 500 in the window's pixels).
+    void theWindowOpensInsideTheScreen() {
+        ShowAndActivate();
+        const QRect available = form->screen()->availableGeometry();
+        const QRect designed(TForm1::kLeft, TForm1::kTop, TForm1::kOuterWidth, TForm1::kOuterHeight);
+        QCOMPARE(form->frameGeometry(), FitOuterRectInto(designed, available));
+        QVERIFY(available.contains(form->frameGeometry()));
+        if (available.contains(designed)) QCOMPARE(form->frameGeometry(), designed);
+        // Help and End are reached by the keyboard, which scrolls them in.
+        for (QWidget* control : {static_cast<QWidget*>(form->Button5), static_cast<QWidget*>(form->Edit8)}) {
+            control->setFocus(Qt::TabFocusReason);
+            const QRect shown(control->mapTo(form->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(form->viewport()->rect().contains(shown), qPrintable(control->objectName()));
+        }
+    }
+
+    void fitTheOuterRectangleIntoTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("it fits") << QRect(0, 0, 1600, 1000) << QRect(185, 108, 870, 640);
+        QTest::newRow("a panel at the top") << QRect(0, 200, 1600, 800) << QRect(185, 200, 870, 640);
+        QTest::newRow("too narrow a place") << QRect(0, 0, 1000, 1000) << QRect(130, 108, 870, 640);
+        QTest::newRow("scale 2 on 1600 x 1000") << QRect(0, 0, 800, 500) << QRect(0, 0, 800, 500);
+        QTest::newRow("a second screen") << QRect(1600, 0, 1280, 1024) << QRect(1600, 108, 870, 640);
+        QTest::newRow("no screen known") << QRect() << QRect(185, 108, 870, 640);
+    }
+    void fitTheOuterRectangleIntoTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, fitted);
+        QCOMPARE(FitOuterRectInto(QRect(185, 108, 870, 640), available), fitted);
+    }
+
     void opensWithAHorizontalBarOnly() {
         ShowAndActivate();
         QScrollBar* h = form->HorizontalScrollBar();
@@ -484,6 +519,37 @@ private slots:
 
     // --- Diff and the spin button -------------------------------------------
 
+    // The Diff first date is 24 March 2000 as the regional formats write it,
+    // so the first Diff works in every locale.
+    void theFirstDiffWorksUnderEveryRegionalFormat_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("firstDate");
+        QTest::newRow("C") << "C" << "3/24/2000";
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << "24.03.2000";
+        QTest::newRow("he_IL") << "he_IL.UTF-8" << "24/03/2000";
+        QTest::newRow("fa_IR") << "fa_IR" << "2000/03/24";
+        QTest::newRow("ja_JP") << "ja_JP.UTF-8" << "2000/03/24";
+    }
+    void theFirstDiffWorksUnderEveryRegionalFormat() {
+        QFETCH(QString, locale);
+        QFETCH(QString, firstDate);
+        struct TRestoreLocale {
+            QByteArray saved = qgetenv("LC_ALL");
+            ~TRestoreLocale() {
+                qputenv("LC_ALL", saved);
+                ReadRegionalFormats();
+            }
+        } restore;
+        qputenv("LC_ALL", locale.toLatin1());
+        ReadRegionalFormats();
+        delete form;
+        form = new TForm1;
+        QCOMPARE(form->Edit6->text(), firstDate);
+        ShowAndActivate();
+        NoBox([&] { form->Button3->click(); });
+        QCOMPARE(Lines(form->ListBox2), 12);
+    }
+
     void diffListsTwelveLinesAndABadDateEmptiesTheList() {
         ShowAndActivate();
         form->Edit7->setText("3/25/2000");
@@ -594,6 +660,39 @@ private slots:
         QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
         const TShownBox box = OneBox([&] { Dispatch([&] { throw EConvertError(message.toStdString()); }); });
         QCOMPARE(box.text, shown);
+    }
+
+    // A long quoted text is cut to its start and end, and its length said, so
+    // that the box fits the screen; a short one, or a text without quotes,
+    // is shown whole.
+    void aLongQuotedTextIsCutInTheBox_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString head(60, 'a'), tail(60, 'z');
+        const QString note = QStringLiteral("\n\n(The quoted text is %1 characters long; its middle is left out here.)");
+        QTest::newRow("short") << "'3/24/2000x' is not a valid date and time"
+                               << "'3/24/2000x' is not a valid date and time.";
+        QTest::newRow("120 characters, whole") << "'" + head + tail + "' is not a valid number"
+                                               << "'" + head + tail + "' is not a valid number.";
+        QTest::newRow("121 characters") << "'" + head + "m" + tail + "' is not a valid date and time"
+                                        << "'" + head + QChar(0x2026) + tail + "' is not a valid date and time." +
+                                               note.arg(121);
+        QTest::newRow("quotes inside") << "'" + head + "''" + QString(100, 'q') + tail + "' is not a valid count"
+                                       << "'" + head + QChar(0x2026) + tail + "' is not a valid count." + note.arg(222);
+        QTest::newRow("a file name") << "Cannot save \"/" + head + QString(100, '/') + tail + "\": Permission denied"
+                                     << "Cannot save \"/" + head.left(59) + QChar(0x2026) + tail +
+                                            "\": Permission denied." + note.arg(221);
+        // A character outside the basic plane is kept whole or left out whole.
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        QTest::newRow("a pair at the cut") << "'" + QString(59, 'a') + clef + QString(100, 'b') + "'"
+                                           << "'" + QString(59, 'a') + clef + QChar(0x2026) + QString(60, 'b') + "'" +
+                                                  note.arg(160);
+        QTest::newRow("no quotes") << QString(500, 'x') << QString(500, 'x') + ".";
+    }
+    void aLongQuotedTextIsCutInTheBox() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxShownText(message.toStdString()), shown);
     }
 
     void theDispatchResetsTheFloatingPointUnitAndCatchesAnyError() {

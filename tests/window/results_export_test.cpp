@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QCheckBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,13 +65,19 @@ class ResultsExportTest : public QObject {
     QAction* Action(QMenu* menu, const char* name) {
         return menu->findChild<QAction*>(QString::fromLatin1(name));
     }
+    // Triggers a menu action and runs what it queued (a save runs once the
+    // menu's handling is over).
+    void Run(QAction* action) {
+        action->trigger();
+        QCoreApplication::sendPostedEvents(form, QEvent::MetaCall);
+    }
     // Triggers a menu action, which must show no error box.
     void Trigger(QWidget* control, const char* name) {
         const auto menu = MenuOf(control);
         QAction* action = Action(menu.get(), name);
         QVERIFY2(action, name);
         QVERIFY2(action->isEnabled(), name);
-        const auto boxes = CatchErrorBoxes([&] { action->trigger(); });
+        const auto boxes = CatchErrorBoxes([&] { Run(action); });
         QVERIFY2(boxes.empty(), boxes.empty() ? "" : qPrintable(boxes.front().text));
     }
 
@@ -230,9 +237,10 @@ private slots:
         answer = Path("interval.csv");
         Trigger(form->ListBox2, "SaveAsCsv");
         QCOMPARE(FileBytes(answer),
-                 QByteArray("unit,value\r\nminutes,581445\r\nhours,9690.75\r\ndays,403.781\r\nweeks,57.683\r\n"
-                            "months,13.266\r\nyears,1.105\r\nbreakdown_years,1\r\nbreakdown_weeks,5\r\n"
-                            "breakdown_days,3\r\nbreakdown_hours,18\r\nbreakdown_minutes,45\r\n"));
+                 QByteArray("unit,value,text\r\nminutes,581445,581445\r\nhours,9690.75,9690.75\r\ndays,403.781,403.781\r\n"
+                        "weeks,57.683,57.683\r\nmonths,13.266,13.266\r\nyears,1.105,1.105\r\nbreakdown_years,1,1\r\n"
+                        "breakdown_weeks,5,5\r\nbreakdown_days,3,3\r\nbreakdown_hours,18,18\r\n"
+                        "breakdown_minutes,45,45\r\n"));
     }
 
     // The shift's record has the value the result was made from, to the
@@ -256,7 +264,7 @@ private slots:
 
         form->Edit8->setText("soon");
         const auto menu = MenuOf(form->Edit8);
-        const auto boxes = CatchErrorBoxes([&] { Action(menu.get(), "SaveAsCsv")->trigger(); });
+        const auto boxes = CatchErrorBoxes([&] { Run(Action(menu.get(), "SaveAsCsv")); });
         QCOMPARE(int(boxes.size()), 1);
         QCOMPARE(boxes.front().text, QStringLiteral("'soon' is not a valid date and time."));
     }
@@ -273,7 +281,7 @@ private slots:
         RunSquares();
         answer = Path("no such folder/cycles.csv");
         const auto menu = MenuOf(form->ListBox1);
-        const auto boxes = CatchErrorBoxes([&] { Action(menu.get(), "SaveAsCsv")->trigger(); });
+        const auto boxes = CatchErrorBoxes([&] { Run(Action(menu.get(), "SaveAsCsv")); });
         QCOMPARE(int(boxes.size()), 1);
         QCOMPARE(boxes.front().title, QStringLiteral("Horavant"));
         QCOMPARE(boxes.front().icon, QMessageBox::Critical);
@@ -388,6 +396,64 @@ private slots:
         answer = Path("again.csv");
         Trigger(form->ListBox1, "SaveAsCsv");
         QCOMPARE(FileBytes(answer), bytes);
+    }
+
+    // A long save from the menu as a right click opens it (a menu that goes
+    // once closed), finished and cancelled. The save's own event loops (its
+    // question, its progress) would delete that menu under the click still
+    // being handled in it, so the save runs only once the click is over; the
+    // menu is gone, the file is whole or absent, and the window goes on.
+    void aLongSaveFromTheOpenedMenu_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("csv, finished") << "SaveAsCsv" << false;
+        QTest::newRow("csv, cancelled") << "SaveAsCsv" << true;
+        QTest::newRow("calendar, finished") << "ExportToCalendar" << false;
+        QTest::newRow("calendar, cancelled") << "ExportToCalendar" << true;
+    }
+    void aLongSaveFromTheOpenedMenu() {
+        QFETCH(QString, action);
+        QFETCH(bool, cancel);
+        form->Edit1->setText("3/24/2000");
+        form->Edit2->setText("5000");
+        form->Button1->click();
+        answer = Path("cycles.out");
+        SetExportProgressDelay(0);
+        bool clicking = false;
+        bool askedInTheClick = false;
+        SetAskSaveFileName([&](QWidget*, const QString&, const QString&, const QString&) {
+            askedInTheClick = askedInTheClick || clicking;
+            return answer;
+        });
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = form->findChild<QProgressDialog*>("ExportProgress");
+            if (!dialog || !dialog->isVisible()) return;
+            shown = true;
+            if (cancel) dialog->cancel();
+        });
+        poll.start();
+        emit form->ListBox1->customContextMenuRequested(QPoint(10, 10));
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* save = menu->findChild<QAction*>(action);
+        QVERIFY(save);
+        clicking = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
+        clicking = false;
+        QVERIFY(!askedInTheClick);
+        QTRY_VERIFY(!menu);
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(!form->findChild<QProgressDialog*>("ExportProgress"));
+        poll.stop();
+        SetExportProgressDelay(kExportProgressDelayMs);
+        QCOMPARE(QFile::exists(answer), !cancel);
+        if (!cancel) QVERIFY(FileBytes(answer).contains(action == "SaveAsCsv" ? "\r\n5000,5000," : "Cycle 5000"));
+        form->Edit2->setText("2");
+        form->Button1->click();
+        QCOMPARE(form->ListBox1Lines()->LineCount(), std::size_t{3});
     }
 
     void aShortExportShowsNoProgress() {

@@ -1,6 +1,10 @@
 // Measures the two speed goals of the window and prints the figures:
 //   start-up: from the process's start (and from main) to the first painted window;
 //   Run with 1,000,000 cycles: from the press of Run to the list showing its lines.
+//   with --full-list [START], a Run of 9,000,000 cycles from START (by default
+//   3/24/2000 10:30:15 PM: lines long enough to reach the limit of line text),
+//   which stops at the list's limits: the lines it kept and the process's
+//   memory (resident set, now and at its peak) with the list full.
 // Run it under any platform: QT_QPA_PLATFORM=offscreen, or a display (Xvfb).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +26,7 @@
 #include "form1.h"
 #include "line_list_model.h"
 #include "regional.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -51,6 +56,21 @@ struct FirstPaint : QObject {
         return false;
     }
 };
+
+// A line of /proc/self/status in megabytes (VmRSS, VmHWM).
+double StatusMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    double kilobytes = 0;
+    while (status >> name) {
+        if (name == field + ":") {
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -88,6 +108,18 @@ int main(int argc, char** argv) {
         const double shown = run.nsecsElapsed() / 1e6;
         std::printf("Run 1,000,000 cycles, round %d: %d lines; click handled in %.1f ms, list shown after %.1f ms\n",
                     round, form.ListBox1->model()->rowCount(), computed, shown);
+    }
+    if (argc > 1 && std::string(argv[1]) == "--full-list") {
+        form.Edit1->setText(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("3/24/2000 10:30:15 PM"));
+        form.Edit2->setText("9000000");
+        std::printf("before the full Run: resident %.0f MB\n", StatusMegabytes("VmRSS"));
+        const auto boxes = horavant::test::CatchErrorBoxes([&] { form.Button1->click(); });
+        for (const auto& box : boxes) std::printf("error box: %s\n", qPrintable(box.text));
+        form.ListBox1->scrollToBottom();
+        form.ListBox1->viewport()->repaint();
+        QCoreApplication::processEvents();
+        std::printf("Run 9,000,000 cycles from %s: %d lines kept; resident %.0f MB, peak %.0f MB\n",
+                    qPrintable(form.Edit1->text()), form.ListBox1->model()->rowCount(), StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
     }
     return 0;
 }

@@ -53,6 +53,7 @@ struct TShownBox {
     QMessageBox::StandardButtons buttons;
     bool hadParent = false;
     Qt::WindowModality modality = Qt::NonModal;
+    QSize size;  // the box's size as shown
 };
 
 inline std::vector<TShownBox> CatchErrorBoxes(const std::function<void()>& action) {
@@ -69,6 +70,7 @@ inline std::vector<TShownBox> CatchErrorBoxes(const std::function<void()>& actio
         s.buttons = box->standardButtons();
         s.hadParent = box->parentWidget() != nullptr;
         s.modality = box->windowModality();
+        s.size = box->frameGeometry().size();
         shown.push_back(s);
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     });

@@ -6,50 +6,34 @@
 #include <QScreen>
 
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "chart_render.h"
 #include "chart_window.h"
+#include "command_line.h"
+#include "errors.h"
 #include "form1.h"
 #include "results_export.h"
 
 namespace horavant::chart {
 
-TChartArguments ChartArgumentsOf(int argc, char** argv) {
+TChartArguments ChartArgumentsOf(const TWindowArguments& read) {
+    if (!read.WithoutValue.isEmpty()) throw EConvertError(read.WithoutValue.toStdString() + " needs a value");
     TChartArguments arguments;
-    bool sizeGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        auto value = [&](const char* option) -> QString {
-            if (i + 1 >= argc) throw std::invalid_argument(std::string(option) + " needs a value");
-            return QString::fromLocal8Bit(argv[++i]);
-        };
-        if (std::strcmp(arg, "--chart") == 0) {
-            arguments.Chart = true;
-            // The file is optional: the next argument when it is not an option.
-            if (i + 1 < argc && argv[i + 1][0] != '-') arguments.File = QString::fromLocal8Bit(argv[++i]);
-        } else if (std::strcmp(arg, "--render") == 0) {
-            arguments.Render = true;
-            arguments.File = value("--render");
-        } else if (std::strcmp(arg, "--output") == 0) {
-            arguments.Output = value("--output");
-        } else if (std::strcmp(arg, "--size") == 0) {
-            const QString text = value("--size");
-            try {
-                arguments.Size = PictureSizeFromText(text);
-            } catch (const std::runtime_error& error) {
-                throw std::invalid_argument(error.what());
-            }
-            sizeGiven = true;
-        }
-    }
-    if (arguments.Chart && arguments.Render) throw std::invalid_argument("--chart and --render exclude each other");
-    if (arguments.Render && arguments.Output.isEmpty()) throw std::invalid_argument("--render needs --output FILE");
-    if (!arguments.Render && (!arguments.Output.isEmpty() || sizeGiven))
-        throw std::invalid_argument("--output and --size go with --render");
+    arguments.Chart = read.Chart;
+    arguments.Render = !read.Render.isEmpty();
+    arguments.File = arguments.Render ? read.Render : read.File;
+    arguments.Output = read.Output;
+    if (read.SizeGiven) arguments.Size = PictureSizeFromText(read.Size);
+    if (arguments.Chart && arguments.Render) throw EConvertError("--chart and --render exclude each other");
+    if (arguments.Render && arguments.Output.isEmpty()) throw EConvertError("--render needs --output FILE");
+    if (!arguments.Render && (!arguments.Output.isEmpty() || read.SizeGiven))
+        throw EConvertError("--output and --size go with --render");
     return arguments;
+}
+
+TChartArguments ChartArgumentsOf(int argc, char** argv) {
+    return ChartArgumentsOf(ReadWindowArguments(ArgumentList(argc, argv)));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 namespace horavant {
 class TForm1;
+struct TWindowArguments;
 }
 
 namespace horavant::chart {
@@ -26,8 +27,9 @@ struct TChartArguments {
     QSize Size{1280, 800};
 };
 
-// Reads the chart's options out of the program's arguments; the others are
-// left to Qt. A usage error raises std::invalid_argument with its message.
+// The chart's options among the program's arguments; the others are left to
+// Qt. A usage error raises EConvertError with its message.
+TChartArguments ChartArgumentsOf(const TWindowArguments& arguments);
 TChartArguments ChartArgumentsOf(int argc, char** argv);
 
 // Owns the chart window of one calculator, made the first time it is shown.

@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <QSvgGenerator>
 
-#include <stdexcept>
 
+#include "errors.h"
 #include "results_export.h"
 
 namespace horavant::chart {
@@ -18,7 +18,7 @@ TPictureFormat PictureFormatOf(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("png")) return TPictureFormat::Png;
     if (suffix == QLatin1String("svg")) return TPictureFormat::Svg;
-    throw std::runtime_error("Cannot tell the picture format of \"" + fileName.toStdString() +
+    throw EConvertError("Cannot tell the picture format of \"" + fileName.toStdString() +
                              "\": the name must end in .png or .svg");
 }
 
@@ -56,7 +56,7 @@ QByteArray RenderPicture(QCustomPlot& plot, QSize size, TPictureFormat format) {
 void SavePicture(QCustomPlot& plot, QSize size, const QString& fileName) {
     const TPictureFormat format = PictureFormatOf(fileName);
     const QByteArray bytes = RenderPicture(plot, size, format);
-    if (bytes.isEmpty()) throw std::runtime_error("Cannot draw the picture for \"" + fileName.toStdString() + "\"");
+    if (bytes.isEmpty()) throw Exception("Cannot draw the picture for \"" + fileName.toStdString() + "\"");
     SaveFileWhole(fileName, [&](TOutputBuffer& out) {
         out.Append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
@@ -68,7 +68,7 @@ QSize PictureSizeFromText(const QString& text) {
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 16 || height < 16 || width > 16384 || height > 16384)
-        throw std::runtime_error("Invalid picture size \"" + text.toStdString() +
+        throw EConvertError("Invalid picture size \"" + text.toStdString() +
                                  "\": give WIDTHxHEIGHT, each from 16 to 16384 pixels");
     return {width, height};
 }

@@ -12,7 +12,7 @@ namespace horavant::chart {
 enum class TPictureFormat { Png, Svg };
 
 // The format a file name asks for by its suffix (.png, .svg, any case);
-// raises std::runtime_error naming the file for any other.
+// raises EConvertError naming the file for any other.
 TPictureFormat PictureFormatOf(const QString& fileName);
 
 // The bytes of the picture of plot at size (width × height pixels).
@@ -21,7 +21,7 @@ QByteArray RenderPicture(QCustomPlot& plot, QSize size, TPictureFormat format);
 // Writes the picture to fileName whole or not at all.
 void SavePicture(QCustomPlot& plot, QSize size, const QString& fileName);
 
-// "WxH" with W and H from 16 to 16384, or std::runtime_error quoting text.
+// "WxH" with W and H from 16 to 16384, or EConvertError quoting text.
 QSize PictureSizeFromText(const QString& text);
 
 }  // namespace horavant::chart

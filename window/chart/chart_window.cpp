@@ -32,6 +32,8 @@
 #include "cycle_list_model.h"
 #include "date_text.h"
 #include "error_dispatch.h"
+#include "errors.h"
+#include "file_input.h"
 #include "form1.h"
 #include "horavant_version.h"
 #include "ics_writer.h"
@@ -69,11 +71,18 @@ QMessageBox::StandardButton AskUnsavedStudy(QWidget* parent) {
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A study file starts with "{" (after blanks); anything else is read as prices.
-bool LooksLikeStudy(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(4096).trimmed();
-    return head.startsWith('{');
+bool LooksLikeStudy(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
+// The largest file the chart opens whole (a study, or a price file of
+// millions of bars).
+constexpr std::size_t kMaxChartFileBytes = std::size_t{1} << 30;
+
+// Whether two studies name the same files, read from the same folder.
+bool SameInputFiles(const TStudy& a, const TStudy& b) {
+    return a.Calendar == b.Calendar && a.Holidays == b.Holidays && a.Prices == b.Prices && a.Directory == b.Directory;
 }
 
 // One layer a cycle set, in the study's order, each with the hits in range.
@@ -311,15 +320,21 @@ void TChartWindow::Redraw() {
 }
 
 void TChartWindow::OpenFile(const QString& path) {
-    if (LooksLikeStudy(path)) {
-        OpenStudy(path);
+    // Read once, then told apart by its content.
+    const std::string local = LocalPath(path);
+    const std::string text = ReadWholeFile(local, "the file", kMaxChartFileBytes);
+    if (LooksLikeStudy(text)) {
+        ShowStudy(ReadStudyText(text, local, std::filesystem::path(local).parent_path()), path);
     } else {
-        OpenPrices(path);
+        ShowPriceFile(ReadPriceText(text, local, CurrentRegionalFormats()), path);
     }
 }
 
 void TChartWindow::OpenPrices(const QString& path) {
-    TPriceFile file = ReadPriceFile(LocalPath(path), CurrentRegionalFormats());
+    ShowPriceFile(ReadPriceFile(LocalPath(path), CurrentRegionalFormats()), path);
+}
+
+void TChartWindow::ShowPriceFile(TPriceFile file, const QString& path) {
     prices_ = std::move(file);
     pricesName_ = QFileInfo(path).fileName();
     pricesPath_ = QFileInfo(path).absoluteFilePath();
@@ -356,9 +371,9 @@ void TChartWindow::SetCalendar(const std::string& code) {
     if (code.empty()) {
         spacing = std::make_shared<TTimeSpacing>();
     } else {
-        TTradingCalendar calendar = CalendarByCode(code);
-        if (study_ && study_->Calendar == code && !study_->Holidays.empty())
-            calendar.AddHolidays(ReadHolidayFile(horavant::StudyPath(*study_, study_->Holidays).string()));
+        // The study's calendar comes with its holiday file's closures.
+        TTradingCalendar calendar =
+            study_ && study_->Calendar == code && inputs_.Calendar ? *inputs_.Calendar : CalendarByCode(code);
         const TSerialDay near = prices_ && !prices_->Series.Bars.empty() ? DayOf(prices_->Series.Bars.front().Time)
                                                                          : DayOf(CurrentDateTime());
         spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near);
@@ -374,18 +389,23 @@ void TChartWindow::SetCalendar(const std::string& code) {
     plot_->replot();
 }
 
-void TChartWindow::OpenStudy(const QString& path) {
-    // Everything is read before anything shown changes.
-    TStudy study = ReadStudyFile(std::filesystem::path(LocalPath(path)));
-    TStudyResult result = RunStudy(study);
-    std::optional<TPriceFile> prices;
-    if (!study.Prices.empty())
-        prices = ReadPriceFile(horavant::StudyPath(study, study.Prices).string(), CurrentRegionalFormats());
-    if (prices) {
-        prices_ = std::move(prices);
+void TChartWindow::OpenStudy(const QString& path) { ShowStudy(ReadStudyFile(LocalPath(path)), path); }
+
+void TChartWindow::TakeInputs(const TStudy& study, TStudyInputs inputs) {
+    inputs_ = std::move(inputs);
+    if (inputs_.Prices) {
+        prices_ = inputs_.Prices;
         pricesName_ = QString::fromStdString(std::filesystem::path(study.Prices).filename().string());
         pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.Prices).string());
     }
+}
+
+void TChartWindow::ShowStudy(TStudy study, const QString& path) {
+    // Everything is read and computed before anything shown changes; each
+    // file the study names is read once, here.
+    TStudyInputs inputs = LoadStudyInputs(study);
+    TStudyResult result = RunStudy(study, inputs);
+    TakeInputs(study, std::move(inputs));
     studyPath_ = path;
     savedStudy_ = StudyToJson(study);
     study_ = std::move(study);
@@ -402,14 +422,12 @@ void TChartWindow::RecomputeStudy() {
     const std::string fileName = studyPath_.isEmpty() ? "Study" : file.fileName().toStdString();
     const std::filesystem::path directory = LocalPath(studyPath_.isEmpty() ? QDir::currentPath() : file.absolutePath());
     TStudy study = panel_->StudyOfFields(fileName, directory);
-    TStudyResult result = RunStudy(study);
-    std::optional<TPriceFile> prices;
-    if (!study.Prices.empty() && (!study_ || study_->Prices != study.Prices || !prices_))
-        prices = ReadPriceFile(horavant::StudyPath(study, study.Prices).string(), CurrentRegionalFormats());
-    if (prices) {
-        prices_ = std::move(prices);
-        pricesName_ = QString::fromStdString(std::filesystem::path(study.Prices).filename().string());
-        pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.Prices).string());
+    // The files are read again only when the study names others.
+    const bool reload = !study_ || !SameInputFiles(*study_, study);
+    TStudyInputs inputs = reload ? LoadStudyInputs(study) : inputs_;
+    TStudyResult result = RunStudy(study, inputs);
+    if (reload) {
+        TakeInputs(study, std::move(inputs));
         ShowPrices();
     }
     study_ = std::move(study);
@@ -426,6 +444,13 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     for (TLayer& layer : pinned_) layer.Colour = NextColour();
     QString summary = QString::fromStdString(ClustersSummaryLine(*result_));
     for (const std::string& warning : result_->Warnings) summary += QLatin1Char('\n') + QString::fromStdString(warning);
+    // A price file that cannot be read, which no pivot needs: the study is
+    // computed without it, and the panel and the status line say so.
+    if (!inputs_.PricesFault.empty()) {
+        const QString fault = QString::fromStdString(inputs_.PricesFault);
+        summary += QLatin1Char('\n') + fault;
+        statusBar()->showMessage(fault);
+    }
     panel_->ShowSummary(summary);
     if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
@@ -446,7 +471,7 @@ void TChartWindow::UpdateTitle() {
 
 bool TChartWindow::SaveStudy() {
     if (!study_)
-        throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
+        throw Exception("There is no study to save: open one, or fill in the study panel and Recompute");
     if (studyPath_.isEmpty()) return SaveStudyAs();
     SaveStudyTo(studyPath_);
     return true;
@@ -454,7 +479,7 @@ bool TChartWindow::SaveStudy() {
 
 bool TChartWindow::SaveStudyAs() {
     if (!study_)
-        throw std::runtime_error("There is no study to save: open one, or fill in the study panel and Recompute");
+        throw Exception("There is no study to save: open one, or fill in the study panel and Recompute");
     const QString path =
         AskFileNameForSaving(this, QStringLiteral("Save Study"), QStringLiteral("Studies (*.json);;All files (*)"),
                              studyPath_.isEmpty() ? QStringLiteral("study.json") : studyPath_);
@@ -464,16 +489,22 @@ bool TChartWindow::SaveStudyAs() {
 }
 
 void TChartWindow::SaveStudyTo(const QString& path) {
-    if (!study_) throw std::runtime_error("There is no study to save");
+    if (!study_) throw Exception("There is no study to save");
     // The study's paths are relative to its folder: saved into another one,
     // they are written again so that they name the same files.
     TStudy study = *study_;
     const std::filesystem::path from = std::filesystem::absolute(study.Directory);
     const std::filesystem::path to = std::filesystem::absolute(LocalPath(QFileInfo(path).absolutePath()));
+    // A file named by its full path is written relative to the study's
+    // folder when it lies in that folder or below it, as the command line
+    // reads it from there.
     for (std::string* name : {&study.Prices, &study.Holidays}) {
-        if (name->empty() || std::filesystem::path(*name).is_absolute()) continue;
+        if (name->empty()) continue;
+        const bool absolute = std::filesystem::path(*name).is_absolute();
         const std::filesystem::path file = (from / *name).lexically_normal();
         const std::filesystem::path relative = file.lexically_relative(to);
+        const bool below = !relative.empty() && *relative.begin() != "..";
+        if (absolute && !below) continue;
         *name = relative.empty() ? file.string() : relative.generic_string();
     }
     study.Directory = to;
@@ -490,7 +521,7 @@ void TChartWindow::SaveStudyTo(const QString& path) {
 }
 
 void TChartWindow::ExportClusters(TOutputFormat format) {
-    if (!result_) throw std::runtime_error("There are no clusters to export: open a study first");
+    if (!result_) throw Exception("There are no clusters to export: open a study first");
     const bool ics = format == TOutputFormat::Ics;
     const QString path = AskFileNameForSaving(
         this, ics ? QStringLiteral("Export Clusters as iCalendar") : QStringLiteral("Export Clusters as CSV"),
@@ -573,9 +604,7 @@ void TChartWindow::UseAsStart() {
     const std::optional<std::size_t> chosen = scene_->ChosenBar();
     if (!calculator_ || !chosen) return;
     const TSerialDateTime value = scene_->Bars().Bars.at(*chosen).Time;
-    calculator_->Edit1->setText(QString::fromStdString(DateTimeToText(value)));
-    calculator_->Edit1->setCursorPosition(0);
-    calculator_->Button1->click();
+    calculator_->RunFrom(QString::fromStdString(DateTimeToText(value)));
 }
 
 void TChartWindow::AddChosenBarToStudy() {

@@ -111,6 +111,12 @@ protected:
 
 private:
     void CreateActions();
+    // Shows a study read from path, with its inputs loaded once; a price
+    // file read from path.
+    void ShowStudy(TStudy study, const QString& path);
+    void ShowPriceFile(TPriceFile file, const QString& path);
+    // Keeps the inputs loaded for a study; its prices become the chart's.
+    void TakeInputs(const TStudy& study, TStudyInputs inputs);
     void ShowPrices();
     void ShowStudyResult(TStudyResult result);
     void UpdateTitle();
@@ -135,10 +141,11 @@ private:
     std::optional<TPriceFile> prices_;
     QString pricesName_;
     QString pricesPath_;
-    int pivotStrength_ = 5;
+    int pivotStrength_ = kDefaultPivotStrength;
     std::string calendar_;
     std::optional<TStudy> study_;  // as read or edited, defaults not filled in
     std::optional<TStudyResult> result_;
+    TStudyInputs inputs_;  // the files the study names, as last read
     std::vector<TLayer> studyLayers_;
     QString studyPath_;
     std::string savedStudy_;  // the study as last opened or saved

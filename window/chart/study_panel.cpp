@@ -81,8 +81,8 @@ TStudyPanel::TStudyPanel(QWidget* parent) : QWidget(parent) {
     Pivots->setFont(mono);
     // An empty study: its defaults, and no pivot yet.
     Pivots->setPlainText(QStringLiteral("[]"));
-    Tolerance->setValue(2);
-    MinHits->setValue(3);
+    Tolerance->setValue(kDefaultStudyTolerance);
+    MinHits->setValue(kDefaultStudyMinHits);
     Recompute = new QPushButton(QStringLiteral("&Recompute"), this);
     Recompute->setObjectName(QStringLiteral("StudyRecompute"));
     Summary = new QLabel(this);
@@ -104,7 +104,7 @@ void TStudyPanel::ShowStudy(const TStudy& study) {
     const int calendar = Calendar->findData(JsonText(document["calendar"]));
     Calendar->setCurrentIndex(calendar < 0 ? 0 : calendar);
     Holidays->setText(JsonText(document["holidays"]));
-    FirstDay->setCurrentIndex(study.FirstDay == 1 ? 1 : 0);
+    FirstDay->setCurrentIndex(study.FirstDay == TFirstDay::One ? 1 : 0);
     Tolerance->setValue(study.Tolerance);
     MinHits->setValue(study.MinHits);
     From->setText(JsonText(document["from"]));
