@@ -290,6 +290,37 @@ private slots:
         QCOMPARE(w->objectName(), control);
     }
 
+    // The spin button is a spin button to screen readers, whose increment
+    // and decrement actions step the Diff second date as its halves do.
+    void theSpinButtonIsASpinButtonWithItsActions() {
+        QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(form->SpinButton1);
+        QVERIFY(spin);
+        QCOMPARE(spin->role(), QAccessible::SpinBox);
+        QCOMPARE(spin->text(QAccessible::Name), QStringLiteral("Step Diff second date"));
+        QAccessibleActionInterface* actions = spin->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList({QAccessibleActionInterface::increaseAction(),
+                                                      QAccessibleActionInterface::decreaseAction()}));
+        form->Edit6->setText("3/24/2000");
+        form->Edit7->setText("3/24/2000");
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(form->Edit7->text(), QStringLiteral("3/25/2000"));
+        QCOMPARE(form->ListBox2->model()->index(2, 0).data().toString(), QStringLiteral("Days:    1"));
+        actions->doAction(QAccessibleActionInterface::decreaseAction());
+        actions->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(form->Edit7->text(), QStringLiteral("3/23/2000"));
+        QVERIFY(!form->SpinButton1->hasFocus());
+    }
+
+    // The edit boxes under a format hint carry it as their description.
+    void theFormatHintsDescribeTheirEditBoxes() {
+        const std::pair<QWidget*, QLabel*> hinted[] = {
+            {form->Edit1, form->Label2}, {form->Edit6, form->Label3}, {form->Edit7, form->Label3}};
+        for (const auto& [edit, hint] : hinted)
+            QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description), hint->text());
+        QVERIFY(QAccessible::queryAccessibleInterface(form->Edit2)->text(QAccessible::Description).isEmpty());
+    }
+
     void labelsExposeTheirText() {
         for (QLabel* label : form->findChildren<QLabel*>()) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
