@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "iso_date.h"
 #include "serial_date.h"
@@ -34,19 +36,50 @@ TOutputFormat OutputFormatOf(std::string_view name, TCommand command) {
 
 // The options of each command. The parser gives every one the command line
 // it fills; the unit and output names are checked where they are read.
-const TOption kStart{"--start", true, [](TCommandLine& c, std::string_view v) { c.Start = std::string(v); }};
-const TOption kEnd{"--end", true, [](TCommandLine& c, std::string_view v) { c.End = std::string(v); }};
+// A date option's text: an ISO 8601 text (four digits and a '-' open it) is
+// read as ISO under every locale; any other text is kept for the regional
+// reading at the calculation's step.
+std::optional<TSerialDateTime> IsoDateOption(std::string_view name, std::string_view v, TCommand command) {
+    const bool isoShape = v.size() > 4 && v[4] == '-' && std::all_of(v.begin(), v.begin() + 4, IsAsciiDigit);
+    if (!isoShape) return std::nullopt;
+    const auto time = ReadIsoDateTime(v);
+    if (!time)
+        throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]",
+                          command);
+    return SerialFromLocalTime(*time);
+}
+const TOption kStart{"--start", true, [](TCommandLine& c, std::string_view v) {
+                         c.Start = std::string(v);
+                         c.StartValue = IsoDateOption("--start", v, c.Command);
+                     }};
+const TOption kEnd{"--end", true, [](TCommandLine& c, std::string_view v) {
+                       c.End = std::string(v);
+                       c.EndValue = IsoDateOption("--end", v, c.Command);
+                   }};
 const TOption kCount{"--count", true, [](TCommandLine& c, std::string_view v) { c.Count = std::string(v); }};
 const TOption kOther{"--other", true, [](TCommandLine& c, std::string_view v) { c.Other = std::string(v); }};
 const TOption kBase{"--base", true, [](TCommandLine& c, std::string_view v) { c.Base = std::string(v); }};
 const TOption kAmount{"--amount", true, [](TCommandLine& c, std::string_view v) { c.Amount = std::string(v); }};
 const TOption kPattern{"--pattern", true, [](TCommandLine& c, std::string_view v) { c.Pattern = std::string(v); }};
+// The units of trading time, counted on a calendar's session hours.
+std::optional<TTradingUnit> TradingUnitName(std::string_view name) {
+    if (name == "trading-hours") return TTradingUnit::Hours;
+    if (name == "trading-minutes") return TTradingUnit::Minutes;
+    return std::nullopt;
+}
+
 const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
+                        c.TradingUnit = TradingUnitName(v);
+                        if (c.TradingUnit) {
+                            c.SessionsUnit = false;
+                            c.Unit.reset();
+                            return;
+                        }
                         c.SessionsUnit = v == "sessions";
                         c.Unit = c.SessionsUnit ? std::nullopt : ParseUnitName(v);
                         if (!c.Unit && !c.SessionsUnit)
                             throw TUsageError("unknown unit '" + std::string(v) +
-                                                  "' (minutes, hours, days, weeks, months, other or sessions)",
+                                                  "' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)",
                                               c.Command);
                     }};
 const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
@@ -124,6 +157,7 @@ const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string
                               c.StartPivot = *n;
                           }};
 const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
+const TOption kHours{"--hours", false, [](TCommandLine& c, std::string_view) { c.Hours = true; }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
 struct TCommandDefinition {
@@ -137,7 +171,7 @@ const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
       &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kStrength, &kKind, &kHelp}},
-    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
+    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kUnit, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
     {"shift", TCommand::Shift, false,
      {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices,
@@ -148,18 +182,31 @@ const TCommandDefinition kCommands[] = {
     {"count", TCommand::Count, true, {&kHelp}},
     {"prices", TCommand::Prices, false, {&kPrices, &kOutput, &kHelp}},
     {"pivots", TCommand::Pivots, false, {&kPrices, &kStrength, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
-    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHours, &kHelp}},
     {"holidays", TCommand::Holidays, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
+    {"schema", TCommand::Schema, false, {&kHelp}},
 };
+
+// The options of trading time that only make sense together.
+void CheckTradingTimeOptions(const TCommandLine& line) {
+    const TCommand command = line.Command;
+    if (command == TCommand::Diff && (line.Unit || line.SessionsUnit))
+        throw TUsageError("diff counts in --unit trading-hours or trading-minutes only", command);
+    if (!line.TradingUnit) return;
+    if (!line.Calendar) throw TUsageError("--unit trading-hours and trading-minutes need --calendar CODE", command);
+    if (line.FirstDay) throw TUsageError("--first-day is for --unit sessions", command);
+    if (line.Other) throw TUsageError("--other is for --unit other", command);
+}
 
 // The options that only make sense together.
 void CheckSessionOptions(const TCommandLine& line) {
     const TCommand command = line.Command;
+    CheckTradingTimeOptions(line);
     if (command == TCommand::Project || command == TCommand::Shift) {
         if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
-        if (!line.SessionsUnit) {
+        if (!line.SessionsUnit && !line.TradingUnit) {
             const char* lone = line.Calendar ? "--calendar" : line.HolidaysFile ? "--holidays" : line.FirstDay ? "--first-day" : nullptr;
             if (lone) throw TUsageError(std::string(lone) + " needs --unit sessions", command);
         }
@@ -193,31 +240,92 @@ std::optional<TIncrementUnit> ParseUnitName(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The edit distance of two names (insertions, deletions, substitutions,
+// and swaps of two neighbours), for the suggestion of a mistyped name.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// " (did you mean 'NAME'?)" for the nearest of the known names, when it is
+// near enough to be a slip of the fingers; "" otherwise.
+std::string Suggestion(std::string_view given, const std::vector<std::string_view>& known) {
+    std::string_view best;
+    std::size_t bestDistance = SIZE_MAX;
+    for (std::string_view name : known) {
+        const std::size_t distance = EditDistance(given, name);
+        if (distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    // Near enough: about one slip in four letters, the dashes not counted.
+    const std::size_t letters = given.size() - std::min(given.find_first_not_of('-'), given.size());
+    if (best.empty() || bestDistance > std::max<std::size_t>(1, letters / 4)) return {};
+    return " (did you mean '" + std::string(best) + "'?)";
+}
+
+// Takes a global option at args[i]; false when it is none. --now's value
+// moves i on.
+bool TakeGlobalOption(TCommandLine& line, std::string_view name, std::optional<std::string_view> inlineValue,
+                      std::span<const std::string_view> args, std::size_t& i) {
+    if (name == "--help" || name == "-h") {
+        line.Help = true;
+        return true;
+    }
+    if (name == "--version") {
+        line.Version = true;
+        return true;
+    }
+    if (name != "--now") return false;
+    std::string_view value;
+    if (inlineValue) {
+        value = *inlineValue;
+    } else {
+        if (i + 1 == args.size()) throw TUsageError("--now needs a value", line.Command);
+        value = args[++i];
+    }
+    line.Now = ParseNowText(value);
+    if (!line.Now)
+        throw TUsageError("--now '" + std::string(value) + "' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]", line.Command);
+    return true;
+}
+
+// An option written --name=value: its name and value apart.
+std::pair<std::string_view, std::optional<std::string_view>> SplitOption(std::string_view arg) {
+    if (!arg.starts_with("--")) return {arg, std::nullopt};
+    const std::size_t equals = arg.find('=');
+    if (equals == std::string_view::npos) return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+}  // namespace
+
 TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     TCommandLine line;
     std::size_t i = 0;
 
     // Global options, up to the command.
     for (; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help") {
-            line.Help = true;
-            return line;
-        }
-        if (arg == "--version") {
-            line.Version = true;
-            return line;
-        }
-        if (arg == "--now") {
-            if (i + 1 == args.size()) throw TUsageError("--now needs a value", TCommand::None);
-            const std::string_view value = args[++i];
-            line.Now = ParseNowText(value);
-            if (!line.Now)
-                throw TUsageError("--now '" + std::string(value) + "' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]",
-                                  TCommand::None);
+        const auto [name, inlineValue] = SplitOption(args[i]);
+        if (TakeGlobalOption(line, name, inlineValue, args, i)) {
+            if (line.Help || line.Version) return line;
             continue;
         }
-        if (arg.starts_with("-")) throw TUsageError("unknown option '" + std::string(arg) + "'", TCommand::None);
+        if (name.starts_with("-"))
+            throw TUsageError("unknown option '" + std::string(name) + "'" +
+                                  Suggestion(name, {"--help", "--version", "--now"}),
+                              TCommand::None);
         break;
     }
     if (i == args.size()) throw TUsageError("no command given", TCommand::None);
@@ -225,7 +333,12 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const TCommandDefinition* definition = nullptr;
     for (const TCommandDefinition& d : kCommands)
         if (d.name == args[i]) definition = &d;
-    if (!definition) throw TUsageError("unknown command '" + std::string(args[i]) + "'", TCommand::None);
+    if (!definition) {
+        std::vector<std::string_view> names;
+        for (const TCommandDefinition& d : kCommands) names.push_back(d.name);
+        throw TUsageError("unknown command '" + std::string(args[i]) + "'" + Suggestion(args[i], names),
+                          TCommand::None);
+    }
     line.Command = definition->command;
     ++i;
 
@@ -233,31 +346,46 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     for (; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const TOption* option = nullptr;
+        const auto [name, inlineValue] = optionsEnded ? std::pair(arg, std::optional<std::string_view>())
+                                                      : SplitOption(arg);
         if (!optionsEnded) {
             if (arg == "--") {
                 optionsEnded = true;
                 continue;
             }
             for (const TOption* o : definition->options)
-                if (o->name == arg) option = o;
+                if (o->name == name) option = o;
+            if (!option && TakeGlobalOption(line, name, inlineValue, args, i)) continue;
         }
         if (option) {
             std::string_view value;
             if (option->takesValue) {
-                if (i + 1 == args.size()) throw TUsageError(std::string(arg) + " needs a value", definition->command);
-                value = args[++i];
+                if (inlineValue) {
+                    value = *inlineValue;
+                } else {
+                    if (i + 1 == args.size())
+                        throw TUsageError(std::string(name) + " needs a value", definition->command);
+                    value = args[++i];
+                }
+            } else if (inlineValue) {
+                throw TUsageError(std::string(name) + " takes no value", definition->command);
             }
             option->apply(line, value);
             continue;
         }
         // Not an option of this command: its text, when it takes one and
         // the argument does not look like a mistyped option.
-        if (!optionsEnded && arg.starts_with("-") && !definition->takesText)
-            throw TUsageError("unknown option '" + std::string(arg) + "'", definition->command);
+        if (!optionsEnded && arg.starts_with("-") && !definition->takesText) {
+            std::vector<std::string_view> names = {"--help", "--version", "--now"};
+            for (const TOption* o : definition->options) names.push_back(o->name);
+            throw TUsageError("unknown option '" + std::string(name) + "'" + Suggestion(name, names),
+                              definition->command);
+        }
         if (!definition->takesText) throw TUsageError("unexpected argument '" + std::string(arg) + "'", definition->command);
         if (line.Text) throw TUsageError("more than one text given ('" + std::string(arg) + "')", definition->command);
         line.Text = std::string(arg);
     }
+    if (line.Version) return line;
     if (line.Help) return line;
     CheckSessionOptions(line);
     if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study) && !line.StudyFile)

@@ -12,11 +12,12 @@
 #include "increments.h"
 #include "export_records.h"
 #include "pivots.h"
+#include "trading_time.h"
 
 namespace horavant::cli {
 
 enum class TCommand {
-    None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays, Clusters, Study
+    None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays, Clusters, Study, Schema
 };
 
 struct TCommandLine {
@@ -28,6 +29,9 @@ struct TCommandLine {
 
     // Texts given; an absent one takes the window's initial text.
     std::optional<std::string> Start, End, Count, Other, Base, Amount, Pattern;
+    // --start and --end given as ISO 8601 (or the pivot of --start-pivot),
+    // as values that every locale reads alike.
+    std::optional<TSerialDateTime> StartValue, EndValue;
     std::optional<std::string> StudyFile;  // clusters, study: --study
     std::optional<TIncrementUnit> Unit;
     bool Backward = false;
@@ -44,6 +48,10 @@ struct TCommandLine {
     std::optional<std::string> Calendar, HolidaysFile;
     std::optional<TFirstDay> FirstDay;
     std::optional<TSerialDay> SessionFrom, SessionTo;
+    // Trading time: --unit trading-hours or trading-minutes on a calendar,
+    // and sessions --hours (the hours of each session listed).
+    std::optional<TTradingUnit> TradingUnit;
+    bool Hours = false;
 
     // Price files: the file, the pivots' strength and kinds, the range of
     // pivots listed (serial values, the end inclusive), and the pivot that

@@ -10,24 +10,27 @@ std::string_view UsageText(TCommand command) {
     case TCommand::None:
         return "usage: horavant-cli [--now YYYY-MM-DD[THH:MM[:SS[.mmm]]]] COMMAND [OPTIONS]\n"
                "commands: project diff step shift parse format number count prices pivots sessions holidays\n"
-               "          clusters study "
+               "          clusters study schema "
                "(horavant-cli --help, horavant-cli COMMAND --help)\n";
     case TCommand::Project:
         return "usage: horavant-cli project [--start TEXT] [--count TEXT] [--unit UNIT] [--other TEXT]\n"
                "                            [--backward] [--base TEXT] [--natural-squares] [--square-of-nine]\n"
                "                            [--square-roots] [--tangent] [--output text|csv|json|ics]\n"
                "                            [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
-               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
+               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                            [--unit trading-hours|trading-minutes --calendar CODE [--holidays FILE]]\n";
     case TCommand::Diff:
         return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n"
-               "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n";
+               "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n"
+               "                         [--unit trading-hours|trading-minutes --calendar CODE]\n";
     case TCommand::Step:
         return "usage: horavant-cli step [--end TEXT] [--down] [--start TEXT]\n";
     case TCommand::Shift:
         return "usage: horavant-cli shift [--start TEXT] [--amount TEXT] [--unit UNIT] [--other TEXT] [--sub]\n"
                "                          [--output text|csv|json]\n"
                "                          [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
-               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
+               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                          [--unit trading-hours|trading-minutes --calendar CODE [--holidays FILE]]\n";
     case TCommand::Parse: return "usage: horavant-cli parse TEXT\n";
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
@@ -38,12 +41,13 @@ std::string_view UsageText(TCommand command) {
                "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
-               "                             [--output text|csv|json]\n";
+               "                             [--hours] [--output text|csv|json]\n";
     case TCommand::Holidays:
         return "usage: horavant-cli holidays --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
                "                             [--output text|csv|json]\n";
     case TCommand::Clusters: return "usage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n";
     case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
+    case TCommand::Schema: return "usage: horavant-cli schema\n";
     }
     return {};
 }
@@ -82,7 +86,7 @@ std::string CalendarsHelp(bool counts) {
     std::string text =
         "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"
         "chooses a calendar by its code or an alias, in any case; each knows its\n"
-        "holidays for the years shown:\n";
+        "holidays for the years shown (some only in part, as the README says):\n";
     std::size_t width = 0;
     for (std::string_view code : CalendarCodes()) width = std::max(width, code.size());
     for (std::string_view code : CalendarCodes()) {
@@ -91,7 +95,7 @@ std::string CalendarsHelp(bool counts) {
         for (std::size_t i = 0; i < calendar.Aliases().size(); ++i)
             line += (i == 0 ? " (also " : ", ") + calendar.Aliases()[i];
         if (!calendar.Aliases().empty()) line += ')';
-        line += ": " + calendar.CoverageText();
+        line += ": " + calendar.CoverageText(true);
         std::string head = "  " + std::string(code);
         head.append(width + 4 - head.size(), ' ');
         text += Wrapped(head, line, width + 4);
@@ -112,6 +116,15 @@ std::string CalendarsHelp(bool counts) {
         "and so does one that reaches years whose closures are known only in part.\n";
     return text;
 }
+
+// What every command that counts trading time says about it.
+constexpr std::string_view kTradingTimeHelp =
+    "Trading time: --unit trading-hours or trading-minutes (with --calendar CODE)\n"
+    "counts only the minutes the market is open, by the session hours of its\n"
+    "calendar: its spans, lunch breaks and early closes. Times are the exchange's\n"
+    "local time, which the line \"Calendar: CODE trading hours, ZONE time\" names. A\n"
+    "count that ends with a session ends at its close; one counted backward ends at\n"
+    "an open. Outside the years a calendar knows, each session has the regular hours.\n";
 
 }  // namespace
 
@@ -137,22 +150,31 @@ std::string_view HelpText(TCommand command) {
                "  holidays  the closed weekdays of a trading calendar between two dates\n"
                "  clusters  the time clusters of a study: where the cycles of several pivots meet\n"
                "  study     a study read and written back with every default filled in\n"
+               "  schema    the fields of every list that --output csv and json write\n"
                "\n"
                "options:\n"
                "  --now YYYY-MM-DD[THH:MM[:SS[.mmm]]]  fix the clock (below)\n"
-               "  --help                               this help; COMMAND --help, the help of a command\n"
+               "  --help                               this help (or -h); COMMAND --help, a command's\n"
                "  --version                            the program's name and version\n"
                "\n"
                "--now fixes the clock: the current date-time of the default texts, and the year of\n"
                "two-digit years and of dates without a year. Without it, the local clock.\n"
                "Dates, times and numbers follow the process locale (LC_ALL, LC_TIME, LC_NUMERIC,\n"
-               "LANG); under C or POSIX, the United States settings.\n"
+               "LANG); under C or POSIX, the United States settings, with the decimal mark of\n"
+               "LC_NUMERIC. Every date option (--start, --end, --now, --from, --to) also takes\n"
+               "ISO 8601, YYYY-MM-DD[THH:MM[:SS[.mmm]]], the same under every locale; parse\n"
+               "reads by the regional settings alone. CSV and JSON follow one schema in every\n"
+               "locale (horavant-cli schema): numbers as numbers with '.', date-times as ISO\n"
+               "8601, the regional texts only in the text fields.\n"
                "\n"
-               "An option that takes a value takes the next argument, whatever it begins with;\n"
-               "'--' ends the options. Each line printed is the line the window shows for the\n"
-               "same inputs. On an error the lines already made stay on standard output, the\n"
-               "error's message goes to standard error and the exit status is 1; a command line\n"
-               "that cannot be used gives exit status 2.\n";
+               "An option that takes a value takes the next argument, whatever it begins with,\n"
+               "or is written --name=value; '--' ends the options; --now, --help and --version\n"
+               "may also follow the command. A FILE of --prices, --study or --holidays may be -,\n"
+               "standard input. Each line printed is the line the window shows for the same\n"
+               "inputs. On an error the lines already made stay on standard output, the\n"
+               "message goes to standard error as \"horavant-cli: error: ...\" (warnings as\n"
+               "\"horavant-cli: warning: ...\", notes as \"horavant-cli: note: ...\") and the\n"
+               "exit status is 1; a command line that cannot be used gives exit status 2.\n";
     case TCommand::Project: {
         static const std::string text = std::string("usage: horavant-cli project [OPTIONS]\n"
                "\n"
@@ -177,6 +199,10 @@ std::string_view HelpText(TCommand command) {
                "  --calendar CODE    the trading calendar\n"
                "  --holidays FILE    closures added to the calendar\n"
                "  --first-day 0|1    the counting convention (default 0)\n"
+               "  --unit trading-hours  count in the open time of --calendar CODE (or in\n"
+               "                     trading-minutes): each cycle's offset in the unit is\n"
+               "                     rounded half away from zero to whole minutes of open\n"
+               "                     time after the start (before it with --backward)\n"
                "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
                "                     latest), as the date-time text the window shows\n"
                "  --prices FILE      the price file of --start-pivot\n"
@@ -187,14 +213,11 @@ std::string_view HelpText(TCommand command) {
                "csv and json records end in a field calendar with the same text, and ics\n"
                "states it in the property X-HORAVANT-CALENDAR.\n"
                "\n") +
-               CalendarsHelp(true) +
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp) +
                "\n"
-               "csv: a header row, then one row per line with the columns cycle, label, text,\n"
-               "iso, serial; the start is the row of cycle 0 with an empty label. iso is\n"
-               "YYYY-MM-DDTHH:MM:SS.mmm, empty outside the years 1 to 9999; serial is the value\n"
-               "in days since 30 December 1899. Rows end in CRLF. json: the same records as an\n"
-               "array of objects. A projection that fails part-way leaves its rows so far (a\n"
-               "json array stays unclosed).\n"
+               "csv and json: one record per line (fields: horavant-cli schema); the start is\n"
+               "the record of cycle 0 with an empty label. A projection that fails part-way\n"
+               "leaves its records so far (a json array stays unclosed).\n"
                "\n"
                "ics: an iCalendar file (RFC 5545) with one event per line, the start included:\n"
                "SUMMARY \"Cycle <label> (<mode>)\" or \"Starting Date (<mode>)\", DTSTART a\n"
@@ -215,24 +238,27 @@ std::string_view HelpText(TCommand command) {
                "The time from start to end in minutes, hours, days, weeks, months and years,\n"
                "a separator line, and the breakdown into years, weeks, days, hours, minutes.\n"
                "\n"
-               "  --start TEXT     the start (default 3/24/2000)\n"
+               "  --start TEXT     the start (default 24 March 2000, 2000-03-24)\n"
                "  --end TEXT       the end (default: the current date-time)\n"
                "  --output FORMAT  text (the twelve lines), csv or json\n"
                "  --calendar CODE  also count the trading sessions between the dates\n"
                "  --holidays FILE  closures added to the calendar (weekdays when none is given)\n"
                "  --first-day 0|1  day 0 counts the sessions after the start up to the end;\n"
                "                   day 1 counts the start's own session too (default 0)\n"
+               "  --unit UNIT      trading-hours or trading-minutes: the open time between the\n"
+               "                   dates instead of the sessions, \"Trading hours: N\" or\n"
+               "                   \"Trading minutes: N\" (a fraction for open seconds)\n"
                "\n"
                "With a calendar the twelve lines are followed by \"Sessions: N\" (negative when\n"
                "the end comes first) and \"Calendar: CODE sessions, day N\"; csv and json add\n"
-               "the records sessions and calendar.\n"
+               "the record of unit sessions, and the field calendar to every record.\n"
                "\n") +
-               CalendarsHelp(true) +
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp) +
                "\n"
-               "csv: a header row, then one row per figure with the columns unit, value; the\n"
-               "units are minutes, hours, days, weeks, months, years, breakdown_years,\n"
-               "breakdown_weeks, breakdown_days, breakdown_hours, breakdown_minutes and the\n"
-               "value is the number text of the line. json: the same records as an array.\n";
+               "csv and json: one record per figure (fields: horavant-cli schema), its unit\n"
+               "one of minutes, hours, days, weeks, months, years, breakdown_years,\n"
+               "breakdown_weeks, breakdown_days, breakdown_hours, breakdown_minutes, value the\n"
+               "figure as a number and text the figure as the line writes it.\n";
         return text;
     }
     case TCommand::Step:
@@ -265,6 +291,9 @@ std::string_view HelpText(TCommand command) {
                "  --calendar CODE  the trading calendar\n"
                "  --holidays FILE  closures added to the calendar\n"
                "  --first-day 0|1  with 1, the start (which must be a session) is session 1\n"
+               "  --unit trading-hours  move by the open time of --calendar CODE (or by\n"
+               "                   trading-minutes), a whole number of minutes (a fraction\n"
+               "                   of one is an error)\n"
                "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
                "                   latest), as the date-time text the window shows\n"
                "  --prices FILE    the price file of --start-pivot\n"
@@ -275,7 +304,7 @@ std::string_view HelpText(TCommand command) {
                "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
                "and the record by a field calendar.\n"
                "\n") +
-               CalendarsHelp(true);
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp);
         return text;
     }
     case TCommand::Parse:
@@ -312,8 +341,8 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, TradingView,\n"
                "                   Alpha Vantage, generic or European CSV, close-only)\n"
-               "  --output FORMAT  text, csv (time,open,high,low,close,volume; CRLF) or json\n"
-               "                   (an object of the summary's values and an array of bars)\n";
+               "  --output FORMAT  text, csv or json: one record per bar (horavant-cli schema),\n"
+               "                   and the summary on standard error as notes\n";
     case TCommand::Pivots:
         return "usage: horavant-cli pivots --prices FILE [OPTIONS]\n"
                "\n"
@@ -329,7 +358,7 @@ std::string_view HelpText(TCommand command) {
                "  --kind KIND      high, low or both (default both)\n"
                "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
                "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"
-               "  --output FORMAT  text, csv (time,kind,price,strength; CRLF) or json\n";
+               "  --output FORMAT  text, csv or json (fields: horavant-cli schema)\n";
     case TCommand::Sessions: {
         static const std::string text = std::string("usage: horavant-cli sessions --calendar CODE --from DATE --to DATE [OPTIONS]\n"
                "\n"
@@ -337,7 +366,11 @@ std::string_view HelpText(TCommand command) {
                "YYYY-MM-DD.\n"
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
-               "  --output FORMAT  text, csv (the column date) or json (objects with date)\n"
+               "  --hours          each session's hours in the exchange's time zone: after the\n"
+               "                   line \"Calendar: CODE session hours, ZONE time\", the date,\n"
+               "                   its spans (09:30-12:00 13:00-16:00), the UTC offset at the\n"
+               "                   open and, for an early close or a day of its own, why\n"
+               "  --output FORMAT  text, csv or json (fields: horavant-cli schema)\n"
                "\n") +
                CalendarsHelp(false);
         return text;
@@ -350,7 +383,7 @@ std::string_view HelpText(TCommand command) {
                "holiday on a weekend moved to a weekday is named with \"(observed)\".\n"
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
-               "  --output FORMAT  text, csv (the columns date, name) or json\n"
+               "  --output FORMAT  text, csv or json (fields: horavant-cli schema)\n"
                "\n") +
                CalendarsHelp(false);
         return text;
@@ -371,13 +404,18 @@ std::string_view HelpText(TCommand command) {
                "  --output FORMAT  text, csv, json or ics\n"
                "\n"
                "text: a summary line, then per cluster a line \"<peak>\\tscore N\\tP pivots\\t<first> to\n"
-               "<last>\" and one line per hit \"  <date>\\t<pivot>\\t<cycle set>\\t<label>\". csv (CRLF)\n"
-               "and json: one record per hit with cluster (its rank), peak, score, pivots, first,\n"
-               "last, pivot, cycleSet, cycle, label, date, value (the line's date-time,\n"
-               "YYYY-MM-DDTHH:MM:SS.mmm) and counting (\"calendar days\" or \"XNYS sessions, day\n"
-               "0\"). ics: one all-day event per cluster peak, SUMMARY \"Time cluster: N hits from\n"
-               "P pivots\", the hits in DESCRIPTION. When the average day scores half of minHits\n"
+               "<last>\" and one line per hit \"  <date>\\t<pivot>\\t<cycle set>\\t<label>\". csv and\n"
+               "json: one record per hit with its cluster's fields (horavant-cli schema). ics:\n"
+               "one all-day event per cluster peak, SUMMARY \"Time cluster: N hits from P\n"
+               "pivots\", the hits in DESCRIPTION. When the average day scores half of minHits\n"
                "or more, a warning line goes to standard error (the exit status stays 0).\n";
+    case TCommand::Schema:
+        return "usage: horavant-cli schema\n"
+               "\n"
+               "The fields of every list that --output csv and --output json write, in order,\n"
+               "with the kind of each: whole and number (JSON numbers; '.' in CSV), text, iso\n"
+               "(YYYY-MM-DDTHH:MM:SS.mmm) and date (YYYY-MM-DD). A CSV file's header row and a\n"
+               "JSON record's keys are these names. JSON is an array of records, one a line.\n";
     case TCommand::Study:
         return "usage: horavant-cli study --study FILE\n"
                "\n"

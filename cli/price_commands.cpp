@@ -11,8 +11,14 @@
 
 namespace horavant::cli {
 
-void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out) {
-    WritePriceFile(out, line.Output, ReadPriceFile(*line.Prices, CurrentRegionalFormats()));
+void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out, std::string& notes) {
+    const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
+    WritePriceFile(out, line.Output, file);
+    // The records hold the bars; how the file was read goes to the notes.
+    if (line.Output != TOutputFormat::Text) {
+        notes = PriceSummaryText(file);
+        if (!notes.empty() && notes.back() == '\n') notes.pop_back();
+    }
 }
 
 void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
@@ -22,7 +28,7 @@ void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out) {
     WritePivots(out, line.Output, pivots, file.Series.Intraday);
 }
 
-std::string StartPivotText(const TCommandLine& line) {
+TSerialDateTime StartPivotTime(const TCommandLine& line) {
     const TPriceFile file = ReadPriceFile(*line.Prices, CurrentRegionalFormats());
     const std::vector<TPivot> pivots = FindPivots(file.Series, line.Strength, line.Kinds);
     const std::size_t k = static_cast<std::size_t>(*line.StartPivot);
@@ -31,7 +37,7 @@ std::string StartPivotText(const TCommandLine& line) {
         throw EConvertError(*line.Prices + ": --start-pivot " + std::to_string(k) + ", but only " +
                             std::to_string(pivots.size()) + (pivots.size() == 1 ? " pivot" : " pivots") +
                             " of strength " + std::to_string(line.Strength));
-    return DateTimeToText(chosen->Time);
+    return chosen->Time;
 }
 
 }  // namespace horavant::cli

@@ -8,11 +8,13 @@
 
 namespace horavant::cli {
 
-void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out);
+// The bars of --prices; in CSV and JSON the summary of the reading goes to
+// notes, for standard error.
+void RunPricesCommand(const TCommandLine& line, TOutputBuffer& out, std::string& notes);
 void RunPivotsCommand(const TCommandLine& line, TOutputBuffer& out);
 
-// The date-time text, as the window shows it, of the K-th most recent pivot
-// of --prices (K = --start-pivot, of the kinds of --kind).
-std::string StartPivotText(const TCommandLine& line);
+// The date-time of the K-th most recent pivot of --prices (K =
+// --start-pivot, of the kinds of --kind).
+TSerialDateTime StartPivotTime(const TCommandLine& line);
 
 }  // namespace horavant::cli

@@ -11,6 +11,7 @@
 #include "clusters.h"
 #include "date_text.h"
 #include "errors.h"
+#include "export_schema.h"
 #include "extended.h"
 #include "handlers.h"
 #include "holiday_files.h"
@@ -20,7 +21,10 @@
 #include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
+#include "session_hours_records.h"
 #include "session_records.h"
+#include "trading_commands.h"
+#include "trading_time.h"
 
 namespace horavant::cli {
 namespace {
@@ -52,9 +56,9 @@ TTradingCalendar CalendarOf(const TCommandLine& line) {
 
 TFirstDay FirstDayOf(const TCommandLine& line) { return line.FirstDay.value_or(TFirstDay::Zero); }
 
-void AppendConventionLine(TOutputBuffer& out, const TTradingCalendar& calendar, TFirstDay first) {
+void AppendConventionLine(TOutputBuffer& out, std::string_view convention) {
     out.Append("Calendar: ");
-    out.Append(CountingConventionText(calendar, first));
+    out.Append(convention);
     out.Append('\n');
 }
 
@@ -64,12 +68,12 @@ void AppendConventionLine(TOutputBuffer& out, const TTradingCalendar& calendar, 
 class TSessionProjectionLines : public TCycleList {
 public:
     TSessionProjectionLines(TCycleList& next, TOutputBuffer* textOut, const TTradingCalendar& calendar,
-                            TFirstDay first)
-        : next_(next), textOut_(textOut), calendar_(calendar), first_(first) {}
+                            std::string_view convention)
+        : next_(next), textOut_(textOut), calendar_(calendar), convention_(convention) {}
     void Clear() override { next_.Clear(); }
     void Append(const TCycleLine& line) override {
         next_.Append(line);
-        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
+        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, convention_);
         const TSerialDay day = DayOf(line.Value);
         low_ = std::min(low_, day);
         high_ = std::max(high_, day);
@@ -80,7 +84,7 @@ private:
     TCycleList& next_;
     TOutputBuffer* textOut_;
     const TTradingCalendar& calendar_;
-    TFirstDay first_;
+    std::string_view convention_;
     TSerialDay low_ = INT64_MAX, high_ = INT64_MIN;
 };
 
@@ -88,6 +92,7 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     TRunInputs inputs;
     if (line.Base) inputs.BaseText = *line.Base;
     inputs.StartText = line.Start ? *line.Start : CurrentDateTimeText();
+    inputs.Start = line.StartValue;
     inputs.Increment = IncrementChoiceOf(line);
     inputs.CountForward = !line.Backward;
     inputs.CountBackward = line.Backward;
@@ -97,6 +102,7 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     inputs.SquareRoots = line.SquareRoots;
     inputs.KeywordText = line.Tangent ? kTangentKeyword : "";
     std::optional<TTradingCalendar> sessions;
+    std::optional<TTradingTime> tradingTime;
     std::string convention;
     if (line.SessionsUnit) {
         sessions = CalendarOf(line);
@@ -104,11 +110,18 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         inputs.FirstDay = FirstDayOf(line);
         convention = CountingConventionText(*sessions, inputs.FirstDay);
     }
+    if (line.TradingUnit) {
+        sessions = CalendarOf(line);
+        tradingTime.emplace(*sessions);
+        inputs.TradingTime = &*tradingTime;
+        inputs.TradingUnit = *line.TradingUnit;
+        convention = TradingConventionText(*tradingTime, *line.TradingUnit);
+    }
     // A projection in sessions goes through the lines that state the
     // counting and watch the coverage; one in days straight to its writer.
     const auto project = [&](TCycleList& list, TOutputBuffer* textOut) {
         if (!sessions) return RunCycleProjection(inputs, list);
-        TSessionProjectionLines lines(list, textOut, *sessions, inputs.FirstDay);
+        TSessionProjectionLines lines(list, textOut, *sessions, convention);
         RunCycleProjection(inputs, lines);
         warning = lines.CoverageWarning();
     };
@@ -132,26 +145,44 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
 }
 
 TDiffInputs DiffInputsOf(const TCommandLine& line) {
+    // The initial start is a value, the same date under every locale; the
+    // initial end is the clock's date-time as the end box would show it.
     TDiffInputs inputs;
     if (line.Start) inputs.StartText = *line.Start;
+    inputs.Start = line.Start ? line.StartValue : kDiffInitialStart;
     inputs.EndText = line.End ? *line.End : CurrentDateTimeText();
+    inputs.End = line.EndValue;
     return inputs;
 }
 
 void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TDiffInputs inputs = DiffInputsOf(line);
-    TIntervalWriter writer(out, line.Output);
+    // With a calendar, the sessions (or the trading time) between the two
+    // dates follow the twelve lines, and every record states the counting.
+    const bool sessions = line.Calendar || line.HolidaysFile || line.FirstDay;
+    std::optional<TTradingCalendar> calendar;
+    std::optional<TTradingTime> tradingTime;
+    std::string convention;
+    if (sessions) {
+        calendar = CalendarOf(line);
+        if (line.TradingUnit) tradingTime.emplace(*calendar);
+        convention = tradingTime ? TradingConventionText(*tradingTime, *line.TradingUnit)
+                                 : CountingConventionText(*calendar, FirstDayOf(line));
+    }
+    TIntervalWriter writer(out, line.Output, convention);
     RunDiff(inputs, writer);
-    if (line.Calendar || line.HolidaysFile || line.FirstDay) {
-        // The sessions between the two dates follow the twelve lines.
-        const TTradingCalendar calendar = CalendarOf(line);
-        const TFirstDay first = FirstDayOf(line);
-        const TSerialDateTime start = DateTimeFromText(inputs.StartText), end = DateTimeFromText(inputs.EndText);
-        const std::string count = std::to_string(CountSessions(calendar, start, end, first));
-        const std::string convention = CountingConventionText(calendar, first);
-        writer.AppendFigure("sessions", count, "Sessions: " + count);
-        writer.AppendFigure("calendar", convention, "Calendar: " + convention);
-        warning = calendar.CoverageWarning(DayOf(start), DayOf(end));
+    if (calendar) {
+        const TSerialDateTime start = DateTimeFromBox(inputs.StartText, inputs.Start);
+        const TSerialDateTime end = DateTimeFromBox(inputs.EndText, inputs.End);
+        if (tradingTime) {
+            AppendTradingTimeBetween(*tradingTime, *line.TradingUnit, start, end, writer);
+        } else {
+            const int64_t count = CountSessions(*calendar, start, end, FirstDayOf(line));
+            const std::string countText = std::to_string(count);
+            writer.AppendFigure("sessions", static_cast<double>(count), countText, "Sessions: " + countText);
+        }
+        writer.AppendTextLine("Calendar: " + convention);
+        warning = calendar->CoverageWarning(DayOf(start), DayOf(end));
     }
     writer.Finish();
 }
@@ -207,14 +238,14 @@ int64_t SessionAmount(const std::string& text) {
 void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TTradingCalendar calendar = CalendarOf(line);
     const TFirstDay first = FirstDayOf(line);
-    const TSerialDateTime start = DateTimeFromText(line.Start ? *line.Start : CurrentDateTimeText());
+    const TSerialDateTime start = DateTimeFromBox(line.Start ? *line.Start : CurrentDateTimeText(), line.StartValue);
     const int64_t amount = SessionAmount(line.Amount.value_or(TShiftInputs().AmountText));
     const TSerialDateTime value = ShiftSessions(calendar, start, line.Sub ? -amount : amount, first);
     const std::string convention = CountingConventionText(calendar, first);
     if (line.Output == TOutputFormat::Text) {
         out.Append(DateTimeToText(value));
         out.Append('\n');
-        AppendConventionLine(out, calendar, first);
+        AppendConventionLine(out, convention);
     } else {
         WriteShiftRecord(out, line.Output, DateTimeToText(value), value, convention);
     }
@@ -223,12 +254,14 @@ void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string&
 
 void RunShiftCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     if (line.SessionsUnit) return RunShiftSessions(line, out, warning);
+    if (line.TradingUnit) return RunShiftTradingTime(line, CalendarOf(line), out, warning);
     TShiftInputs inputs;
     inputs.Add = !line.Sub;
     inputs.Sub = line.Sub;
     inputs.Increment = IncrementChoiceOf(line);
     if (line.Amount) inputs.AmountText = *line.Amount;
     inputs.StartText = line.Start ? *line.Start : CurrentDateTimeText();
+    inputs.Start = line.StartValue;
     if (line.Output == TOutputFormat::Text) {
         out.Append(RunShift(inputs));
         out.Append('\n');
@@ -246,7 +279,9 @@ void AppendLine(TOutputBuffer& out, std::string_view text) {
 // The sessions or the closed weekdays from --from to --to.
 void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TTradingCalendar calendar = CalendarOf(line);
-    if (line.Command == TCommand::Sessions) {
+    if (line.Command == TCommand::Sessions && line.Hours) {
+        WriteSessionHoursList(out, line.Output, calendar, *line.SessionFrom, *line.SessionTo);
+    } else if (line.Command == TCommand::Sessions) {
         WriteSessionList(out, line.Output, calendar.SessionsIn(*line.SessionFrom, *line.SessionTo));
     } else {
         WriteHolidayList(out, line.Output, calendar.HolidaysBetween(*line.SessionFrom, *line.SessionTo));
@@ -259,12 +294,17 @@ void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& 
 void RunClusters(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TStudy study = ReadStudyFile(*line.StudyFile);
     const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
-    for (const std::string& w : result.Warnings) warning += (warning.empty() ? "" : "\n") + w;
+    for (std::string_view w : result.Warnings) {
+        // The line is already marked as a warning on standard error.
+        if (w.starts_with("Warning: ")) w.remove_prefix(9);
+        warning += (warning.empty() ? "" : "\n") + std::string(w);
+    }
     WriteClusters(out, line.Output, result, line.Now ? IcsStampOf(*line.Now) : IcsUtcStampNow());
 }
 
-// Runs the command; a coverage warning for standard error goes to warning.
-void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
+// Runs the command; a coverage warning for standard error goes to warning,
+// what a list in CSV or JSON does not hold (a price file's summary) to notes.
+void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning, std::string& notes) {
     switch (line.Command) {
     case TCommand::None: return;
     case TCommand::Project: RunProject(line, out, warning); return;
@@ -279,12 +319,13 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         out.Append(StudyToJson(RunStudy(study, LoadStudyInputs(study)).Study));
         return;
     }
+    case TCommand::Schema: out.Append(SchemaText()); return;
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
-    case TCommand::Prices: RunPricesCommand(line, out); return;
+    case TCommand::Prices: RunPricesCommand(line, out, notes); return;
     case TCommand::Pivots: RunPivotsCommand(line, out); return;
     case TCommand::Count: {
         char text[16];
@@ -303,13 +344,30 @@ void WriteText(TByteWriter& writer, std::string_view text) {
     }
 }
 
+// A message on standard error behind the program's name and its kind
+// ("error", "warning", "note"), so that a script or a log can tell it from
+// the output. The message's own text follows unchanged, line breaks and all.
+void WriteMessage(TByteWriter& writer, std::string_view kind, std::string_view message) {
+    WriteText(writer, "horavant-cli: " + std::string(kind) + ": " + std::string(message) + "\n");
+}
+
+// Warnings and notes, one a line, each behind the name and the kind.
+void WriteMessageLines(TByteWriter& writer, std::string_view kind, std::string_view lines) {
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        WriteMessage(writer, kind, lines.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 // Writes what was made before a failure; a failure of that write is
 // reported after the first.
 std::string FlushBeforeError(TOutputBuffer& out) {
     try {
         out.Flush();
     } catch (const TWriteError& e) {
-        return std::string("horavant-cli: ") + e.what() + "\n";
+        return e.what();
     }
     return {};
 }
@@ -321,7 +379,7 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
     try {
         line = ParseCommandLine(args);
     } catch (const TUsageError& e) {
-        WriteText(errWriter, std::string("horavant-cli: ") + e.what() + "\n");
+        WriteMessage(errWriter, "error", e.what());
         WriteText(errWriter, UsageText(e.Command));
         return 2;
     }
@@ -343,23 +401,28 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
         InitFloatingPointEnvironment();
         if (line.Now) SetClockSource([now = *line.Now] { return now; });
         ReadRegionalFormats();
-        if (line.StartPivot) line.Start = StartPivotText(line);
-        std::string warning;
-        RunCommand(line, out, warning);
+        if (line.StartPivot) {
+            // The pivot's date-time as a value, and as the text the start box would show.
+            line.StartValue = StartPivotTime(line);
+            line.Start = DateTimeToText(*line.StartValue);
+        }
+        std::string warning, notes;
+        RunCommand(line, out, warning, notes);
         out.Flush();
-        if (!warning.empty()) WriteText(errWriter, warning + "\n");
+        WriteMessageLines(errWriter, "note", notes);
+        WriteMessageLines(errWriter, "warning", warning);
         return 0;
     } catch (const Exception& e) {
         InitFloatingPointEnvironment();
         const std::string writeError = FlushBeforeError(out);
-        WriteText(errWriter, ErrorBoxText(e.Message()) + "\n");
-        WriteText(errWriter, writeError);
+        WriteMessage(errWriter, "error", ErrorBoxText(e.Message()));
+        if (!writeError.empty()) WriteMessage(errWriter, "error", writeError);
     } catch (const TWriteError& e) {
-        WriteText(errWriter, std::string("horavant-cli: ") + e.what() + "\n");
+        WriteMessage(errWriter, "error", e.what());
     } catch (const std::exception& e) {
         const std::string writeError = FlushBeforeError(out);
-        WriteText(errWriter, std::string("horavant-cli: ") + e.what() + "\n");
-        WriteText(errWriter, writeError);
+        WriteMessage(errWriter, "error", e.what());
+        if (!writeError.empty()) WriteMessage(errWriter, "error", writeError);
     }
     return 1;
 }

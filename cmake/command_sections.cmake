@@ -2,7 +2,7 @@
 #
 # Writes a help2man include file with a COMMANDS section: the help of each
 # command that the program's --help lists under "commands:", as the program
-# prints it. The manual page follows the program's help without edits here.
+# prints it; and an OUTPUT FORMATS section, the schema of CSV and JSON. The manual page follows the program's help without edits here.
 set(ENV{LC_ALL} C)
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -42,4 +42,15 @@ foreach(command IN LISTS commands)
   roff_lines("${text}" text)
   string(APPEND section ".SS ${command}\n.nf\n${text}.fi\n")
 endforeach()
+# The one schema of CSV and JSON, as the program prints it.
+execute_process(COMMAND ${PROGRAM} schema OUTPUT_VARIABLE schema RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} schema failed: ${status}")
+endif()
+roff_lines("${schema}" schema)
+string(APPEND section "[OUTPUT FORMATS]\n"
+  "CSV (RFC 4180, a header row, CRLF line ends) and JSON (an array of records, one a line) "
+  "hold the same fields, in every locale: numbers as numbers with '.' as the decimal mark, "
+  "iso as YYYY\\-MM\\-DDTHH:MM:SS.mmm, date as YYYY\\-MM\\-DD; the regional texts stand only "
+  "in the text fields.\n.PP\n.nf\n${schema}.fi\n")
 file(WRITE ${OUTPUT} "${section}")

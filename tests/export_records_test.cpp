@@ -225,10 +225,18 @@ TEST(ProjectionWriter, EmptiedButNeverFilledIsAnEmptyTable) {
     }
 }
 
-TEST(IntervalWriter, OneRecordPerFigure) {
-    const char* lines[12] = {"Minutes: 581445", "Hours:   9690,75", "Days:    403.781", "Weeks:   57.683",
-                             "Months:  13.266", "Years:   1.105",  "         OR ",     "Years: 1",
+// Each figure a record of its unit, its value as a number with '.' and its
+// text as the line writes it (here under a decimal comma).
+using IntervalWriterTest = testing::UnitedStatesTest;
+
+TEST_F(IntervalWriterTest, OneRecordPerFigure) {
+    TRegionalFormats comma = UnitedStatesFormats();
+    comma.DecimalMark = ',';
+    SetCurrentRegionalFormats(comma);
+    const char* lines[12] = {"Minutes: 581445", "Hours:   9690,75", "Days:    403,781", "Weeks:   57,683",
+                             "Months:  13,266", "Years:   1,105",  "         OR ",     "Years: 1",
                              "Weeks: 5",        "Days: 3",         "Hours: 18",        "Minutes: 45"};
+    const double values[12] = {581445, 9690.75, 403.781, 57.683, 13.266, 1.105, 0, 1, 5, 3, 18, 45};
     const auto write = [&](TOutputFormat format) {
         return Written([&](TOutputBuffer& out) {
             TIntervalWriter writer(out, format);
@@ -236,19 +244,21 @@ TEST(IntervalWriter, OneRecordPerFigure) {
             for (std::size_t i = 0; i < kIntervalLineCount; ++i) {
                 const auto unit = static_cast<TIntervalUnit>(i);
                 const std::string_view line = lines[i];
-                writer.Append({unit, 0, line.substr(IntervalLabel(unit).size()), line});
+                writer.Append({unit, values[i], line.substr(IntervalLabel(unit).size()), line});
             }
             writer.Finish();
         });
     };
     EXPECT_EQ(write(TOutputFormat::Csv),
-              "unit,value\r\nminutes,581445\r\nhours,\"9690,75\"\r\ndays,403.781\r\nweeks,57.683\r\n"
-              "months,13.266\r\nyears,1.105\r\nbreakdown_years,1\r\nbreakdown_weeks,5\r\nbreakdown_days,3\r\n"
-              "breakdown_hours,18\r\nbreakdown_minutes,45\r\n");
+              "unit,value,text\r\nminutes,581445,581445\r\nhours,9690.75,\"9690,75\"\r\ndays,403.781,\"403,781\"\r\n"
+              "weeks,57.683,\"57,683\"\r\nmonths,13.266,\"13,266\"\r\nyears,1.105,\"1,105\"\r\n"
+              "breakdown_years,1,1\r\nbreakdown_weeks,5,5\r\nbreakdown_days,3,3\r\nbreakdown_hours,18,18\r\n"
+              "breakdown_minutes,45,45\r\n");
     const std::string json = write(TOutputFormat::Json);
-    EXPECT_TRUE(json.starts_with("[\n{\"unit\":\"minutes\",\"value\":\"581445\"},\n{\"unit\":\"hours\",\"value\":\"9690,75\"},"))
+    EXPECT_TRUE(json.starts_with("[\n{\"unit\":\"minutes\",\"value\":581445,\"text\":\"581445\"},\n"
+                                 "{\"unit\":\"hours\",\"value\":9690.75,\"text\":\"9690,75\"},"))
         << json;
-    EXPECT_TRUE(json.ends_with("{\"unit\":\"breakdown_minutes\",\"value\":\"45\"}\n]\n")) << json;
+    EXPECT_TRUE(json.ends_with("{\"unit\":\"breakdown_minutes\",\"value\":45,\"text\":\"45\"}\n]\n")) << json;
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\n";
     EXPECT_EQ(write(TOutputFormat::Text), text);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,6 +64,22 @@ TEST(ReadWholeFile, AnEndlessDeviceStopsAtTheBound) {
     ExpectError<EConvertError>([] { ReadHolidayFile("/dev/zero"); },
                                "Cannot read the holiday file /dev/zero: larger than " +
                                    std::to_string(kMaxHolidayFileBytes) + " bytes");
+}
+
+// "-" reads standard input, and leaves the process's own descriptor open.
+TEST(FileInput, DashIsStandardInput) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int savedIn = ::dup(STDIN_FILENO);
+    ASSERT_EQ(::dup2(pipeEnds[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(pipeEnds[0]);
+    ASSERT_EQ(::write(pipeEnds[1], "2025-01-02 Desk closed\n", 23), 23);
+    ::close(pipeEnds[1]);
+    const std::string text = ReadWholeFile("-", "the holiday file", 1000);
+    EXPECT_EQ(text, "2025-01-02 Desk closed\n");
+    EXPECT_NE(::fcntl(STDIN_FILENO, F_GETFD), -1);
+    ::dup2(savedIn, STDIN_FILENO);
+    ::close(savedIn);
 }
 
 }  // namespace

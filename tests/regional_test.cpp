@@ -296,11 +296,17 @@ TEST(LocaleItemsFromPosix, BritishLikeLocale) {
     EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(BritishLike())), expected);
 }
 
+// Under a default LC_TIME the dates and times are the United States ones;
+// the decimal mark still comes from LC_NUMERIC (RADIXCHAR).
 TEST(LocaleItemsFromPosix, DefaultLocalesGiveTheUnitedStatesSettings) {
     for (const char* name : {"C", "POSIX", "", "C.UTF-8", "C.utf8"}) {
         TPosixLocaleItems p = GermanLike();
         p.LocaleName = name;
         SCOPED_TRACE(name);
+        TRegionalFormats expected = UnitedStatesFormats();
+        expected.DecimalMark = ',';
+        EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), expected);
+        p.RadixChar = ".";
         EXPECT_EQ(RegionalFormatsFromItems(LocaleItemsFromPosix(p)), UnitedStatesFormats());
     }
 }

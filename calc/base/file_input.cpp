@@ -12,7 +12,8 @@
 namespace horavant {
 
 TFileInput::TFileInput(const std::string& path, std::string_view kind) : path_(path), kind_(kind) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // "-" is standard input, read through a descriptor of its own.
+    fd_ = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) Fail(std::strerror(errno));
     struct stat info {};
     if (::fstat(fd_, &info) != 0) Fail(std::strerror(errno));

@@ -11,7 +11,8 @@ namespace horavant {
 
 class TFileInput {
 public:
-    // Opens path; kind names the file in messages ("the price file").
+    // Opens path ("-" for standard input); kind names the file in messages
+    // ("the price file").
     // Raises EConvertError when it cannot be opened or is a directory.
     TFileInput(const std::string& path, std::string_view kind);
     ~TFileInput();

@@ -37,9 +37,7 @@ void WriteText(TOutputBuffer& out, const TStudyResult& r) {
 }
 
 void WriteRecords(TOutputBuffer& out, TOutputFormat format, const TStudyResult& r) {
-    TRecordWriter records(out, format,
-                          {{"cluster"}, {"peak"}, {"score"}, {"pivots"}, {"first"}, {"last"}, {"pivot"}, {"cycleSet"},
-                           {"cycle"}, {"label"}, {"date"}, {"value"}, {"counting"}});
+    TRecordWriter records(out, format, TListKind::Clusters);
     records.Start();
     const std::string counting = CountingText(r);
     for (std::size_t n = 0; n < r.Clusters.size(); ++n) {
@@ -61,6 +59,7 @@ void WriteRecords(TOutputBuffer& out, TOutputFormat format, const TStudyResult& 
             records.Text(h.Label);
             records.Text(StudyDateText(DayAt(r, h.Day)));
             records.Iso(h.Value, TIsoPrecision::Milliseconds);
+            records.Number(h.Value);
             records.Text(counting);
             records.EndRecord();
         }

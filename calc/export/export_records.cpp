@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "number_text.h"
+#include "regional.h"
 #include "text_helpers.h"
 
 namespace horavant {
@@ -37,6 +39,26 @@ void AppendInt(TOutputBuffer& out, int64_t value) {
     const auto result = std::to_chars(p, p + 24, value);
     out.Commit(static_cast<std::size_t>(result.ptr - p));
 }
+
+void AppendFigure(TOutputBuffer& out, double value) {
+    char* const p = out.Reserve(kNumberTextRoom);
+    const std::size_t n = WriteNumberText(p, value);
+    const char mark = CurrentRegionalFormats().DecimalMark;
+    if (mark != '.')
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] == mark) p[i] = '.';
+    out.Commit(n);
+}
+
+namespace {
+
+std::vector<TColumn> SchemaColumns(TListKind list, bool withSessions) {
+    std::vector<TColumn> columns;
+    for (std::string_view name : FieldNames(list, withSessions)) columns.push_back({name});
+    return columns;
+}
+
+}  // namespace
 
 void AppendCsvField(TOutputBuffer& out, std::string_view field) {
     if (!NeedsCsvQuotes(field)) {
@@ -128,6 +150,9 @@ TRecordWriter::TRecordWriter(TOutputBuffer& out, TOutputFormat format, std::vect
     }
 }
 
+TRecordWriter::TRecordWriter(TOutputBuffer& out, TOutputFormat format, TListKind list, bool withSessions)
+    : TRecordWriter(out, format, SchemaColumns(list, withSessions)) {}
+
 void TRecordWriter::Start() {
     if (json_) {
         out_.Append("[\n");
@@ -162,9 +187,16 @@ TProjectionWriter::TProjectionWriter(TOutputBuffer& out, TOutputFormat format, s
     if (format_ == TOutputFormat::Ics) throw std::logic_error("Records are not written as iCalendar");
 }
 
+// The records are written straight below, field by field in the schema's
+// order; the header row is the schema's.
 void TProjectionWriter::Clear() {
     if (format_ == TOutputFormat::Csv) {
-        out_.Append(convention_.empty() ? "cycle,label,text,iso,serial" : "cycle,label,text,iso,serial,calendar");
+        bool first = true;
+        for (std::string_view name : FieldNames(TListKind::Projection, !convention_.empty())) {
+            if (!first) out_.Append(',');
+            first = false;
+            out_.Append(name);
+        }
         out_.Append(kCrLf);
     } else if (format_ == TOutputFormat::Json) {
         out_.Append("[\n");
@@ -221,8 +253,9 @@ void TProjectionWriter::Finish() {
     if (format_ == TOutputFormat::Json) out_.Append(first_ ? "]\n" : "\n]\n");
 }
 
-TIntervalWriter::TIntervalWriter(TOutputBuffer& out, TOutputFormat format)
-    : out_(out), format_(format), records_(out, RecordFormat(format), {{"unit"}, {"value"}}) {}
+TIntervalWriter::TIntervalWriter(TOutputBuffer& out, TOutputFormat format, std::string convention)
+    : out_(out), format_(format), convention_(std::move(convention)),
+      records_(out, RecordFormat(format), TListKind::Interval, !convention_.empty()) {}
 
 void TIntervalWriter::Clear() {
     if (format_ != TOutputFormat::Text) records_.Start();
@@ -230,24 +263,30 @@ void TIntervalWriter::Clear() {
 
 void TIntervalWriter::Append(const TIntervalLine& line) {
     if (format_ == TOutputFormat::Text) {
-        out_.Append(line.Line);
-        out_.Append('\n');
+        AppendTextLine(line.Line);
         return;
     }
     const std::string_view unit = IntervalUnitName(line.Unit);
     if (unit.empty()) return;  // the separator
-    AppendFigure(unit, line.ValueText, line.Line);
+    AppendFigure(unit, line.Value, line.ValueText, line.Line);
 }
 
-void TIntervalWriter::AppendFigure(std::string_view unit, std::string_view value, std::string_view line) {
+void TIntervalWriter::AppendFigure(std::string_view unit, double value, std::string_view text, std::string_view line) {
     if (format_ == TOutputFormat::Text) {
-        out_.Append(line);
-        out_.Append('\n');
+        AppendTextLine(line);
         return;
     }
     records_.Text(unit);
-    records_.Text(value);
+    records_.Figure(value);
+    records_.Text(text);
+    if (!convention_.empty()) records_.Text(convention_);
     records_.EndRecord();
+}
+
+void TIntervalWriter::AppendTextLine(std::string_view line) {
+    if (format_ != TOutputFormat::Text) return;
+    out_.Append(line);
+    out_.Append('\n');
 }
 
 void TIntervalWriter::Finish() {
@@ -261,9 +300,7 @@ void WriteShiftRecord(TOutputBuffer& out, TOutputFormat format, std::string_view
         out.Append('\n');
         return;
     }
-    std::vector<TColumn> columns = {{"text"}, {"iso"}, {"serial"}};
-    if (!convention.empty()) columns.push_back({"calendar"});
-    TRecordWriter records(out, RecordFormat(format), std::move(columns));
+    TRecordWriter records(out, RecordFormat(format), TListKind::Shift, !convention.empty());
     records.Start();
     records.Text(text);
     records.Iso(value, TIsoPrecision::Milliseconds);

@@ -13,6 +13,7 @@
 #include "cycles.h"
 #include "interval.h"
 #include "export_buffer.h"
+#include "export_schema.h"
 #include "iso_date.h"
 #include "serial_date.h"
 #include "shortest_decimal.h"
@@ -52,6 +53,9 @@ struct TColumn {
 class TRecordWriter {
 public:
     TRecordWriter(TOutputBuffer& out, TOutputFormat format, std::vector<TColumn> columns);
+    // The columns of a list of the schema; withSessions adds the fields of a
+    // list that counts sessions.
+    TRecordWriter(TOutputBuffer& out, TOutputFormat format, TListKind list, bool withSessions = false);
     // The header row, or the opening of the array.
     void Start();
     // The values of a record, defined below: they sit in the hot loop of a
@@ -59,6 +63,8 @@ public:
     void Text(std::string_view value);  // a CSV field, a JSON string
     void Number(double value);          // the shortest decimal that reads back
     void Whole(int64_t value);
+    // A figure as NumberToText writes it, with '.' for the decimal mark.
+    void Figure(double value);
     void Iso(TSerialDateTime value, TIsoPrecision precision);  // empty outside the years 1 to 9999
     void EndRecord();
     // Closes the JSON array.
@@ -92,6 +98,10 @@ private:
 // A whole number in decimal.
 void AppendInt(TOutputBuffer& out, int64_t value);
 
+// NumberToText of the value with '.' for the decimal mark, whatever the
+// regional one: the figure a line shows, as a JSON or CSV number.
+void AppendFigure(TOutputBuffer& out, double value);
+
 inline bool TRecordWriter::Next() {
     const TPrefix& prefix = prefixes_[column_++];
     if (!prefix.written) return false;
@@ -116,6 +126,10 @@ inline void TRecordWriter::Number(double value) {
 
 inline void TRecordWriter::Whole(int64_t value) {
     if (Next()) AppendInt(out_, value);
+}
+
+inline void TRecordWriter::Figure(double value) {
+    if (Next()) AppendFigure(out_, value);
 }
 
 inline void TRecordWriter::Iso(TSerialDateTime value, TIsoPrecision precision) {
@@ -157,20 +171,25 @@ private:
 };
 
 // Writes the twelve lines of an interval. As CSV or JSON each figure is a
-// record of its unit and its number text; the separator line is no figure.
+// record of its unit, its number and its text; the separator line is no
+// figure. An interval that counts sessions gives its counting convention, a
+// last field "calendar" of every record.
 class TIntervalWriter : public TIntervalList {
 public:
-    TIntervalWriter(TOutputBuffer& out, TOutputFormat format);
+    TIntervalWriter(TOutputBuffer& out, TOutputFormat format, std::string convention = {});
     void Clear() override;
     void Append(const TIntervalLine& line) override;
     // One more figure after the twelve (the sessions between the dates): as
-    // text its line, as CSV or JSON a record of unit and value.
-    void AppendFigure(std::string_view unit, std::string_view value, std::string_view line);
+    // text its line, as CSV or JSON a record.
+    void AppendFigure(std::string_view unit, double value, std::string_view text, std::string_view line);
+    // A line of the text alone (the counting convention below the figures).
+    void AppendTextLine(std::string_view line);
     void Finish();
 
 private:
     TOutputBuffer& out_;
     TOutputFormat format_;
+    std::string convention_;
     TRecordWriter records_;
 };
 

@@ -43,6 +43,14 @@ void AppendLine(TOutputBuffer& out, std::string_view name, std::string_view valu
     out.Append('\n');
 }
 
+// A bar's date, date-time and serial value, the first three fields of a bar
+// and of a pivot.
+void WriteBarTime(TRecordWriter& records, TSerialDateTime value) {
+    records.Iso(value, TIsoPrecision::Date);
+    records.Iso(value, TIsoPrecision::Milliseconds);
+    records.Number(value);
+}
+
 std::string CharName(char c) { return c == '\t' ? "tab" : std::string("\"") + c + "\""; }
 
 }  // namespace
@@ -106,38 +114,25 @@ void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& 
         }
         return;
     }
-    // CSV carries the bars; JSON an object of the summary's values and the bars.
-    const TPriceReadReport& r = file.Report;
-    if (format == TOutputFormat::Json) {
-        out.Append("{\"layout\":");
-        AppendJsonString(out, r.Layout);
-        out.Append(",\"separator\":");
-        AppendJsonString(out, std::string_view(&r.Separator, 1));
-        out.Append(",\"decimalMark\":");
-        AppendJsonString(out, std::string_view(&r.DecimalMark, 1));
-        out.Append(",\"dayMonthOrder\":");
-        AppendJsonString(out, DayMonthOrderText(r));
-        out.Append(",\"newestFirst\":");
-        out.Append(r.NewestFirst ? "true" : "false");
-        out.Append(",\"rows\":");
-        AppendCount(out, r.Rows);
-        out.Append(",\"skipped\":");
-        AppendCount(out, r.SkippedMissing);
-        out.Append(",\"duplicates\":");
-        AppendCount(out, r.Duplicates);
-        out.Append(",\"bars\":");
-    }
-    TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"open"}, {"high"}, {"low"}, {"close"}, {"volume"}});
+    TRecordWriter records(out, format, TListKind::Prices);
     records.Start();
     for (const TPriceBar& bar : bars) {
-        records.Iso(bar.Time, BarTimePrecision(withTime));
-        records.Number(bar.Time);
+        WriteBarTime(records, bar.Time);
         for (double price : {bar.Open, bar.High, bar.Low, bar.Close}) records.Number(price);
         WriteVolume(records, bar.Volume);
         records.EndRecord();
     }
     records.Finish();
-    if (format == TOutputFormat::Json) out.Append("}\n");
+}
+
+std::string PriceSummaryText(const TPriceFile& file) {
+    TStringWriter writer;
+    {
+        TOutputBuffer out(writer);
+        WritePriceSummary(out, file);
+        out.Flush();
+    }
+    return writer.text;
 }
 
 void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime) {
@@ -152,11 +147,10 @@ void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivo
         }
         return;
     }
-    TRecordWriter records(out, format, {{"time"}, {"serial", false}, {"kind"}, {"price"}, {"strength"}});
+    TRecordWriter records(out, format, TListKind::Pivots);
     records.Start();
     for (const TPivot& p : pivots) {
-        records.Iso(p.Time, BarTimePrecision(withTime));
-        records.Number(p.Time);
+        WriteBarTime(records, p.Time);
         records.Text(PivotKindName(p.Kind));
         records.Number(p.Price);
         records.Whole(p.Strength);

@@ -19,12 +19,13 @@ std::string BarTimeText(TSerialDateTime value, bool withTime);
 void WritePriceSummary(TOutputBuffer& out, const TPriceFile& file);
 
 // Text: the summary, then one line per bar, time, open, high, low, close and
-// volume separated by tabs. CSV: a header row and one record per bar. JSON:
-// an object holding the summary's values and the array of bars.
+// volume separated by tabs. CSV and JSON: one record per bar, without the
+// summary (PriceSummaryText gives it apart, for standard error).
 void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& file);
+std::string PriceSummaryText(const TPriceFile& file);
 
-// One line or record per pivot: time, "high" or "low", price (and the
-// strength in CSV and JSON).
+// One line or record per pivot: time, "high" or "low", price (and in CSV and
+// JSON the date, date-time and serial value, and the strength).
 void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime);
 
 }  // namespace horavant

@@ -12,7 +12,7 @@ void WriteSessionList(TOutputBuffer& out, TOutputFormat format, const std::vecto
         }
         return;
     }
-    TRecordWriter records(out, format, {{"date"}});
+    TRecordWriter records(out, format, TListKind::Sessions);
     records.Start();
     for (const TSerialDay day : sessions) {
         records.Iso(day, TIsoPrecision::Date);
@@ -31,7 +31,7 @@ void WriteHolidayList(TOutputBuffer& out, TOutputFormat format, const std::vecto
         }
         return;
     }
-    TRecordWriter records(out, format, {{"date"}, {"name"}});
+    TRecordWriter records(out, format, TListKind::Holidays);
     records.Start();
     for (const THoliday& h : holidays) {
         records.Iso(h.Day, TIsoPrecision::Date);

@@ -47,7 +47,7 @@ TCycleOptions CycleOptionsOf(const TRunInputs& inputs) {
 
 void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
     const double baseNumber = StoreDouble(NumberFromText(inputs.BaseText));
-    const TSerialDateTime start = DateTimeFromText(inputs.StartText);
+    const TSerialDateTime start = DateTimeFromBox(inputs.StartText, inputs.Start);
 
     // Hours, Minutes, the direction pair, then Days, Weeks, Months, Other.
     std::optional<TIncrementUnit> unit;
@@ -63,6 +63,9 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
     if (inputs.Sessions) {
         ProjectCycleSessions(start, count, 1, direction, baseNumber, CycleOptionsOf(inputs), *inputs.Sessions,
                              inputs.FirstDay, listBox1);
+    } else if (inputs.TradingTime) {
+        ProjectCycleTradingTime(start, count, direction, baseNumber, CycleOptionsOf(inputs), *inputs.TradingTime,
+                                inputs.TradingUnit, listBox1);
     } else {
         ProjectCycles(start, count, increment, direction, baseNumber, CycleOptionsOf(inputs), listBox1);
     }
@@ -70,13 +73,18 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
 
 void RunDiff(const TDiffInputs& inputs, TIntervalList& listBox2) {
     listBox2.Clear();
-    const TSerialDateTime start = DateTimeFromText(inputs.StartText);
-    const TSerialDateTime end = DateTimeFromText(inputs.EndText);
+    const TSerialDateTime start = DateTimeFromBox(inputs.StartText, inputs.Start);
+    const TSerialDateTime end = DateTimeFromBox(inputs.EndText, inputs.End);
     DescribeInterval(start, end, listBox2);
 }
 
 void RunSpinStep(TDiffInputs& inputs, int step, TIntervalList& listBox2) {
-    inputs.EndText = StepEndDate(inputs.EndText, step);
+    if (inputs.End) {
+        inputs.End = StepEndValue(*inputs.End, step);
+        inputs.EndText = DateTimeToText(*inputs.End);
+    } else {
+        inputs.EndText = StepEndDate(inputs.EndText, step);
+    }
     RunDiff(inputs, listBox2);
 }
 
@@ -86,7 +94,7 @@ TSerialDateTime RunShiftValue(const TShiftInputs& inputs) {
     std::optional<TIncrementUnit> unit;
     TestUnits(inputs.Increment, {kHours, kMinutes, kDays, kWeeks, kMonths, kOther}, unit);
     return ShiftDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
-                           inputs.Increment.OtherText, inputs.Add, inputs.Sub);
+                           inputs.Increment.OtherText, inputs.Add, inputs.Sub, inputs.Start);
 }
 
 std::string RunShift(const TShiftInputs& inputs) { return DateTimeToText(RunShiftValue(inputs)); }

@@ -2,10 +2,12 @@
 // Each button's order of reading, over the texts and checked states of the
 // controls it reads. The window and the command-line tool both call these, so
 // the first bad input reported, and what was already changed, are the same.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "calendars.h"
+#include "trading_time.h"
 #include "cycles.h"
 #include "increments.h"
 #include "interval.h"
@@ -27,6 +29,9 @@ struct TIncrementChoice {
 struct TRunInputs {
     std::string BaseText = "100";   // Edit9
     std::string StartText;          // Edit1
+    // A start given as a value (an ISO 8601 option, a built-in default) is
+    // taken at the step that would read StartText, in its place.
+    std::optional<TSerialDateTime> Start;
     TIncrementChoice Increment;
     bool CountForward = true;       // RadioButton1
     bool CountBackward = false;     // RadioButton2
@@ -39,6 +44,10 @@ struct TRunInputs {
     // is then one session); the caller keeps it alive.
     const TTradingCalendar* Sessions = nullptr;
     TFirstDay FirstDay = TFirstDay::Zero;
+    // When set instead, the offsets count the trading time of a calendar in
+    // TradingUnit (the increment is then one unit of it).
+    const TTradingTime* TradingTime = nullptr;
+    TTradingUnit TradingUnit = TTradingUnit::Minutes;
 };
 
 // The keyword of Edit7 that asks Run for the tangent.
@@ -55,14 +64,21 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1);
 struct TDiffInputs {
     std::string StartText = "3/24/2000";  // Edit6
     std::string EndText;                  // Edit7
+    // Values in place of the texts, taken at the steps that read them.
+    std::optional<TSerialDateTime> Start, End;
 };
+
+// The Diff's initial start, 24 March 2000, as a value: the same date under
+// every regional setting.
+inline constexpr TSerialDateTime kDiffInitialStart = 36609;
 
 // Diff: empties the list, reads start then end, appends the twelve lines.
 void RunDiff(const TDiffInputs& inputs, TIntervalList& listBox2);
 
 // One step of the spin button: the end text is stepped a day (step +1 or -1)
 // and written back into inputs.EndText, then the Diff runs on the new text.
-// A bad end text fails before anything is written.
+// A bad end text fails before anything is written. An end given as a value
+// is stepped as a value, and its new text written into EndText all the same.
 void RunSpinStep(TDiffInputs& inputs, int step, TIntervalList& listBox2);
 
 // What Add or Subtract Time (Button4) reads.
@@ -72,6 +88,7 @@ struct TShiftInputs {
     TIncrementChoice Increment;
     std::string AmountText = "360";  // Edit5
     std::string StartText;           // Edit4
+    std::optional<TSerialDateTime> Start;  // a value in place of StartText
 };
 
 // Add or Subtract: the text for Edit8. With neither Add nor Sub checked it

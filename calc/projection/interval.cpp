@@ -121,9 +121,10 @@ std::array<std::string, kIntervalLineCount> DescribeInterval(TSerialDateTime sta
     return lines;
 }
 
+TSerialDateTime StepEndValue(TSerialDateTime value, int step) { return StoreDouble(Add(value, step)); }
+
 std::string StepEndDate(std::string_view text, int step) {
-    const TSerialDateTime value = DateTimeFromText(text);
-    return DateTimeToText(StoreDouble(Add(value, step)));
+    return DateTimeToText(StepEndValue(DateTimeFromText(text), step));
 }
 
 }  // namespace horavant

@@ -55,7 +55,8 @@ void DescribeInterval(TSerialDateTime start, TSerialDateTime end, TIntervalSink&
 // The twelve line texts.
 std::array<std::string, kIntervalLineCount> DescribeInterval(TSerialDateTime start, TSerialDateTime end);
 
-// The text of the date-time one day on (step +1) or back (step -1).
+// The date-time one day on (step +1) or back (step -1), and its text.
+TSerialDateTime StepEndValue(TSerialDateTime value, int step);
 std::string StepEndDate(std::string_view text, int step);
 
 }  // namespace horavant

@@ -441,7 +441,13 @@ TRegionalFormats RegionalFormatsFromItems(const TLocaleItems& items) {
 }
 
 TLocaleItems LocaleItemsFromPosix(const TPosixLocaleItems& posix) {
-    if (IsDefaultLocale(posix.LocaleName)) return UnitedStatesLocaleItems();
+    if (IsDefaultLocale(posix.LocaleName)) {
+        // The United States dates and times, with the decimal mark of
+        // LC_NUMERIC, which may name a locale of its own.
+        TLocaleItems items = UnitedStatesLocaleItems();
+        if (!posix.RadixChar.empty()) items.DecimalSeparator = posix.RadixChar;
+        return items;
+    }
 
     TLocaleItems items;
     items.PrimaryLanguage = PrimaryLanguageOf(posix.LocaleName);

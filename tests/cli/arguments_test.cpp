@@ -113,7 +113,46 @@ TEST(ParseCommandLine, NowComesBeforeTheCommand) {
     EXPECT_EQ(line.Command, TCommand::Diff);
 }
 
+// The global options stand before or after the command.
+TEST(ParseCommandLine, GlobalOptionsAfterTheCommand) {
+    const TCommandLine line = Parse({"diff", "--now=2026-06-15T09:30", "--output", "json"});
+    ASSERT_TRUE(line.Now);
+    EXPECT_EQ(line.Now->Hour, 9);
+    EXPECT_EQ(line.Command, TCommand::Diff);
+    EXPECT_TRUE(Parse({"pivots", "--version"}).Version);
+    EXPECT_TRUE(Parse({"--version", "diff"}).Version);
+}
+
+// --name=value is --name value; the value may hold '=' and be empty.
+TEST(ParseCommandLine, OptionEqualsValue) {
+    const TCommandLine line = Parse({"shift", "--amount=-360", "--other==2", "--unit=hours", "--start="});
+    EXPECT_EQ(line.Amount, "-360");
+    EXPECT_EQ(line.Other, "=2");
+    EXPECT_EQ(line.Unit, TIncrementUnit::Hours);
+    EXPECT_EQ(line.Start, "");
+    // A command's own text is never split.
+    EXPECT_EQ(Parse({"number", "-1=2"}).Text, "-1=2");
+}
+
+// An ISO 8601 --start or --end is a value, the same under every locale; any
+// other text is kept for the regional reading.
+TEST(ParseCommandLine, IsoDateOptionsAreValues) {
+    TCommandLine line = Parse({"diff", "--start", "2000-03-24", "--end", "2001-05-01T18:45:30.250"});
+    EXPECT_EQ(line.StartValue, 36609.0);
+    ASSERT_TRUE(line.EndValue);
+    EXPECT_DOUBLE_EQ(*line.EndValue, 37012.0 + (18 * 3600 + 45 * 60 + 30.25) / 86400);
+    EXPECT_EQ(line.Start, "2000-03-24");
+    line = Parse({"project", "--start", "3/24/2000"});
+    EXPECT_EQ(line.Start, "3/24/2000");
+    EXPECT_FALSE(line.StartValue);
+    line = Parse({"shift", "--start", "1899-12-29T06:00"});
+    EXPECT_EQ(line.StartValue, -1.25);  // before 1900 the time of day is the fraction's magnitude
+}
+
 TEST(ParseCommandLine, Help) {
+    EXPECT_TRUE(Parse({"-h"}).Help);
+    EXPECT_TRUE(Parse({"pivots", "-h"}).Help);
+    EXPECT_EQ(Parse({"pivots", "-h"}).Command, TCommand::Pivots);
     EXPECT_TRUE(Parse({"--help"}).Help);
     EXPECT_EQ(Parse({"--help"}).Command, TCommand::None);
     for (const char* command : {"project", "diff", "step", "shift", "parse", "format", "number", "count"}) {
@@ -139,12 +178,24 @@ TEST(ParseCommandLine, UsageErrors) {
         {{"--now"}, TCommand::None, "--now needs a value"},
         {{"--now", "2026-02-29", "diff"}, TCommand::None,
          "--now '2026-02-29' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]"},
-        {{"diff", "--now", "2026-06-15"}, TCommand::Diff, "unknown option '--now'"},
+        {{"diff", "--now", "2026-02-30"}, TCommand::Diff, "--now '2026-02-30' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]"},
+        {{"projcet"}, TCommand::None, "unknown command 'projcet' (did you mean 'project'?)"},
+        {{"pivot"}, TCommand::None, "unknown command 'pivot' (did you mean 'pivots'?)"},
+        {{"zzz"}, TCommand::None, "unknown command 'zzz'"},
+        {{"project", "--natural-sqares"}, TCommand::Project,
+         "unknown option '--natural-sqares' (did you mean '--natural-squares'?)"},
+        {{"project", "--count=", "--strenght", "2"}, TCommand::Project,
+         "unknown option '--strenght' (did you mean '--strength'?)"},
+        {{"--versoin"}, TCommand::None, "unknown option '--versoin' (did you mean '--version'?)"},
+        {{"project", "--backward=yes"}, TCommand::Project, "--backward takes no value"},
+        {{"diff", "--start", "2000-02-30"}, TCommand::Diff, "--start '2000-02-30' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]"},
+        {{"diff", "--end=2000-03-24T24:00"}, TCommand::Diff,
+         "--end '2000-03-24T24:00' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]"},
         {{"project", "--start"}, TCommand::Project, "--start needs a value"},
         {{"project", "--unit", "fortnights"}, TCommand::Project,
-         "unknown unit 'fortnights' (minutes, hours, days, weeks, months, other or sessions)"},
+         "unknown unit 'fortnights' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)"},
         {{"project", "--unit", "Days"}, TCommand::Project,
-         "unknown unit 'Days' (minutes, hours, days, weeks, months, other or sessions)"},
+         "unknown unit 'Days' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)"},
         {{"shift", "--output", "xml"}, TCommand::Shift, "unknown output format 'xml' (text, csv or json)"},
         {{"project", "--output", "xml"}, TCommand::Project, "unknown output format 'xml' (text, csv, json or ics)"},
         {{"diff", "--output", "ics"}, TCommand::Diff, "output format 'ics' is for project and clusters only (text, csv or json)"},

@@ -47,23 +47,23 @@ INSTANTIATE_TEST_SUITE_P(
               "", 0},
         TCase{"Csv",
               {"clusters", "--study", kHoliday, "--output", "csv"},
-              "cluster,peak,score,pivots,first,last,pivot,cycleSet,cycle,label,date,value,counting\r\n"
+              "cluster,peak,score,pivots,first,last,pivot,cycleSet,cycle,label,date,iso,serial,calendar\r\n"
               "1,2026-11-30,1,1,2026-11-30,2026-11-30,Nov 1,offsets in days,26,26,2026-11-30,"
-              "2026-11-27T00:00:00.000,\"weekdays sessions, day 0\"\r\n"
+              "2026-11-27T00:00:00.000,46353,\"weekdays sessions, day 0\"\r\n"
               "2,2026-12-04,1,1,2026-12-04,2026-12-04,Nov 23,eight sessions,8,8,2026-12-04,"
-              "2026-12-04T00:00:00.000,\"weekdays sessions, day 0\"\r\n",
+              "2026-12-04T00:00:00.000,46360,\"weekdays sessions, day 0\"\r\n",
               "", 0},
         TCase{"Json",
               {"clusters", "--study", kHoliday, "--output", "json"},
               "[\n"
               "{\"cluster\":1,\"peak\":\"2026-11-30\",\"score\":1,\"pivots\":1,\"first\":\"2026-11-30\","
               "\"last\":\"2026-11-30\",\"pivot\":\"Nov 1\",\"cycleSet\":\"offsets in days\",\"cycle\":26,"
-              "\"label\":\"26\",\"date\":\"2026-11-30\",\"value\":\"2026-11-27T00:00:00.000\","
-              "\"counting\":\"weekdays sessions, day 0\"},\n"
+              "\"label\":\"26\",\"date\":\"2026-11-30\",\"iso\":\"2026-11-27T00:00:00.000\",\"serial\":46353,"
+              "\"calendar\":\"weekdays sessions, day 0\"},\n"
               "{\"cluster\":2,\"peak\":\"2026-12-04\",\"score\":1,\"pivots\":1,\"first\":\"2026-12-04\","
               "\"last\":\"2026-12-04\",\"pivot\":\"Nov 23\",\"cycleSet\":\"eight sessions\",\"cycle\":8,"
-              "\"label\":\"8\",\"date\":\"2026-12-04\",\"value\":\"2026-12-04T00:00:00.000\","
-              "\"counting\":\"weekdays sessions, day 0\"}\n"
+              "\"label\":\"8\",\"date\":\"2026-12-04\",\"iso\":\"2026-12-04T00:00:00.000\",\"serial\":46360,"
+              "\"calendar\":\"weekdays sessions, day 0\"}\n"
               "]\n",
               "", 0},
         TCase{"Ics",
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"CrowdingWarning",
               {"clusters", "--study", kCrowded},
               kCrowdedText,
-              "Warning: the average day scores 2.57, half of minHits 2 or more: clusters this dense can come from "
+              "horavant-cli: warning: the average day scores 2.57, half of minHits 2 or more: clusters this dense can come from "
               "chance alone.\n",
               0},
         TCase{"StudyFilledIn",
@@ -100,14 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
               "", 0},
         TCase{"MissingStudyFile",
               {"clusters", "--study", "/nonexistent/s.json"},
-              "", "Cannot read the study /nonexistent/s.json: No such file or directory.\n", 1},
+              "", "horavant-cli: error: Cannot read the study /nonexistent/s.json: No such file or directory.\n", 1},
         TCase{"MissingStudyOption",
               {"clusters", "--output", "csv"},
-              "", "horavant-cli: missing --study FILE\nusage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n",
+              "", "horavant-cli: error: missing --study FILE\nusage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n",
               2},
         TCase{"StudyTakesNoOutput",
               {"study", "--study", kHoliday, "--output", "json"},
-              "", "horavant-cli: unknown option '--output'\nusage: horavant-cli study --study FILE\n", 2}),
+              "", "horavant-cli: error: unknown option '--output'\nusage: horavant-cli study --study FILE\n", 2}),
     [](const auto& info) { return info.param.name; });
 
 // The study's default range is the hits' days; the study command writes it.
@@ -123,7 +123,7 @@ TEST(StudyProgram, ABadStudyNamesFileAndField) {
     const TRunResult r = RunCli({"clusters", "--study", kStudies + "/bad_sessions.json"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, kStudies + "/bad_sessions.json: /pivots/0/cycles/0/unit: \"sessions\" needs the study's "
+    EXPECT_EQ(r.err, "horavant-cli: error: " + kStudies + "/bad_sessions.json: /pivots/0/cycles/0/unit: \"sessions\" needs the study's "
                                 "\"calendar\"\n");
 }
 

@@ -31,42 +31,6 @@ std::string LocaleSource() {
     return text;
 }
 
-// RFC 4180 records: fields split at commas outside quotes, "" inside quotes a quote.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.push_back(field);
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            row.push_back(field);
-            field.clear();
-            rows.push_back(row);
-            row.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    EXPECT_TRUE(row.empty() && field.empty() && !quoted) << "unterminated CSV record";
-    return rows;
-}
-
 std::string JsonEscaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -141,11 +105,12 @@ TEST_F(QuotingLocale, ProjectionTextsWithCommasAndQuotes) {
 TEST_F(QuotingLocale, IntervalFiguresWithADecimalComma) {
     const TRunResult csv = Run({"--now", "2001-05-01T18:45", "diff", "--start", "24,03,2000", "--output", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_NE(csv.out.find("\r\nhours,\"9690,75\"\r\n"), std::string::npos) << csv.out;
+    // The number column with '.', the regional text beside it, quoted.
+    EXPECT_NE(csv.out.find("\r\nhours,9690.75,\"9690,75\"\r\n"), std::string::npos) << csv.out;
     const auto rows = ParseCsv(csv.out);
     ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[3], (std::vector<std::string>{"days", "403,781"}));
-    EXPECT_EQ(rows[11], (std::vector<std::string>{"breakdown_minutes", "45"}));
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"days", "403.781", "403,781"}));
+    EXPECT_EQ(rows[11], (std::vector<std::string>{"breakdown_minutes", "45", "45"}));
 }
 
 }  // namespace

@@ -37,9 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "2024-01-26T00:00"},
                    "2024-01-26\thigh\t108.27\n", "", 0},
         TCase{"PivotsCsv", {"pivots", "--prices", kYahoo, "--output", "csv"},
-                   "time,kind,price,strength\r\n2024-01-18,low,93.77,5\r\n2024-01-26,high,108.27,5\r\n", "", 0},
+                   "date,iso,serial,kind,price,strength\r\n2024-01-18,2024-01-18T00:00:00.000,45309,low,93.77,5\r\n"
+                   "2024-01-26,2024-01-26T00:00:00.000,45317,high,108.27,5\r\n",
+                   "", 0},
         TCase{"PivotsJson", {"pivots", "--prices", kYahoo, "--kind", "low", "--output", "json"},
-                   "[\n{\"time\":\"2024-01-18\",\"serial\":45309,\"kind\":\"low\",\"price\":93.77,\"strength\":5}\n]\n",
+                   "[\n{\"date\":\"2024-01-18\",\"iso\":\"2024-01-18T00:00:00.000\",\"serial\":45309,\"kind\":\"low\","
+                   "\"price\":93.77,\"strength\":5}\n]\n",
                    "", 0},
         TCase{"PivotsIntraday", {"pivots", "--prices", kDir + "/yfinance_hourly.csv", "--strength", "1"},
                    "2024-03-08T13:30:00\thigh\t106.77\n", "", 0},
@@ -51,22 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "--amount", "10"},
                    "1/18/2024\n", "", 0},
         TCase{"TooFewPivots", {"project", "--start-pivot", "3", "--prices", kYahoo},
-                   "", kYahoo + ": --start-pivot 3, but only 2 pivots of strength 5.\n", 1},
+                   "", "horavant-cli: error: " + kYahoo + ": --start-pivot 3, but only 2 pivots of strength 5.\n", 1},
         TCase{"BadFile", {"pivots", "--prices", kDir + "/missing.csv"}, "",
-                   "Cannot read the price file " + kDir + "/missing.csv: No such file or directory.\n", 1},
-        TCase{"MissingPrices", {"pivots"}, "", "horavant-cli: missing --prices FILE\n", 2},
+                   "horavant-cli: error: Cannot read the price file " + kDir + "/missing.csv: No such file or directory.\n", 1},
+        TCase{"MissingPrices", {"pivots"}, "", "horavant-cli: error: missing --prices FILE\n", 2},
         TCase{"StrengthOutOfRange", {"pivots", "--prices", kYahoo, "--strength", "101"}, "",
-                   "horavant-cli: --strength '101' is not from 1 to 100\n", 2},
+                   "horavant-cli: error: --strength '101' is not from 1 to 100\n", 2},
         TCase{"UnknownKind", {"pivots", "--prices", kYahoo, "--kind", "peak"}, "",
-                   "horavant-cli: unknown kind 'peak' (high, low or both)\n", 2},
+                   "horavant-cli: error: unknown kind 'peak' (high, low or both)\n", 2},
         TCase{"BadFromDate", {"pivots", "--prices", kYahoo, "--from", "1/2/2024"}, "",
-                   "horavant-cli: --from '1/2/2024' is not YYYY-MM-DD[THH:MM[:SS]]\n", 2},
+                   "horavant-cli: error: --from '1/2/2024' is not YYYY-MM-DD[THH:MM[:SS]]\n", 2},
         TCase{"StartPivotWithoutPrices", {"project", "--start-pivot", "1"}, "",
-                   "horavant-cli: --start-pivot needs --prices FILE\n", 2},
+                   "horavant-cli: error: --start-pivot needs --prices FILE\n", 2},
         TCase{"StartAndStartPivot", {"shift", "--start-pivot", "1", "--prices", kYahoo, "--start", "1/2/2024"},
-                   "", "horavant-cli: --start and --start-pivot cannot both be given\n", 2},
+                   "", "horavant-cli: error: --start and --start-pivot cannot both be given\n", 2},
         TCase{"BadStartPivot", {"project", "--start-pivot", "0", "--prices", kYahoo}, "",
-                   "horavant-cli: --start-pivot '0' is not a whole number from 1\n", 2}),
+                   "horavant-cli: error: --start-pivot '0' is not a whole number from 1\n", 2}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PricesCommand, SummaryThenTheBars) {
@@ -88,23 +91,25 @@ TEST(PricesCommand, SummaryThenTheBars) {
 TEST(PricesCommand, CsvAndJsonRecords) {
     const TRunResult csv = RunCli({"prices", "--prices", kDir + "/yfinance_hourly.csv", "--output", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n", 40) + 2),
-              "time,open,high,low,close,volume\r\n2024-03-08T09:30:00,99.2,100.35,98.8,100,100000\r\n");
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n", 50) + 2),
+              "date,iso,serial,open,high,low,close,volume\r\n"
+              "2024-03-08,2024-03-08T09:30:00.000,45359.395833333336,99.2,100.35,98.8,100,100000\r\n");
+    // How the file was read goes to standard error, as notes.
+    EXPECT_TRUE(csv.err.starts_with("horavant-cli: note: Layout: yfinance\n")) << csv.err;
     const TRunResult json = RunCli({"prices", "--prices", kDir + "/alpha_vantage.csv", "--output", "json"});
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out.substr(0, json.out.find('\n', 250) + 1),
-              "{\"layout\":\"Alpha Vantage\",\"separator\":\",\",\"decimalMark\":\".\",\"dayMonthOrder\":\"not "
-              "needed\",\"newestFirst\":true,\"rows\":30,\"skipped\":0,\"duplicates\":0,\"bars\":[\n"
-              "{\"time\":\"2024-01-02\",\"serial\":45293,\"open\":99.2,\"high\":100.35,\"low\":98.8,\"close\":100,"
-              "\"volume\":100000},\n");
-    EXPECT_TRUE(json.out.ends_with("\"volume\":123000}\n]\n}\n")) << json.out.substr(json.out.size() - 80);
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n', 5) + 1),
+              "[\n{\"date\":\"2024-01-02\",\"iso\":\"2024-01-02T00:00:00.000\",\"serial\":45293,\"open\":99.2,"
+              "\"high\":100.35,\"low\":98.8,\"close\":100,\"volume\":100000},\n");
+    EXPECT_TRUE(json.out.ends_with("\"volume\":123000}\n]\n")) << json.out.substr(json.out.size() - 80);
+    EXPECT_NE(json.err.find("horavant-cli: note: Order: newest first, turned round\n"), std::string::npos) << json.err;
 }
 
 TEST(PricesCommand, BrokenFileNamesItsLine) {
     const TRunResult r = RunCli({"prices", "--prices", "/dev/null"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "/dev/null is empty.\n");
+    EXPECT_EQ(r.err, "horavant-cli: error: /dev/null is empty.\n");
 }
 
 }  // namespace

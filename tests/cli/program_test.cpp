@@ -32,9 +32,9 @@ const std::string kIntervalStepped =
     "         OR \nYears: 1\nWeeks: 5\nDays: 4\nHours: 18\nMinutes: 45\n";
 
 const std::string kIntervalCsv =
-    "unit,value\r\nminutes,581445\r\nhours,9690.75\r\ndays,403.781\r\nweeks,57.683\r\nmonths,13.266\r\n"
-    "years,1.105\r\nbreakdown_years,1\r\nbreakdown_weeks,5\r\nbreakdown_days,3\r\nbreakdown_hours,18\r\n"
-    "breakdown_minutes,45\r\n";
+    "unit,value,text\r\nminutes,581445,581445\r\nhours,9690.75,9690.75\r\ndays,403.781,403.781\r\n"
+    "weeks,57.683,57.683\r\nmonths,13.266,13.266\r\nyears,1.105,1.105\r\nbreakdown_years,1,1\r\n"
+    "breakdown_weeks,5,5\r\nbreakdown_days,3,3\r\nbreakdown_hours,18,18\r\nbreakdown_minutes,45,45\r\n";
 
 // The UID prefix of the run "ProjectIcs" below: a hash of its inputs.
 const char kIcsUidPrefix[] = "b82e86390f325065";
@@ -125,10 +125,10 @@ const TCase kCases[] = {
     // whole or not at all.
     {"ProjectIcsBadCountWritesNothing",
      {"project", "--start", "3/24/2000", "--count", "1.5", "--output", "ics"}, "",
-     "'1.5' is not a valid integer value.\n", 1},
+     "horavant-cli: error: '1.5' is not a valid integer value.\n", 1},
     {"ProjectIcsFailingPartWayWritesNothing",
      {"project", "--start", "3/24/2000", "--count", "100", "--tangent", "--output", "ics"}, "",
-     "Invalid floating point operation.\n", 1},
+     "horavant-cli: error: Invalid floating point operation.\n", 1},
     {"ProjectCsvBeforeTheEpoch",
      {"project", "--start", "12/29/1899 6:00", "--count", "0", "--output", "csv"},
      "cycle,label,text,iso,serial\r\n0,,12/29/1899 6:00:00 AM,1899-12-29T06:00:00.000,-1.25\r\n", "", 0},
@@ -136,30 +136,30 @@ const TCase kCases[] = {
     // The order of reading: with several bad inputs the first read is named.
     {"ProjectBaseIsReadFirst",
      {"project", "--base", "b", "--start", "s", "--unit", "other", "--other", "o", "--count", "c"}, "",
-     "'b' is not a valid floating point value.\n", 1},
+     "horavant-cli: error: 'b' is not a valid floating point value.\n", 1},
     {"ProjectStartIsReadSecond",
      {"project", "--start", "s", "--unit", "other", "--other", "o", "--count", "c"}, "",
-     "'s' is not a valid date and time.\n", 1},
+     "horavant-cli: error: 's' is not a valid date and time.\n", 1},
     {"ProjectOtherIsReadThird",
      {"project", "--start", "3/24/2000", "--unit", "other", "--other", "o", "--count", "c"}, "",
-     "'o' is not a valid floating point value.\n", 1},
+     "horavant-cli: error: 'o' is not a valid floating point value.\n", 1},
     {"ProjectOtherIsNotReadForDays",
      {"project", "--start", "3/24/2000", "--other", "o", "--count", "c"}, "",
-     "'c' is not a valid integer value.\n", 1},
+     "horavant-cli: error: 'c' is not a valid integer value.\n", 1},
     {"ProjectBadCountAfterTheListIsEmptied",
      {"project", "--start", "3/24/2000", "--count", "1.5", "--output", "csv"}, "cycle,label,text,iso,serial\r\n",
-     "'1.5' is not a valid integer value.\n", 1},
+     "horavant-cli: error: '1.5' is not a valid integer value.\n", 1},
     {"ProjectEmptyBase", {"project", "--base", "", "--start", "3/24/2000"}, "",
-     "'' is not a valid floating point value.\n", 1},
+     "horavant-cli: error: '' is not a valid floating point value.\n", 1},
     {"ProjectBaseBeyondTheDoubleRange", {"project", "--base", "1e400", "--start", "3/24/2000"}, "",
-     "Floating point overflow.\n", 1},
+     "horavant-cli: error: Floating point overflow.\n", 1},
     {"ProjectSquareOfNineOfANegativeBase",
      {"project", "--start", "3/24/2000", "--base", "-1", "--square-of-nine"}, "Starting Date:  3/24/2000\n",
-     "Invalid floating point operation.\n", 1},
+     "horavant-cli: error: Invalid floating point operation.\n", 1},
     {"ProjectSquareOfNineOfANegativeBaseAsJson",
      {"project", "--start", "3/24/2000", "--base", "-1", "--square-of-nine", "--output", "json"},
      "[\n{\"cycle\":0,\"label\":\"\",\"text\":\"3/24/2000\",\"iso\":\"2000-03-24T00:00:00.000\",\"serial\":36609}",
-     "Invalid floating point operation.\n", 1},
+     "horavant-cli: error: Invalid floating point operation.\n", 1},
 
     // Intervals and steps.
     {"DiffGiven", {"diff", "--start", "3/24/2000", "--end", "5/1/2001 18:45"}, kInterval, "", 0},
@@ -168,16 +168,16 @@ const TCase kCases[] = {
      "Years:   -1.105\n         OR \nYears: -1\nWeeks: -5\nDays: -3\nHours: -18\nMinutes: -45\n",
      "", 0},
     {"DiffCsv", {"--now", "2001-05-01T18:45", "diff", "--output", "csv"}, kIntervalCsv, "", 0},
-    {"DiffStartIsReadFirst", {"diff", "--start", "x", "--end", "y"}, "", "'x' is not a valid date and time.\n", 1},
-    {"DiffEnd", {"diff", "--end", "y"}, "", "'y' is not a valid date and time.\n", 1},
-    {"DiffBadEndAsCsvAfterTheListIsEmptied", {"diff", "--end", "y", "--output", "csv"}, "unit,value\r\n",
-     "'y' is not a valid date and time.\n", 1},
+    {"DiffStartIsReadFirst", {"diff", "--start", "x", "--end", "y"}, "", "horavant-cli: error: 'x' is not a valid date and time.\n", 1},
+    {"DiffEnd", {"diff", "--end", "y"}, "", "horavant-cli: error: 'y' is not a valid date and time.\n", 1},
+    {"DiffBadEndAsCsvAfterTheListIsEmptied", {"diff", "--end", "y", "--output", "csv"}, "unit,value,text\r\n",
+     "horavant-cli: error: 'y' is not a valid date and time.\n", 1},
     {"StepUp", {"step", "--end", "5/1/2001 18:45"}, "5/2/2001 6:45:00 PM\n" + kIntervalStepped, "", 0},
     {"StepDownAcrossTheEpochThenABadStart",
      {"step", "--down", "--end", "12/30/1899 10:30", "--start", "x"}, "12/30/1899 1:30:00 PM\n",
-     "'x' is not a valid date and time.\n", 1},
+     "horavant-cli: error: 'x' is not a valid date and time.\n", 1},
     {"StepBadEndFailsBeforeAnything", {"step", "--end", "y", "--start", "x"}, "",
-     "'y' is not a valid date and time.\n", 1},
+     "horavant-cli: error: 'y' is not a valid date and time.\n", 1},
 
     // Shifts.
     {"ShiftSub", {"shift", "--start", "3/24/2000", "--sub"}, "3/30/1999\n", "", 0},
@@ -191,50 +191,54 @@ const TCase kCases[] = {
      0},
     {"ShiftOtherIsReadFirst",
      {"shift", "--unit", "other", "--other", "o", "--amount", "a", "--start", "s"}, "",
-     "'o' is not a valid floating point value.\n", 1},
+     "horavant-cli: error: 'o' is not a valid floating point value.\n", 1},
     {"ShiftAmountBeforeStart", {"shift", "--amount", "a", "--start", "s"}, "",
-     "'a' is not a valid floating point value.\n", 1},
-    {"ShiftStart", {"shift", "--start", "s"}, "", "'s' is not a valid date and time.\n", 1},
-    {"ShiftStartThatIsADash", {"shift", "--start", "-"}, "", "'-' is not a valid date and time.\n", 1},
+     "horavant-cli: error: 'a' is not a valid floating point value.\n", 1},
+    {"ShiftStart", {"shift", "--start", "s"}, "", "horavant-cli: error: 's' is not a valid date and time.\n", 1},
+    {"ShiftStartThatIsADash", {"shift", "--start", "-"}, "", "horavant-cli: error: '-' is not a valid date and time.\n", 1},
     {"ShiftBadStartAsCsvWritesNothing", {"shift", "--start", "s", "--output", "csv"}, "",
-     "'s' is not a valid date and time.\n", 1},
+     "horavant-cli: error: 's' is not a valid date and time.\n", 1},
 
     // The conversions.
     {"ParseTime", {"parse", "3/24/2000 2:30 PM"}, "36609.604166666664\n", "", 0},
     {"ParseBeforeTheEpoch", {"parse", "12/29/1899 6:00"}, "-1.25\n", "", 0},
-    {"ParseBad", {"parse", "3-24-2000"}, "", "'3-24-2000' is not a valid date and time.\n", 1},
-    {"ParseTextIsNotTrimmedOrOptionLike", {"parse", "--end"}, "", "'--end' is not a valid date and time.\n", 1},
+    {"ParseBad", {"parse", "3-24-2000"}, "", "horavant-cli: error: '3-24-2000' is not a valid date and time.\n", 1},
+    {"ParseTextIsNotTrimmedOrOptionLike", {"parse", "--end"}, "", "horavant-cli: error: '--end' is not a valid date and time.\n", 1},
     {"FormatNegative", {"format", "-0.5625"}, "12/30/1899 1:30:00 PM\n", "", 0},
     {"FormatPattern", {"format", "36609.75", "--pattern", "yyyy-mm-dd hh:nn"}, "2000-03-24 18:00\n", "", 0},
     {"FormatPatternFirst", {"format", "--pattern", "d/m/yyyy", "36609"}, "24/3/2000\n", "", 0},
     {"NumberTenth", {"number", "0.1"}, "0.1\n", "", 0},
-    {"NumberAfterDoubleDash", {"number", "--", "--help"}, "", "'--help' is not a valid floating point value.\n", 1},
-    {"NumberBad", {"number", "1,5"}, "", "'1,5' is not a valid floating point value.\n", 1},
+    {"NumberAfterDoubleDash", {"number", "--", "--help"}, "", "horavant-cli: error: '--help' is not a valid floating point value.\n", 1},
+    {"NumberBad", {"number", "1,5"}, "", "horavant-cli: error: '1,5' is not a valid floating point value.\n", 1},
     {"CountHex", {"count", "0x10"}, "16\n", "", 0},
     {"CountDollarHex", {"count", "$FF"}, "255\n", "", 0},
-    {"CountBad", {"count", "1.5"}, "", "'1.5' is not a valid integer value.\n", 1},
-    {"CountOverflow", {"count", "2147483648"}, "", "'2147483648' is not a valid integer value.\n", 1},
-    {"CountMessageWithALineBreakKeepsIt", {"count", "a\nb"}, "", "'a\nb' is not a valid integer value.\n", 1},
+    {"CountBad", {"count", "1.5"}, "", "horavant-cli: error: '1.5' is not a valid integer value.\n", 1},
+    {"CountOverflow", {"count", "2147483648"}, "", "horavant-cli: error: '2147483648' is not a valid integer value.\n", 1},
+    {"CountMessageWithALineBreakKeepsIt", {"count", "a\nb"}, "", "horavant-cli: error: 'a\nb' is not a valid integer value.\n", 1},
 
     // Help and usage errors (the message, then the command's usage).
-    {"NoCommand", {}, "", "horavant-cli: no command given\n", 2},
-    {"UnknownCommand", {"run"}, "", "horavant-cli: unknown command 'run'\n", 2},
-    {"UnknownOption", {"project", "--colour"}, "", "horavant-cli: unknown option '--colour'\n", 2},
-    {"OptionOfAnotherCommand", {"project", "--end", "x"}, "", "horavant-cli: unknown option '--end'\n", 2},
-    {"NowAfterTheCommand", {"diff", "--now", "2026-06-15"}, "", "horavant-cli: unknown option '--now'\n", 2},
-    {"MissingValue", {"project", "--count"}, "", "horavant-cli: --count needs a value\n", 2},
+    {"NoCommand", {}, "", "horavant-cli: error: no command given\n", 2},
+    {"UnknownCommand", {"run"}, "", "horavant-cli: error: unknown command 'run'\n", 2},
+    {"UnknownOption", {"project", "--colour"}, "", "horavant-cli: error: unknown option '--colour'\n", 2},
+    {"OptionOfAnotherCommand", {"project", "--end", "x"}, "", "horavant-cli: error: unknown option '--end'\n", 2},
+    {"NowAfterTheCommand",
+     {"diff", "--now", "2026-06-15"},
+     "Minutes: 13793760\nHours:   229896\nDays:    9579\nWeeks:   1368.428\nMonths:  314.717\nYears:   26.226\n"
+     "         OR \nYears: 26\nWeeks: 11\nDays: 5\nHours: 0\nMinutes: 0\n",
+     "", 0},
+    {"MissingValue", {"project", "--count"}, "", "horavant-cli: error: --count needs a value\n", 2},
     {"BadUnit", {"shift", "--unit", "years"}, "",
-     "horavant-cli: unknown unit 'years' (minutes, hours, days, weeks, months, other or sessions)\n", 2},
+     "horavant-cli: error: unknown unit 'years' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)\n", 2},
     {"BadOutput", {"diff", "--output", "xml"}, "",
-     "horavant-cli: unknown output format 'xml' (text, csv or json)\n", 2},
-    {"StepHasNoCsv", {"step", "--output", "csv"}, "", "horavant-cli: unknown option '--output'\n", 2},
+     "horavant-cli: error: unknown output format 'xml' (text, csv or json)\n", 2},
+    {"StepHasNoCsv", {"step", "--output", "csv"}, "", "horavant-cli: error: unknown option '--output'\n", 2},
     {"BadNow", {"--now", "2026-06-15 09:30", "diff"}, "",
-     "horavant-cli: --now '2026-06-15 09:30' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]\n", 2},
-    {"MissingText", {"parse"}, "", "horavant-cli: missing TEXT\n", 2},
-    {"TwoTexts", {"count", "1", "2"}, "", "horavant-cli: more than one text given ('2')\n", 2},
+     "horavant-cli: error: --now '2026-06-15 09:30' is not YYYY-MM-DD[THH:MM[:SS[.mmm]]]\n", 2},
+    {"MissingText", {"parse"}, "", "horavant-cli: error: missing TEXT\n", 2},
+    {"TwoTexts", {"count", "1", "2"}, "", "horavant-cli: error: more than one text given ('2')\n", 2},
     {"BadSerial", {"format", "36609,75"}, "",
-     "horavant-cli: SERIAL '36609,75' is not a decimal number such as 36609.75\n", 2},
-    {"StrayArgument", {"diff", "--", "3/24/2000"}, "", "horavant-cli: unexpected argument '3/24/2000'\n", 2},
+     "horavant-cli: error: SERIAL '36609,75' is not a decimal number such as 36609.75\n", 2},
+    {"StrayArgument", {"diff", "--", "3/24/2000"}, "", "horavant-cli: error: unexpected argument '3/24/2000'\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramCase, ::testing::ValuesIn(kCases),
@@ -268,7 +272,7 @@ TEST(Program, UsageErrorsShowTheCommandsUsage) {
 TEST(Program, ProjectionFailingPartWayKeepsTheLinesBefore) {
     const TRunResult text = RunCli({"project", "--start", "3/24/2000", "--count", "1000", "--tangent"});
     EXPECT_EQ(text.status, 1);
-    EXPECT_EQ(text.err, "Invalid floating point operation.\n");
+    EXPECT_EQ(text.err, "horavant-cli: error: Invalid floating point operation.\n");
     const std::vector<std::string> lines = SplitLines(text.out);
     ASSERT_EQ(lines.size(), 90u);
     EXPECT_EQ(lines[0], "Starting Date:  3/24/2000");
@@ -278,7 +282,7 @@ TEST(Program, ProjectionFailingPartWayKeepsTheLinesBefore) {
 
     const TRunResult csv = RunCli({"project", "--start", "3/24/2000", "--count", "1000", "--tangent", "--output", "csv"});
     EXPECT_EQ(csv.status, 1);
-    EXPECT_EQ(csv.err, "Invalid floating point operation.\n");
+    EXPECT_EQ(csv.err, "horavant-cli: error: Invalid floating point operation.\n");
     const std::vector<std::string> rows = SplitLines(csv.out);
     ASSERT_EQ(rows.size(), 91u);  // the column names, the start and 89 cycles
     EXPECT_TRUE(rows[90].starts_with("89,89,11/29/2015 11:54:28 PM,2015-11-29T23:54:28.")) << rows[90];
@@ -336,7 +340,7 @@ TEST(Program, FullDiskIsAWriteError) {
     const TRunResult r = RunCli({"project", "--start", "3/24/2000", "--count", "5"}, options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "horavant-cli: Write error: No space left on device\n");
+    EXPECT_EQ(r.err, "horavant-cli: error: Write error: No space left on device\n");
 }
 
 TEST(Program, VersionIsTheBuildsVersion) {
@@ -357,7 +361,7 @@ TEST(Program, TextsAreNotTrimmed) {
     EXPECT_EQ(leading.out, "7\n");
     const TRunResult trailing = RunCli({"count", "7 "});
     EXPECT_EQ(trailing.status, 1);
-    EXPECT_EQ(trailing.err, "'7 ' is not a valid integer value.\n");
+    EXPECT_EQ(trailing.err, "horavant-cli: error: '7 ' is not a valid integer value.\n");
 }
 
 // A projected date past the year 9999: the text is what the date conversion
@@ -387,6 +391,37 @@ TEST(Program, WordedDateFormatsReadBackTheirOwnStartText) {
         EXPECT_EQ(r.out, "Starting Date:  2026/12/23 20:07:51\n1      2026/12/24 20:07:51\n") << locale;
         const TRunResult back = RunCli({"--now", "2026-12-23", "parse", "2026/12/24 20:07:51"}, options);
         EXPECT_EQ(back.status, 0) << locale << ": " << back.err;
+    }
+}
+
+// Under a C LC_TIME the dates are the United States ones, and the numbers
+// still follow LC_NUMERIC.
+TEST(Program, NumbersFollowLcNumericUnderACTime) {
+    TRunOptions options;
+    options.environment = {"LC_TIME=C", "LC_NUMERIC=de_DE.UTF-8"};
+    EXPECT_EQ(RunCli({"number", "1,5"}, options).out, "1,5\n");
+    const TRunResult r = RunCli({"diff", "--start", "3/24/2000", "--end", "3/24/2000 12:00"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Days:    0,5\n"), std::string::npos) << r.out;
+}
+
+// An ISO 8601 date option reads alike under every locale, as does a bare
+// diff (its initial start is a date, not a text of one locale); parse stays
+// regional.
+TEST(Program, IsoDatesAndDefaultsInEveryLocale) {
+    const char* const locales[] = {"en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8"};
+    std::string days;
+    for (const char* locale : locales) {
+        TRunOptions options;
+        options.environment = {std::string("LC_ALL=") + locale};
+        const TRunResult iso = RunCli({"diff", "--start", "2000-03-24", "--end", "2001-05-01T18:45"}, options);
+        EXPECT_EQ(iso.status, 0) << locale << ": " << iso.err;
+        const TRunResult bare = RunCli({"--now", "2001-05-01T18:45", "diff"}, options);
+        EXPECT_EQ(bare.status, 0) << locale << ": " << bare.err;
+        EXPECT_EQ(bare.out, iso.out) << locale;
+        EXPECT_EQ(SplitLines(iso.out)[0], "Minutes: 581445") << locale;
+        const TRunResult parse = RunCli({"parse", "2000-03-24"}, options);
+        if (std::string(locale) != "ja_JP.UTF-8") EXPECT_EQ(parse.status, 1) << locale;  // not its regional form
     }
 }
 

@@ -43,6 +43,10 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
 // (status 2) goes on with the usage of the command after the case's text.
 void ExpectOutcome(const TRunResult& r, const TCase& c);
 
+// RFC 4180 records: fields split at commas outside quotes, "" inside quotes
+// a quote, each record ended by CRLF.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
+
 // The text split at each "\n"; a last line without "\n" counts too.
 std::vector<std::string> SplitLines(const std::string& text);
 

@@ -53,7 +53,8 @@ const std::string kChristmasInterval =
     "Minutes: 30240\nHours:   504\nDays:    21\nWeeks:   3\nMonths:  0.689\nYears:   0.057\n"
     "         OR \nYears: 0\nWeeks: 2\nDays: 7\nHours: 0\nMinutes: 0\n";
 
-const std::string kWarning2031 = "XNYS holidays are known for 1990 to 2030; after 12/31/2030 only weekends are closed.\n";
+const std::string kWarningPastPublished =
+    "horavant-cli: warning: XNYS holidays after 2027 follow today's rules; closures not yet announced are unknown.\n";
 
 const TCase kCases[] = {
     // Projections: over Christmas and New Year's Day.
@@ -103,17 +104,18 @@ const TCase kCases[] = {
      "Starting Date:  12/23/2024\nCalendar: weekdays sessions, day 0\n1      12/26/2024\n", "", 0},
     {"ProjectPastTheKnownYearsWarns",
      {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/30/2030", "--count", "2"},
-     "Starting Date:  12/30/2030\nCalendar: XNYS sessions, day 0\n1      12/31/2030\n2      1/1/2031\n", kWarning2031,
+     "Starting Date:  12/30/2030\nCalendar: XNYS sessions, day 0\n1      12/31/2030\n2      1/2/2031\n",
+     kWarningPastPublished,
      0},
     {"ProjectDayOneOnAHoliday",
      {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/25/2024", "--first-day", "1"}, "",
-     "12/25/2024 is not a session of XNYS.\n", 1},
+     "horavant-cli: error: 12/25/2024 is not a session of XNYS.\n", 1},
     {"ProjectBadHolidayLine",
      {"project", "--unit", "sessions", "--calendar", "XNYS", "--holidays", "{dir}/bad.txt", "--start", "12/20/2024"},
-     "", "{dir}/bad.txt line 2: \"12/31/2024\" is not a date YYYY-MM-DD.\n", 1},
+     "", "horavant-cli: error: {dir}/bad.txt line 2: \"12/31/2024\" is not a date YYYY-MM-DD.\n", 1},
     {"ProjectMissingHolidayFile",
      {"project", "--unit", "sessions", "--calendar", "XNYS", "--holidays", "{dir}/none.txt", "--start", "12/20/2024"},
-     "", "Cannot read the holiday file {dir}/none.txt: No such file or directory.\n", 1},
+     "", "horavant-cli: error: Cannot read the holiday file {dir}/none.txt: No such file or directory.\n", 1},
 
     // The interval with its sessions.
     {"DiffXnys",
@@ -130,20 +132,33 @@ const TCase kCases[] = {
      kChristmasInterval + "Sessions: 13\nCalendar: weekdays sessions, day 0\n", "", 0},
     {"DiffCsv",
      {"diff", "--calendar", "XLON", "--start", "12/20/2024", "--end", "12/27/2024", "--output", "csv"},
-     "unit,value\r\nminutes,10080\r\nhours,168\r\ndays,7\r\nweeks,1\r\nmonths,0.229\r\nyears,0.019\r\n"
-     "breakdown_years,0\r\nbreakdown_weeks,0\r\nbreakdown_days,7\r\nbreakdown_hours,0\r\nbreakdown_minutes,0\r\n"
-     "sessions,3\r\ncalendar,\"XLON sessions, day 0\"\r\n",
+     "unit,value,text,calendar\r\nminutes,10080,10080,\"XLON sessions, day 0\"\r\n"
+     "hours,168,168,\"XLON sessions, day 0\"\r\ndays,7,7,\"XLON sessions, day 0\"\r\n"
+     "weeks,1,1,\"XLON sessions, day 0\"\r\nmonths,0.229,0.229,\"XLON sessions, day 0\"\r\n"
+     "years,0.019,0.019,\"XLON sessions, day 0\"\r\nbreakdown_years,0,0,\"XLON sessions, day 0\"\r\n"
+     "breakdown_weeks,0,0,\"XLON sessions, day 0\"\r\nbreakdown_days,7,7,\"XLON sessions, day 0\"\r\n"
+     "breakdown_hours,0,0,\"XLON sessions, day 0\"\r\nbreakdown_minutes,0,0,\"XLON sessions, day 0\"\r\n"
+     "sessions,3,3,\"XLON sessions, day 0\"\r\n",
      "", 0},
     {"DiffJsonWarnsBeforeTheKnownYears",
-     {"diff", "--calendar", "XNYS", "--start", "12/29/1989", "--end", "1/5/1990", "--output", "json"},
-     "[\n{\"unit\":\"minutes\",\"value\":\"10080\"},\n{\"unit\":\"hours\",\"value\":\"168\"},\n"
-     "{\"unit\":\"days\",\"value\":\"7\"},\n{\"unit\":\"weeks\",\"value\":\"1\"},\n"
-     "{\"unit\":\"months\",\"value\":\"0.229\"},\n{\"unit\":\"years\",\"value\":\"0.019\"},\n"
-     "{\"unit\":\"breakdown_years\",\"value\":\"0\"},\n{\"unit\":\"breakdown_weeks\",\"value\":\"0\"},\n"
-     "{\"unit\":\"breakdown_days\",\"value\":\"7\"},\n{\"unit\":\"breakdown_hours\",\"value\":\"0\"},\n"
-     "{\"unit\":\"breakdown_minutes\",\"value\":\"0\"},\n{\"unit\":\"sessions\",\"value\":\"4\"},\n"
-     "{\"unit\":\"calendar\",\"value\":\"XNYS sessions, day 0\"}\n]\n",
-     "XNYS holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed.\n", 0},
+     {"diff", "--calendar", "XNYS", "--start", "12/29/1949", "--end", "1/5/1950", "--output", "json"},
+     "[\n"
+     "{\"unit\":\"minutes\",\"value\":10080,\"text\":\"10080\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"hours\",\"value\":168,\"text\":\"168\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"days\",\"value\":7,\"text\":\"7\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"weeks\",\"value\":1,\"text\":\"1\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"months\",\"value\":0.229,\"text\":\"0.229\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"years\",\"value\":0.019,\"text\":\"0.019\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"breakdown_years\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"breakdown_weeks\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"breakdown_days\",\"value\":7,\"text\":\"7\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"breakdown_hours\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"breakdown_minutes\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS sessions, day 0\"},\n"
+     "{\"unit\":\"sessions\",\"value\":4,\"text\":\"4\",\"calendar\":\"XNYS sessions, day 0\"}\n]\n",
+     "horavant-cli: warning: XNYS holidays are known for 1950 to 2100; before 1/1/1950 only weekends are closed. XNYS "
+     "holidays for 1950 to 1953 are only partly known: the exceptional closures and the end of three old holidays are "
+     "not confirmed.\n",
+     0},
 
     // An alias in any case chooses the calendar, which the output names by its code.
     {"ShiftByAlias",
@@ -163,7 +178,7 @@ const TCase kCases[] = {
      "text,iso,serial,calendar\r\n1/2/2025,2025-01-02T00:00:00.000,45659,\"XNYS sessions, day 1\"\r\n", "", 0},
     {"ShiftFractionalAmount",
      {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "2.5"}, "",
-     "'2.5' is not a whole number of sessions.\n", 1},
+     "horavant-cli: error: '2.5' is not a whole number of sessions.\n", 1},
 
     // Lists of sessions and of closed weekdays.
     {"Sessions",
@@ -189,36 +204,38 @@ const TCase kCases[] = {
      "", 0},
     {"HolidaysCsvPastTheKnownYears",
      {"holidays", "--calendar", "XNYS", "--from", "2030-12-24", "--to", "2031-01-02", "--output", "csv"},
-     "date,name\r\n2030-12-25,Christmas Day\r\n", kWarning2031, 0},
+     "date,name\r\n2030-12-25,Christmas Day\r\n2031-01-01,New Year's Day\r\n", kWarningPastPublished, 0},
 
     {"HolidaysInPartlyKnownYearsWarn",
-     {"holidays", "--calendar", "XETR", "--from", "2017-06-01", "--to", "2017-06-30"}, "2017-06-05\tWhit Monday\n",
-     "XETR holidays for 2000 to 2021 are only partly known: closures on Whit Monday or the Day of German Unity may be "
+     {"holidays", "--calendar", "XETR", "--from", "2007-05-01", "--to", "2007-05-31"},
+     "2007-05-01\tLabour Day\n2007-05-28\tWhit Monday\n",
+     "horavant-cli: warning: XETR holidays for 2001 to 2015 are only partly known: closures on Whit Monday or the Day "
+     "of German Unity may be "
      "missing.\n",
      0},
 
     // Usage errors.
     {"SessionsUnitNeedsACalendar", {"project", "--unit", "sessions"}, "",
-     "horavant-cli: --unit sessions needs --calendar CODE\n", 2},
+     "horavant-cli: error: --unit sessions needs --calendar CODE\n", 2},
     {"ShiftSessionsNeedsACalendar", {"shift", "--unit", "sessions", "--amount", "2"}, "",
-     "horavant-cli: --unit sessions needs --calendar CODE\n", 2},
+     "horavant-cli: error: --unit sessions needs --calendar CODE\n", 2},
     {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "",
-     "horavant-cli: --calendar needs --unit sessions\n", 2},
+     "horavant-cli: error: --calendar needs --unit sessions\n", 2},
     {"UnknownCalendar", {"diff", "--calendar", "NYX"}, "",
-     "horavant-cli: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)\n", 2},
+     "horavant-cli: error: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)\n", 2},
     {"BadFirstDay", {"project", "--unit", "sessions", "--calendar", "XNYS", "--first-day", "2"}, "",
-     "horavant-cli: --first-day '2' is not 0 or 1\n", 2},
+     "horavant-cli: error: --first-day '2' is not 0 or 1\n", 2},
     {"SessionsNeedsDates", {"sessions", "--calendar", "XNYS", "--from", "2024-01-01"}, "",
-     "horavant-cli: missing --from DATE or --to DATE\n", 2},
+     "horavant-cli: error: missing --from DATE or --to DATE\n", 2},
     {"HolidaysNeedsACalendar", {"holidays", "--from", "2024-01-01", "--to", "2024-12-31"}, "",
-     "horavant-cli: missing --calendar CODE\n", 2},
+     "horavant-cli: error: missing --calendar CODE\n", 2},
     {"SessionsDateIsIso", {"sessions", "--calendar", "XNYS", "--from", "1/1/2024", "--to", "2024-12-31"}, "",
-     "horavant-cli: --from '1/1/2024' is not a date YYYY-MM-DD\n", 2},
+     "horavant-cli: error: --from '1/1/2024' is not a date YYYY-MM-DD\n", 2},
     {"SessionsFromAfterTo", {"sessions", "--calendar", "XNYS", "--from", "2024-12-31", "--to", "2024-01-01"}, "",
-     "horavant-cli: --from comes after --to\n", 2},
+     "horavant-cli: error: --from comes after --to\n", 2},
     {"SessionsNoIcs",
      {"sessions", "--calendar", "XNYS", "--from", "2024-01-01", "--to", "2024-01-31", "--output", "ics"}, "",
-     "horavant-cli: output format 'ics' is for project and clusters only (text, csv or json)\n", 2},
+     "horavant-cli: error: output format 'ics' is for project and clusters only (text, csv or json)\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionsProgram, ::testing::ValuesIn(kCases),

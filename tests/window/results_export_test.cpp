@@ -237,9 +237,10 @@ private slots:
         answer = Path("interval.csv");
         Trigger(form->ListBox2, "SaveAsCsv");
         QCOMPARE(FileBytes(answer),
-                 QByteArray("unit,value\r\nminutes,581445\r\nhours,9690.75\r\ndays,403.781\r\nweeks,57.683\r\n"
-                            "months,13.266\r\nyears,1.105\r\nbreakdown_years,1\r\nbreakdown_weeks,5\r\n"
-                            "breakdown_days,3\r\nbreakdown_hours,18\r\nbreakdown_minutes,45\r\n"));
+                 QByteArray("unit,value,text\r\nminutes,581445,581445\r\nhours,9690.75,9690.75\r\ndays,403.781,403.781\r\n"
+                        "weeks,57.683,57.683\r\nmonths,13.266,13.266\r\nyears,1.105,1.105\r\nbreakdown_years,1,1\r\n"
+                        "breakdown_weeks,5,5\r\nbreakdown_days,3,3\r\nbreakdown_hours,18,18\r\n"
+                        "breakdown_minutes,45,45\r\n"));
     }
 
     // The shift's record has the value the result was made from, to the

@@ -1,0 +1,142 @@
+#include "export_schema.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace horavant {
+namespace {
+
+using K = TFieldKind;
+
+constexpr TField kCalendar{"calendar", K::Text, "the counting convention", true};
+
+constexpr TField kProjection[] = {
+    {"cycle", K::Whole, "the cycle number; 0 for the start"},
+    {"label", K::Text, "the cycle's label; empty for the start"},
+    {"text", K::Text, "the date-time as the line shows it"},
+    {"iso", K::Iso, "the date-time"},
+    {"serial", K::Number, "the date-time in days since 30 December 1899"},
+    kCalendar,
+};
+constexpr TField kInterval[] = {
+    {"unit", K::Text, "minutes to years, breakdown_*, sessions, trading_*"},
+    {"value", K::Number, "the figure"},
+    {"text", K::Text, "the figure as the line shows it"},
+    kCalendar,
+};
+constexpr TField kShift[] = {
+    {"text", K::Text, "the date-time as the line shows it"},
+    {"iso", K::Iso, "the date-time"},
+    {"serial", K::Number, "the date-time in days since 30 December 1899"},
+    kCalendar,
+};
+constexpr TField kSessions[] = {
+    {"date", K::Date, "a session"},
+};
+constexpr TField kSessionHours[] = {
+    {"date", K::Date, "a session"},
+    {"hours", K::Text, "its open spans, local: 09:30-12:00 13:00-16:00"},
+    {"open", K::Text, "its open, local, with the offset"},
+    {"close", K::Text, "its close, local, with the offset"},
+    {"utcOffset", K::Text, "the UTC offset at the open: -05:00"},
+    {"note", K::Text, "why the day has hours of its own, or empty"},
+};
+constexpr TField kHolidays[] = {
+    {"date", K::Date, "a closed weekday"},
+    {"name", K::Text, "the closure's name"},
+};
+constexpr TField kPrices[] = {
+    {"date", K::Date, "the bar's date"},
+    {"iso", K::Iso, "the bar's date-time as written in the file"},
+    {"serial", K::Number, "its date-time in days since 30 December 1899"},
+    {"open", K::Number, "the open"},
+    {"high", K::Number, "the high"},
+    {"low", K::Number, "the low"},
+    {"close", K::Number, "the close"},
+    {"volume", K::Number, "the volume"},
+};
+constexpr TField kPivots[] = {
+    {"date", K::Date, "the pivot bar's date"},
+    {"iso", K::Iso, "the pivot bar's date-time"},
+    {"serial", K::Number, "its date-time in days since 30 December 1899"},
+    {"kind", K::Text, "high or low"},
+    {"price", K::Number, "the bar's High (a high) or Low (a low)"},
+    {"strength", K::Whole, "the swing's strength"},
+};
+constexpr TField kClusters[] = {
+    {"cluster", K::Whole, "the cluster's rank, 1 for the highest score"},
+    {"peak", K::Date, "the cluster's peak"},
+    {"score", K::Whole, "the peak's score"},
+    {"pivots", K::Whole, "the distinct pivots among the peak's hits"},
+    {"first", K::Date, "the cluster's first day"},
+    {"last", K::Date, "the cluster's last day"},
+    {"pivot", K::Text, "the hit's pivot, by name"},
+    {"cycleSet", K::Text, "the hit's cycle set, by name"},
+    {"cycle", K::Whole, "the hit's cycle number"},
+    {"label", K::Text, "the cycle's label"},
+    {"date", K::Date, "the hit's day (session)"},
+    {"iso", K::Iso, "the projected line's own date-time"},
+    {"serial", K::Number, "the same in days since 30 December 1899"},
+    {"calendar", K::Text, "\"calendar days\" or the counting of sessions"},
+};
+
+constexpr TListSchema kLists[] = {
+    {TListKind::Projection, "project", kProjection},
+    {TListKind::Interval, "diff", kInterval},
+    {TListKind::Shift, "shift", kShift},
+    {TListKind::Sessions, "sessions", kSessions},
+    {TListKind::SessionHours, "sessions --hours", kSessionHours},
+    {TListKind::Holidays, "holidays", kHolidays},
+    {TListKind::Prices, "prices", kPrices},
+    {TListKind::Pivots, "pivots", kPivots},
+    {TListKind::Clusters, "clusters", kClusters},
+};
+
+}  // namespace
+
+std::span<const TListSchema> ExportSchema() { return kLists; }
+
+const TListSchema& ListSchema(TListKind kind) {
+    for (const TListSchema& list : kLists)
+        if (list.Kind == kind) return list;
+    throw std::logic_error("A list without a schema");
+}
+
+std::vector<std::string_view> FieldNames(TListKind kind, bool withSessions) {
+    std::vector<std::string_view> names;
+    for (const TField& field : ListSchema(kind).Fields)
+        if (withSessions || !field.SessionsOnly) names.push_back(field.Name);
+    return names;
+}
+
+std::string_view FieldKindName(TFieldKind kind) {
+    switch (kind) {
+    case K::Whole: return "whole";
+    case K::Number: return "number";
+    case K::Text: return "text";
+    case K::Iso: return "iso";
+    case K::Date: return "date";
+    }
+    return {};
+}
+
+std::string SchemaText() {
+    std::string text;
+    for (const TListSchema& list : kLists) {
+        if (!text.empty()) text += '\n';
+        text += list.Commands;
+        text += ":\n";
+        for (const TField& field : list.Fields) {
+            std::string line = "  " + std::string(field.Name);
+            line.resize(std::max<std::size_t>(line.size() + 1, 12), ' ');
+            line += FieldKindName(field.Kind);
+            line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
+            line += field.Meaning;
+            if (field.SessionsOnly) line += " (sessions only)";
+            text += line + '\n';
+        }
+    }
+    return text;
+}
+
+}  // namespace horavant
