@@ -11,6 +11,7 @@ PACKAGES+=(libqcustomplot-dev)  # the chart window draws with QCustomPlot (its Q
 PACKAGES+=(qt6-svg-dev)  # the chart exported as SVG
 PACKAGES+=(nlohmann-json3-dev)  # studies are JSON documents
 PACKAGES+=(libcsv-dev)  # the price reader's CSV quoting rules
+PACKAGES+=(libfftw3-dev pkg-config)  # the cycle scan's periodogram (FFTW in the 80-bit format)
 PACKAGES+=(libqt6svg6)  # Qt's SVG icon engine, which draws the window icon
 PACKAGES+=(locales-all)  # every locale, for the test that each one reads back its own texts
 PACKAGES+=(help2man)  # the manual pages, from the programs' help
