@@ -182,6 +182,35 @@ const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string
                               if (!n) throw TUsageError("--start-pivot '" + std::string(v) + "' is not a whole number from 1", c.Command);
                               c.StartPivot = *n;
                           }};
+// The back-test and the cycle scan.
+const TOption kShifts{"--shifts", true, [](TCommandLine& c, std::string_view v) {
+                          const auto n = WholeNumber(v, 1, kMaxBacktestShifts);
+                          if (!n)
+                              throw TUsageError("--shifts '" + std::string(v) + "' is not a whole number from 1 to " +
+                                                    std::to_string(kMaxBacktestShifts),
+                                                c.Command);
+                          c.Shifts = *n;
+                      }};
+const TOption kMatch{"--match", true, [](TCommandLine& c, std::string_view v) {
+                         if (v == "any") c.Match = TBacktestMatch::Any;
+                         else if (v == "opposite") c.Match = TBacktestMatch::Opposite;
+                         else if (v == "same") c.Match = TBacktestMatch::Same;
+                         else throw TUsageError("unknown match '" + std::string(v) + "' (any, opposite or same)", c.Command);
+                     }};
+double PeriodOption(std::string_view name, std::string_view v, TCommand command) {
+    const std::optional<double> period = ParseSerialText(v);
+    if (!period || *period < 2)
+        throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not a period of at least 2 bars", command);
+    return *period;
+}
+const TOption kMinPeriod{"--min", true,
+                         [](TCommandLine& c, std::string_view v) { c.MinPeriod = PeriodOption("--min", v, c.Command); }};
+const TOption kMaxPeriod{"--max", true,
+                         [](TCommandLine& c, std::string_view v) { c.MaxPeriod = PeriodOption("--max", v, c.Command); }};
+const TOption kTop{"--top", true, [](TCommandLine& c, std::string_view v) {
+                       c.Top = WholeNumber(v, 1, 1000);
+                       if (!c.Top) throw TUsageError("--top '" + std::string(v) + "' is not from 1 to 1000", c.Command);
+                   }};
 const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
 const TOption kHours{"--hours", false, [](TCommandLine& c, std::string_view) { c.Hours = true; }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
@@ -215,6 +244,9 @@ const TCommandDefinition kCommands[] = {
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
     {"schema", TCommand::Schema, false, {&kHelp}},
+    {"backtest", TCommand::Backtest, false, {&kStudy, &kShifts, &kMatch, &kOutput, &kHelp}},
+    {"cycles", TCommand::Cycles, false,
+     {&kPrices, &kMinPeriod, &kMaxPeriod, &kTop, &kCalendar, &kHolidays, &kOutput, &kHelp}},
 };
 
 // The options of trading time that only make sense together.
@@ -416,13 +448,17 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (line.Version) return line;
     if (line.Help) return line;
     CheckSessionOptions(line);
-    if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study) && !line.StudyFile)
+    if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study ||
+         definition->command == TCommand::Backtest) &&
+        !line.StudyFile)
         throw TUsageError("missing --study FILE", definition->command);
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
     const TCommand command = definition->command;
-    if ((command == TCommand::Prices || command == TCommand::Pivots) && !line.Prices)
+    if ((command == TCommand::Prices || command == TCommand::Pivots || command == TCommand::Cycles) && !line.Prices)
         throw TUsageError("missing --prices FILE", command);
+    if (command == TCommand::Cycles && line.MinPeriod && line.MaxPeriod && *line.MaxPeriod <= *line.MinPeriod)
+        throw TUsageError("--max must be above --min", command);
     if (line.StartPivot && !line.Prices) throw TUsageError("--start-pivot needs --prices FILE", command);
     if (line.StartPivot && line.Start) throw TUsageError("--start and --start-pivot cannot both be given", command);
     if (line.Prices && !line.StartPivot && (command == TCommand::Project || command == TCommand::Shift))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "backtest_commands.h"
 #include "clock.h"
 #include "cluster_export.h"
 #include "clusters.h"
@@ -320,6 +321,13 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         return;
     }
     case TCommand::Schema: out.Append(SchemaText()); return;
+    case TCommand::Backtest: RunBacktestCommand(line, out, warning); return;
+    case TCommand::Cycles: {
+        std::optional<TTradingCalendar> calendar;
+        if (line.Calendar || line.HolidaysFile) calendar = CalendarOf(line);
+        RunCyclesCommand(line, out, warning, calendar ? &*calendar : nullptr);
+        return;
+    }
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));

@@ -113,6 +113,11 @@ public:
             for (int year = *firstYear_; year <= *lastYear_; ++year) PlaceYear(year, holidays);
             calendar_->SetCoverage(*firstYear_, *lastYear_);
         }
+        if (publishedYear_) {
+            if (!firstYear_ || *publishedYear_ < *firstYear_ || *publishedYear_ > *lastYear_)
+                Fail("the published year must lie in the \"years:\" range");
+            calendar_->SetPublishedThrough(*publishedYear_);
+        }
         calendar_->AddHolidays(holidays);
         calendar_->SetDescription(std::move(exchange_), std::move(aliases_));
         if (!hours_.Empty()) {
@@ -161,11 +166,18 @@ private:
             ReadHoliday(value);
         } else if (key == "closed") {
             ReadClosure(value);
+        } else if (key == "published") {
+            const auto year = IntegerOf(value);
+            if (!year) Fail("published must be a year");
+            publishedYear_ = year;
         } else if (key == "partly known") {
             const std::vector<std::string_view> fields = Split(value, '|');
-            const auto [first, last] = fields.size() == 2 ? ReadYears(fields[0]) : std::pair{1, 0};
+            const auto single = fields.size() == 2 ? IntegerOf(fields[0]) : std::nullopt;
+            const auto [first, last] = single ? std::pair{*single, *single}
+                                       : fields.size() == 2 ? ReadYears(fields[0])
+                                                            : std::pair{1, 0};
             if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
-                Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
+                Fail("partly known years are YEAR or FIRST-LAST | WHAT MAY BE MISSING");
             calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
         } else if (TSessionHoursReader::IsHoursKey(key)) {
             try {
@@ -319,7 +331,7 @@ private:
     std::optional<TTradingCalendar> calendar_;
     std::string exchange_;
     std::vector<std::string> aliases_;
-    std::optional<int> firstYear_, lastYear_;
+    std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TRecurring> rules_;
     std::vector<THoliday> closures_;
     TSessionHoursReader hours_;
