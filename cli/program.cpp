@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "backtest_commands.h"
 #include "clock.h"
 #include "cluster_export.h"
 #include "clusters.h"
@@ -326,13 +327,20 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         return;
     }
     case TCommand::Schema: out.Append(SchemaText()); return;
+    case TCommand::Backtest: RunBacktestCommand(line, out, warning); return;
+    case TCommand::Cycles: {
+        std::optional<TTradingCalendar> calendar;
+        if (line.Calendar || line.HolidaysFile) calendar = CalendarOf(line);
+        RunCyclesCommand(line, out, warning, calendar ? &*calendar : nullptr);
+        return;
+    }
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
     case TCommand::Prices: RunPricesCommand(line, out, notes); return;
-    case TCommand::Pivots: RunPivotsCommand(line, out); return;
+    case TCommand::Pivots: RunPivotsCommand(line, out, notes); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));
