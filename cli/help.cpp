@@ -10,7 +10,7 @@ std::string_view UsageText(TCommand command) {
     case TCommand::None:
         return "usage: horavant-cli [--now YYYY-MM-DD[THH:MM[:SS[.mmm]]]] COMMAND [OPTIONS]\n"
                "commands: project diff step shift parse format number count prices pivots sessions holidays\n"
-               "          clusters study schema "
+               "          clusters study schema backtest cycles "
                "(horavant-cli --help, horavant-cli COMMAND --help)\n";
     case TCommand::Project:
         return "usage: horavant-cli project [--start TEXT] [--count TEXT] [--unit UNIT] [--other TEXT]\n"
@@ -35,10 +35,11 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
     case TCommand::Count: return "usage: horavant-cli count TEXT\n";
-    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--output text|csv|json]\n";
+    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--ticker NAME] [--output text|csv|json]\n";
     case TCommand::Pivots:
-        return "usage: horavant-cli pivots --prices FILE [--strength N] [--kind high|low|both]\n"
-               "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
+        return "usage: horavant-cli pivots --prices FILE [--ticker NAME] [--strength N] [--left N] [--right N]\n"
+               "                           [--plateau first|middle|none] [--on high-low|close] [--swing SIZE]\n"
+               "                           [--kind high|low|both] [--from DATE] [--to DATE] [--output text|csv|json]\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
                "                             [--hours] [--output text|csv|json]\n";
@@ -48,6 +49,12 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Clusters: return "usage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n";
     case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
     case TCommand::Schema: return "usage: horavant-cli schema\n";
+    case TCommand::Backtest:
+        return "usage: horavant-cli backtest --study FILE [--shifts S]\n"
+               "                             [--match any|opposite|same] [--output text|csv|json]\n";
+    case TCommand::Cycles:
+        return "usage: horavant-cli cycles --prices FILE [--min P] [--max P] [--top K]\n"
+               "                           [--calendar CODE] [--holidays FILE] [--output text|csv|json]\n";
     }
     return {};
 }
@@ -103,8 +110,9 @@ std::string CalendarsHelp(bool counts) {
     text +=
         "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
         "line, each optionally followed by a name, with # comments; or an iCalendar\n"
-        "file whose all-day events are the closures. A bad line is an error naming the\n"
-        "file and the line, and nothing is added.\n";
+        "file whose all-day events are the closures, each of 31 days at most. A file\n"
+        "of more than 16 MiB, a line of more than 1000 bytes, or a bad line is an\n"
+        "error naming the file and the line, and nothing is added.\n";
     if (counts) {
         text +=
             "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"
@@ -151,6 +159,8 @@ std::string_view HelpText(TCommand command) {
                "  clusters  the time clusters of a study: where the cycles of several pivots meet\n"
                "  study     a study read and written back with every default filled in\n"
                "  schema    the fields of every list that --output csv and json write\n"
+               "  backtest  how often a study's cycle sets met the market's turns, against chance\n"
+               "  cycles    the cycles a price file's closes hold, and whether any is significant\n"
                "\n"
                "options:\n"
                "  --now YYYY-MM-DD[THH:MM[:SS[.mmm]]]  fix the clock (below)\n"
@@ -206,8 +216,11 @@ std::string_view HelpText(TCommand command) {
                "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
                "                     latest), as the date-time text the window shows\n"
                "  --prices FILE      the price file of --start-pivot\n"
+               "  --ticker NAME      the ticker of a price file of several\n"
                "  --strength N       the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND        high, low or both (default both)\n"
+               "  --left N, --right N, --plateau BAR, --on PRICES, --swing SIZE\n"
+               "                     the pivot rule, as for the pivots command\n"
                "\n"
                "In sessions the header line is followed by \"Calendar: CODE sessions, day N\";\n"
                "csv and json records end in a field calendar with the same text, and ics\n"
@@ -297,8 +310,11 @@ std::string_view HelpText(TCommand command) {
                "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
                "                   latest), as the date-time text the window shows\n"
                "  --prices FILE    the price file of --start-pivot\n"
+               "  --ticker NAME    the ticker of a price file of several\n"
                "  --strength N     the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND      high, low or both (default both)\n"
+               "  --left N, --right N, --plateau BAR, --on PRICES, --swing SIZE\n"
+               "                   the pivot rule, as for the pivots command\n"
                "\n"
                "csv and json: one record with text, iso and serial (as for project). In\n"
                "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
@@ -339,8 +355,11 @@ std::string_view HelpText(TCommand command) {
                "the time is written when some bar has one. Prices are the shortest decimals\n"
                "that read back as the same doubles, with '.'.\n"
                "\n"
-               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, TradingView,\n"
-               "                   Alpha Vantage, generic or European CSV, close-only)\n"
+               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, MetaStock,\n"
+               "                   MetaTrader 5, NinjaTrader, TradingView, Alpha Vantage,\n"
+               "                   Investing.com, generic, European or German CSV, close-only)\n"
+               "  --ticker NAME    the ticker to read of a file of several (yfinance's Ticker\n"
+               "                   row, or a ticker column); without it such a file is refused\n"
                "  --output FORMAT  text, csv or json: one record per bar (horavant-cli schema),\n"
                "                   and the summary on standard error as notes\n";
     case TCommand::Pivots:
@@ -348,13 +367,27 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "The swing highs and lows, oldest first, one per line:\n"
                "YYYY-MM-DD[THH:MM:SS], high or low, and the price, separated by tabs. A swing\n"
-               "high of strength N is a bar whose high is strictly above the highs of the N\n"
-               "bars before it and the N bars after it; a swing low likewise with the lows. A\n"
-               "close-only file uses the close for both. The first and last N bars are never\n"
-               "pivots.\n"
+               "high of left strength L and right strength R is a bar whose high is strictly\n"
+               "above the highs of the L bars before it and the R bars after it; a swing low\n"
+               "likewise with the lows. A plateau, a run of equal highs strictly above the L\n"
+               "bars before it and the R bars after it, is one swing high on the run's first\n"
+               "bar (--plateau). A close-only file uses the close for both. The first L and\n"
+               "last R bars are never pivots.\n"
+               "With --swing SIZE the pivots are ZigZag swings instead: highs and lows\n"
+               "alternate, each confirmed once the price has moved SIZE away from it (5%: of\n"
+               "its price; 2atr: twice the average true range of 14 bars, Wilder's; 2atr20:\n"
+               "of 20 bars); the last one, not yet confirmed, ends in \"unconfirmed\" (in csv\n"
+               "and json a note on standard error names it).\n"
                "\n"
                "  --prices FILE    the price file\n"
-               "  --strength N     1 to 100 (default 5)\n"
+               "  --ticker NAME    the ticker of a price file of several\n"
+               "  --strength N     1 to 100 (default 5), on both sides\n"
+               "  --left N         the bars before a pivot, 1 to 100 (default --strength)\n"
+               "  --right N        the bars after a pivot, 1 to 100 (default --strength)\n"
+               "  --plateau BAR    the bar of a plateau that is its pivot: first (the\n"
+               "                   default), middle (the earlier of two), or none\n"
+               "  --on PRICES      high-low (the default) or close: the pivots of closes\n"
+               "  --swing SIZE     ZigZag swings of SIZE: 5% or 2atr or 2atr20\n"
                "  --kind KIND      high, low or both (default both)\n"
                "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
                "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"
@@ -422,6 +455,69 @@ std::string_view HelpText(TCommand command) {
                "The study read and written back as JSON with every default filled in (from and\n"
                "to as the range of the hits when the study leaves them open; the names of\n"
                "pivots and cycle sets), so that you see what the program understood.\n";
+    case TCommand::Backtest:
+        return "usage: horavant-cli backtest --study FILE [--shifts S]\n"
+               "                             [--match any|opposite|same] [--output text|csv|json]\n"
+               "\n"
+               "Tests each cycle set of the study (a layer: one pivot, one cycle set) and its\n"
+               "clusters against the market's turns: the swing highs and lows of the study's\n"
+               "price file at the study's strength (\"strength\", default 5). Positions count\n"
+               "as the study counts: with a calendar, a day's position is the index of the\n"
+               "first bar on or after it; else the calendar day. A layer's span a..b runs from\n"
+               "the first position after its pivot's day (not before the first bar) to the\n"
+               "last bar's; its tested lines are those in the span, and a line is a hit when a\n"
+               "turn of the span lies within the study's tolerance of it. The chance rate is\n"
+               "the share of the span's positions within tolerance of a turn. The shift test\n"
+               "moves every line by s positions, wrapping within the span (q + s becomes\n"
+               "a + ((q + s - a) mod (b - a + 1))), for s = -S..S except 0, and\n"
+               "p = (1 + the shifts with as many hits or more) / (1 + 2S). The clusters' peaks\n"
+               "within the bars are tested as one more layer, over the part of the study's\n"
+               "range the bars cover, against every turn.\n"
+               "\n"
+               "  --study FILE     the study; it needs its \"prices\" file\n"
+               "  --shifts S       the shifts each way, 1 to 100000 (default 250)\n"
+               "  --match MATCH    any (the default), opposite or same\n"
+               "                   (the turns a layer's lines count, by its pivot's kind)\n"
+               "  --output FORMAT  text, csv or json\n"
+               "\n"
+               "text: two summary lines, then a row per layer and one for the clusters: pivot,\n"
+               "cycle set, tested, hits, rate, chance, mean distance (to the nearest turn) and\n"
+               "p, separated by tabs (\"-\" where nothing was tested). csv (CRLF) and json: the\n"
+               "same records with pivot, cycleSet, tested, hits, rate, chanceRate,\n"
+               "meanDistance and p (null, or an empty CSV field, where nothing was tested);\n"
+               "the clusters' record has pivot \"\" and cycleSet \"clusters\".\n";
+    case TCommand::Cycles:
+        return "usage: horavant-cli cycles --prices FILE [--min P] [--max P] [--top K]\n"
+               "                           [--calendar CODE] [--holidays FILE] [--output text|csv|json]\n"
+               "\n"
+               "Scans the log returns of the closes, y = ln(close) - ln(previous close), for\n"
+               "cycles: their Lomb-Scargle periodogram (standard normalization, 0 to 1) at\n"
+               "the frequencies k/L, L the smallest power of two of at least 5 times the\n"
+               "positions spanned, from 1/max to 1/min. Positions are bars, or with --calendar\n"
+               "the sessions from the first bar. The K highest local maxima are listed, each\n"
+               "with its period, power, false-alarm probability over the scanned band\n"
+               "(Baluev's approximation), the fitted sinusoid (returns = mean + amplitude x\n"
+               "cos(360 t / period - phase), t the position, the first bar at 0, phase in\n"
+               "degrees), the Bartels test of the period (p = exp(-|sum v|^2 / sum |v|^2)\n"
+               "over the harmonic vectors v of successive whole periods) and the next three\n"
+               "troughs after the last bar (where the fitted returns cross from negative to\n"
+               "positive). A peak is significant when its false-alarm probability is below\n"
+               "0.01; the text says plainly when none is.\n"
+               "\n"
+               "  --prices FILE    the price file (daily bars)\n"
+               "  --min P          the shortest period, at least 2 (default 5)\n"
+               "  --max P          the longest period (default a third of the bars)\n"
+               "  --top K          the peaks listed, 1 to 1000 (default 5)\n"
+               "  --calendar CODE  count sessions of this calendar and date the troughs on it;\n"
+               "                   without it, bars, dated on weekdays (on every day when the\n"
+               "                   file has weekend bars)\n"
+               "  --holidays FILE  closures added to the calendar\n"
+               "  --output FORMAT  text, csv or json\n"
+               "\n"
+               "csv (CRLF) and json: one record per peak with period (in positions), power,\n"
+               "falseAlarm, amplitude, phase, bartelsP (null when fewer than two whole periods\n"
+               "fit), significant (true or false) and troughs (ISO dates; in CSV the three\n"
+               "columns trough1, trough2, trough3).\n";
     }
     return {};
 }
