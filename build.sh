@@ -19,6 +19,7 @@ PACKAGES+=(librsvg2-bin)  # rsvg-convert: the icon's PNG sizes
 PACKAGES+=(dpkg-dev file)  # the Debian package's dependencies (dpkg-shlibdeps, and file, which CPack uses to find the programs)
 PACKAGES+=(desktop-file-utils appstream man-db)  # the tests of the desktop entry, the metadata and the manual pages
 PACKAGES+=(lintian)  # the package check
+PACKAGES+=(xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the screen-reader test: a display, a session and accessibility bus, a listener
 PACKAGES+=(libhowardhinnant-date-dev tzdata)  # session hours in the exchanges' time zones
 
 source tools/install_missing.sh

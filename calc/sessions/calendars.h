@@ -166,7 +166,8 @@ int64_t SessionsFromOffset(double offsetDays);
 
 // Sessions between two date-times: day 0 counts (start, end], day 1
 // [start, end]; negative when end comes first (day 0: (end, start], day 1:
-// [end, start]).
+// [end, start]). Day 1 needs a start that is a session, as ShiftSessions
+// does.
 int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first);
 
 // "XNYS sessions, day 0": how a count is made, stated once by every output

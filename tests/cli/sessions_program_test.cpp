@@ -176,6 +176,10 @@ const TCase kCases[] = {
      {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "1", "--first-day", "1",
       "--output", "csv"},
      "text,iso,serial,calendar\r\n1/2/2025,2025-01-02T00:00:00.000,45659,\"XNYS sessions, day 1\"\r\n", "", 0},
+    // Day 1 counts the start's own session: a start that is none is refused before any line.
+    {"DiffDayOneFromANonSession",
+     {"diff", "--calendar", "XNYS", "--first-day", "1", "--start", "12/21/2024", "--end", "1/10/2025"}, "",
+     "horavant-cli: error: 12/21/2024 is not a session of XNYS.\n", 1},
     {"ShiftFractionalAmount",
      {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "2.5"}, "",
      "horavant-cli: error: '2.5' is not a whole number of sessions.\n", 1},
