@@ -10,7 +10,6 @@
 namespace horavant {
 namespace {
 
-constexpr int64_t kMillisecondsPerMinute = 60'000;
 // Beyond these the open time of a count could leave the 64-bit range; no
 // date that far can be written anyway.
 constexpr double kMaxTradingMinutes = 1e13;
@@ -125,7 +124,7 @@ TSerialDateTime TTradingTime::Shift(TSerialDateTime start, int64_t minutes) cons
 TSerialDateTime TTradingTime::ShiftFrom(TSerialDateTime start, int64_t startPosition, int64_t minutes) const {
     if (static_cast<double>(minutes > 0 ? minutes : -minutes) > kMaxTradingMinutes) throw EInvalidOp();
     if (minutes == 0) return start;
-    return ValueOf(PointAt(startPosition + minutes * kMillisecondsPerMinute, minutes > 0));
+    return ValueOf(PointAt(startPosition + minutes * int64_t{kMillisecondsPerMinute}, minutes > 0));
 }
 
 int64_t TradingMinutesFromOffset(double offset, TTradingUnit unit) {
