@@ -170,7 +170,7 @@ private slots:
         const std::vector<double> expected = {Day(2024, 1, 18), Day(2024, 2, 11), Day(2024, 3, 18), Day(2024, 6, 16),
                                               Day(2024, 9, 14)};
         QCOMPARE(LineXs(scene, offsets), expected);
-        QCOMPARE(LabelTexts(scene, offsets), QStringList({"120", "144", "180", "270", "360"}));
+        QCOMPARE(LabelTexts(scene, offsets), QStringList({"120d", "144d", "180d", "270d", "360d"}));
         // Weeks 25 to 30 after 2023-07-14 fall in the range.
         const int weeks = LayerNamed(scene, "Jul 2023 high");
         QVERIFY(weeks >= 0);
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(scene.Layers().size(), std::size_t{1});
         // 1/1/2024 is serial day 45292; the lines are the five days after it.
         QCOMPARE(LineXs(scene, 0), std::vector<double>({45293, 45294, 45295, 45296, 45297}));
-        QCOMPARE(LabelTexts(scene, 0), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(LabelTexts(scene, 0), QStringList({"1d", "2d", "3d", "4d", "5d"}));
         QCOMPARE(scene.Layers()[0].Pivot, QStringLiteral("1/1/2024"));
         // Without the test's call: the window reads the Run by itself.
         form->Edit2->setText("3");
@@ -242,13 +242,16 @@ private slots:
         for (std::size_t i = 1; i < spans.size(); ++i) QVERIFY(spans[i].first > spans[i - 1].second);
     }
 
+    // Pinning makes the Run a member of the study; removing it from the
+    // Layers panel unpins it.
     void pinAndUnpinLayers() {
         Run("1/1/2024", "4");
+        const QColor liveColour = chart->Scene().Layers()[0].Colour;
         chart->PinLayer();
-        QCOMPARE(chart->PinnedLayers().size(), std::size_t{1});
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
         QVERIFY(!chart->LiveLayerShown());
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{1});
-        QVERIFY(chart->PinnedLayers()[0].Colour != 0);
+        QCOMPARE(chart->Scene().Layers()[0].Colour, liveColour);
         Run("2/1/2024", "2");
         // The live layer first, then the pinned one, each in its colour.
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{2});
@@ -256,11 +259,13 @@ private slots:
         QCOMPARE(LineXs(chart->Scene(), 1), std::vector<double>({45293, 45294, 45295, 45296}));
         QVERIFY(chart->Scene().Layers()[0].Colour != chart->Scene().Layers()[1].Colour);
         chart->PinLayer();
-        QCOMPARE(chart->PinnedLayers().size(), std::size_t{2});
-        chart->UnpinLayer(0);
-        QCOMPARE(chart->PinnedLayers().size(), std::size_t{1});
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        // The rows of the Layers panel, as the document has them: the
+        // pinned Runs, oldest first.
+        chart->RemoveLayer(0);
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
         QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({45324, 45325}));
-        chart->UnpinAll();
+        chart->RemoveAllLayers();
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{0});
     }
 
@@ -271,13 +276,15 @@ private slots:
         }
         chart->ShowAll();
         chart->Plot().replot();
-        // The legend's grid may hold empty cells; its entries are these.
+        // The legend's grid may hold empty cells; its entries are these (the
+        // pinned Runs are a study now, and its cluster scores are named too).
         QStringList names;
         for (int i = 0; i < chart->Plot().legend->itemCount(); ++i)
             if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->Plot().legend->item(i)))
                 names << item->plottable()->name();
+        QVERIFY(names.removeOne(QStringLiteral("Cluster score (hits within tolerance)")));
         QCOMPARE(names.size(), int(kMaxLegendLayers) + 1);
-        QCOMPARE(names.front(), QStringLiteral("1/1/2024 · 3 × days, equal steps"));
+        QCOMPARE(names.front(), QStringLiteral("1/1/2024 · 3 days, equal steps"));
         QCOMPARE(names.back(), QStringLiteral("and 28 more layers"));
         // The labels shown keep to the top half of the price area.
         const QRect area = chart->Scene().PriceRect()->rect();
