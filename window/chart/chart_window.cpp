@@ -923,10 +923,14 @@ QString PivotText(const TBars& bars, std::size_t index, bool snapped) {
 }
 }  // namespace
 
-void TChartWindow::NewCycleSetOnChosenBar(bool exact, std::optional<TSerialDateTime> dragEnd) {
+void TChartWindow::NewCycleSetOnChosenBar(bool exact) {
     const std::optional<std::size_t> chosen = scene_->ChosenBar();
     if (!chosen) throw EConvertError("Choose a bar first: click one, or move to one with , and .");
-    const std::size_t bar = SnappedBar(*chosen, exact);
+    NewCycleSetOnBar(*chosen, exact, std::nullopt);
+}
+
+void TChartWindow::NewCycleSetOnBar(std::size_t pointed, bool exact, std::optional<TSerialDateTime> dragEnd) {
+    const std::size_t bar = SnappedBar(pointed, exact);
     const TBars& bars = scene_->Bars();
     const TSerialDateTime time = bars.Bars.at(bar).Time;
     std::string kind;
@@ -937,7 +941,7 @@ void TChartWindow::NewCycleSetOnChosenBar(bool exact, std::optional<TSerialDateT
     const TStudy document = Document();
     if (!document.Calendar.empty()) proposal.Calendar = document.Calendar;
     proposal.FirstDay = document.FirstDay;
-    TCycleSetPlace place{time, dragEnd, PivotText(bars, bar, bar != *chosen || !kind.empty())};
+    TCycleSetPlace place{time, dragEnd, PivotText(bars, bar, bar != pointed)};
     scene_->SetChosenBar(bar);
     plot_->replot();
     const std::optional<TCycleSetChoice> choice = AskCycleSet(this, proposal, place);
@@ -1071,11 +1075,11 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
             if (cycleToolAction_->isChecked() && mouse->button() == Qt::LeftButton &&
                 scene_->PriceRect()->rect().contains(pressedAt_)) {
                 if (const std::optional<std::size_t> bar = scene_->BarAt(mouse->position().x())) {
-                    const bool exact = mouse->modifiers() & Qt::ShiftModifier;
-                    dragBar_ = SnappedBar(*bar, exact);
+                    dragExact_ = mouse->modifiers() & Qt::ShiftModifier;
+                    dragPointed_ = *bar;
+                    dragBar_ = SnappedBar(*bar, dragExact_);
                     scene_->SetChosenBar(dragBar_);
-                    readout_->setText(QStringLiteral("Cycle set from ") +
-                                      PivotText(bars, *dragBar_, !exact && *dragBar_ != *bar));
+                    readout_->setText(QStringLiteral("Cycle set from ") + PivotText(bars, *dragBar_, *dragBar_ != *bar));
                     plot_->replot();
                     return true;
                 }
@@ -1095,7 +1099,7 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
                     end = bars.Bars[*endBar].Time;
                 scene_->SetChosenBar(pivot);
                 UpdateActions();
-                Dispatch([&] { NewCycleSetOnChosenBar(true, end); });
+                Dispatch([&] { NewCycleSetOnBar(dragPointed_, dragExact_, end); });
                 return true;
             }
             // A click, not the end of a drag, chooses the bar under it.

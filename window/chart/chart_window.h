@@ -113,9 +113,11 @@ public:
     // A cycle set on a pivot at a date (kind "high", "low" or none): joins
     // the member pivot of that date or makes one.
     void AddCycleSet(TSerialDateTime pivot, const std::string& kind, const TCycleSetChoice& choice);
-    // The cycle tool on the chosen bar, snapped to the nearest swing within a
-    // few bars unless `exact`: the dialog, then the set joins the study.
-    void NewCycleSetOnChosenBar(bool exact, std::optional<TSerialDateTime> dragEnd = std::nullopt);
+    // The cycle tool on a bar, snapped to the nearest swing within a few bars
+    // unless `exact`: the dialog (a drag's end proposes the step), then the
+    // set joins the study.
+    void NewCycleSetOnChosenBar(bool exact);
+    void NewCycleSetOnBar(std::size_t bar, bool exact, std::optional<TSerialDateTime> dragEnd);
     // The bar the cycle tool takes for one under the pointer: the nearest
     // pivot of the shown strength within kSnapBars bars, unless exact.
     std::size_t SnappedBar(std::size_t bar, bool exact) const;
@@ -184,6 +186,8 @@ private:
     QAction* addPivotAction_ = nullptr;
     QPoint pressedAt_;
     std::optional<std::size_t> dragBar_;  // the cycle tool's pivot while a drag lasts
+    std::size_t dragPointed_ = 0;         // the bar pressed on, before snapping
+    bool dragExact_ = false;
 
     std::optional<TPriceFile> prices_;
     QString pricesName_;

@@ -70,13 +70,16 @@ TLayersPanel::TLayersPanel(QWidget* parent) : QWidget(parent) {
         if (filling_) return;
         const int row = List->indexOfTopLevelItem(item);
         if (row < 0) return;
-        if (column == ColumnName) {
-            // The box and the name share the column: tell which one changed.
-            const bool visible = item->checkState(ColumnName) == Qt::Checked;
-            if (visible != item->data(ColumnName, Qt::UserRole).toBool()) emit VisibilityAsked(row, visible);
-            else if (item->text(ColumnName).trimmed() != item->data(ColumnName, Qt::UserRole + 1).toString())
-                emit RenameAsked(row, item->text(ColumnName).trimmed());
-        }
+        if (column != ColumnName) return;
+        // The box and the name share the column: tell which one changed. The
+        // change is told once the list is done with the item, since the
+        // rows are made again after it.
+        const bool visible = item->checkState(ColumnName) == Qt::Checked;
+        const QString name = item->text(ColumnName).trimmed();
+        if (visible != item->data(ColumnName, Qt::UserRole).toBool())
+            QMetaObject::invokeMethod(this, [this, row, visible] { emit VisibilityAsked(row, visible); }, Qt::QueuedConnection);
+        else if (name != item->data(ColumnName, Qt::UserRole + 1).toString())
+            QMetaObject::invokeMethod(this, [this, row, name] { emit RenameAsked(row, name); }, Qt::QueuedConnection);
     });
     connect(List, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
     connect(Edit, &QPushButton::clicked, this, [this] { if (CurrentRow() >= 0) emit EditAsked(CurrentRow()); });
