@@ -284,7 +284,9 @@ void TChartScene::RebuildLayers() {
         for (const TLayerLine& line : layer.Lines) {
             const double x = spacing_->X(line.Value);
             items.lines.push_back(VerticalLine(plot_, priceRect_, x, pen, kProjectionLayer));
-            QCPItemText* label = RectText(plot_, priceRect_, line.Label, colour);
+            // The palette's light colours, darker in text on the white label.
+            QCPItemText* label =
+                RectText(plot_, priceRect_, line.Label, colour.lightness() > 150 ? colour.darker(170) : colour);
             label->position->setCoords(x, 0);
             items.labels.push_back(label);
         }
@@ -296,11 +298,35 @@ void TChartScene::RebuildLayers() {
         }
         layerItems_.push_back(std::move(items));
     }
-    if (layers_.size() > kMaxLegendLayers) {
+    if (!layers_.empty()) {
+        // Named in BeforeReplot, when the room of the legend is known.
         QCPGraph* more = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         more->setPen(Qt::NoPen);
-        more->setName(QStringLiteral("and %1 more layers").arg(layers_.size() - kMaxLegendLayers));
+        if (layerItems_.back().legend) layerItems_.push_back({});
         layerItems_.back().legend = more;
+    }
+}
+
+void TChartScene::FitLegend() {
+    if (layers_.empty()) return;
+    // The legend takes at most about a fifth of the height; the layers it
+    // cannot name are counted (the Layers panel lists them all).
+    const int columns = std::clamp(plot_.width() / 310, 1, 4);
+    const int rows = std::max(1, plot_.height() / 5 / (QFontMetrics(ChartFont(11)).height() + 1));
+    const int others = static_cast<int>(strip_.Days.empty() ? 1 : 2) + (bars_.Bars.empty() ? 0 : 1);
+    const std::size_t named =
+        std::min<std::size_t>({kMaxLegendLayers, layers_.size(), static_cast<std::size_t>(std::max(1, rows * columns - others - 1))});
+    QCPGraph* more = layerItems_.back().legend;
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (QCPGraph* entry = layerItems_[i].legend; entry && entry != more) {
+            if (i < named) entry->addToLegend();
+            else entry->removeFromLegend();
+        }
+    if (named < layers_.size()) {
+        more->setName(QStringLiteral("and %1 more layers").arg(layers_.size() - named));
+        more->addToLegend();
+    } else {
+        more->removeFromLegend();
     }
 }
 
@@ -520,6 +546,7 @@ void TChartScene::BeforeReplot() {
     priceTicker_->setTickCount(std::max(2, width / 110));
     if (stripTicker_) stripTicker_->setTickCount(std::max(2, width / 110));
     plot_.legend->setWrap(std::clamp(plot_.width() / 310, 1, 4));
+    FitLegend();
     if (stripRect_) {
         // Whole scores, as many as the strip's height has room for.
         QCPAxis* scores = stripRect_->axis(QCPAxis::atLeft);

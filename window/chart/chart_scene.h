@@ -66,7 +66,8 @@ struct TClusterStrip {
     int MinHits = 0;
 };
 
-// The legend names this many layers and counts the rest.
+// The legend names at most this many layers (fewer when the picture is
+// small) and counts the rest.
 inline constexpr std::size_t kMaxLegendLayers = 12;
 
 class TChartScene : public QObject {
@@ -124,6 +125,7 @@ private:
     void AfterLayout();
     void RebuildLayers();
     void RebuildStrip();
+    void FitLegend();
     void FitPricesToShownRange();
     int LabelRowHeight() const;
     int LayersInView() const;

@@ -205,21 +205,21 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     readout_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(readout_, 1);
 
+    auto dock = [this](const QString& title, const char* name, QWidget* panel) {
+        auto* dock = new QDockWidget(title, this);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(panel);
+        dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        return dock;
+    };
     panel_ = new TStudyPanel(this);
-    panelDock_ = new QDockWidget(QStringLiteral("Study"), this);
-    panelDock_->setObjectName(QStringLiteral("StudyDock"));
-    panelDock_->setWidget(panel_);
-    panelDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    addDockWidget(Qt::RightDockWidgetArea, panelDock_);
+    panelDock_ = dock(QStringLiteral("Study"), "StudyDock", panel_);
     panelDock_->hide();
     connect(panel_, &TStudyPanel::RecomputeAsked, this, [this] { Dispatch([this] { RecomputeStudy(); }); });
 
     layersPanel_ = new TLayersPanel(this);
-    layersDock_ = new QDockWidget(QStringLiteral("Layers"), this);
-    layersDock_->setObjectName(QStringLiteral("LayersDock"));
-    layersDock_->setWidget(layersPanel_);
-    layersDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    addDockWidget(Qt::RightDockWidgetArea, layersDock_);
+    layersDock_ = dock(QStringLiteral("Layers"), "LayersDock", layersPanel_);
     connect(layersPanel_, &TLayersPanel::VisibilityAsked, this,
             [this](int row, bool visible) { Dispatch([&] { SetLayerVisible(row, visible); }); });
     connect(layersPanel_, &TLayersPanel::RemoveAsked, this, [this](int row) { Dispatch([&] { RemoveLayer(row); }); });
@@ -257,7 +257,10 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
         connect(lines, &QAbstractItemModel::modelReset, this, [this] { liveUpdate_.start(); });
         connect(lines, &QAbstractItemModel::rowsInserted, this, [this] { liveUpdate_.start(); });
     }
+    // The launcher narrows the window to the screen's room, down to this.
+    setMinimumSize(640, 420);
     resize(1100, 700);
+    resizeDocks({layersDock_}, {250}, Qt::Horizontal);
     // The plot has the keyboard: the zoom keys never reach the strength box
     // unless the user goes to it.
     plot_->setFocusPolicy(Qt::StrongFocus);

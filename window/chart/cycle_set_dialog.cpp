@@ -72,6 +72,13 @@ QString OffsetsText(const std::vector<int32_t>& offsets) {
 
 void SetAskCycleSet(TAskCycleSet ask) { Ask() = std::move(ask); }
 
+QComboBox* NewCountingBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->addItem(QStringLiteral("Day 0 (the pivot is day 0)"), 0);
+    box->addItem(QStringLiteral("Day 1 (the pivot is day 1)"), 1);
+    return box;
+}
+
 std::optional<TCycleSetChoice> AskCycleSet(QWidget* parent, const TCycleSetChoice& proposal,
                                            const TCycleSetPlace& place) {
     if (Ask()) return Ask()(parent, proposal, place);
@@ -137,10 +144,8 @@ TCycleSetForm::TCycleSetForm(QWidget* parent) : QWidget(parent) {
     }
     Other = new QLineEdit(this);
     named(Other, "CycleSetOther", QStringLiteral("Days of other"));
-    FirstDay = new QComboBox(this);
+    FirstDay = NewCountingBox(this);
     named(FirstDay, "CycleSetFirstDay", QStringLiteral("Counting"));
-    FirstDay->addItem(QStringLiteral("Day 0 (the pivot is day 0)"), 0);
-    FirstDay->addItem(QStringLiteral("Day 1 (the pivot is day 1)"), 1);
     Backward = new QCheckBox(QStringLiteral("Count &backward"), this);
     named(Backward, "CycleSetBackward", Backward->text());
     Preview = new QLabel(this);

@@ -102,6 +102,10 @@ void SetAskCycleSet(TAskCycleSet ask);
 std::optional<TCycleSetChoice> AskCycleSet(QWidget* parent, const TCycleSetChoice& proposal,
                                            const TCycleSetPlace& place);
 
+// The choice of the counting convention of sessions, day 0 or day 1 (its
+// data 0 or 1).
+QComboBox* NewCountingBox(QWidget* parent);
+
 // The distance from start to end in the set's unit, rounded, at least 1
 // (sessions counted on the calendar).
 int32_t DistanceInUnit(const TCycleSetChoice& choice, TSerialDateTime start, TSerialDateTime end);

@@ -1,7 +1,7 @@
 #include "layers_panel.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,9 +37,10 @@ TLayersPanel::TLayersPanel(QWidget* parent) : QWidget(parent) {
     List->setUniformRowHeights(true);
     List->setAllColumnsShowFocus(true);
     List->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
-    List->setHeaderLabels({QStringLiteral("Layer"), QStringLiteral("Pivot"), QStringLiteral("Look"),
-                           QStringLiteral("Lines"), QStringLiteral("Figures")});
+    List->setHeaderLabels({QStringLiteral("Layer"), QStringLiteral("Look"), QStringLiteral("Lines"),
+                           QStringLiteral("Pivot"), QStringLiteral("Figures")});
     List->header()->setStretchLastSection(true);
+    List->header()->setMinimumSectionSize(24);
     List->installEventFilter(this);
     Edit = new QPushButton(QStringLiteral("&Edit..."), this);
     Edit->setObjectName(QStringLiteral("LayerEdit"));
@@ -56,11 +57,12 @@ TLayersPanel::TLayersPanel(QWidget* parent) : QWidget(parent) {
     Note->setWordWrap(true);
     Note->setTextFormat(Qt::PlainText);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Edit);
-    buttons->addWidget(Colour);
-    buttons->addWidget(Style);
-    buttons->addWidget(Remove);
+    // Two rows, so that the panel stays narrow beside the chart.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(Edit, 0, 0);
+    buttons->addWidget(Colour, 0, 1);
+    buttons->addWidget(Style, 1, 0);
+    buttons->addWidget(Remove, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(List, 1);
     layout->addLayout(buttons);
@@ -110,9 +112,12 @@ void TLayersPanel::ShowLayers(const TStudy& study, const std::vector<TLayerRow>&
         item->setData(ColumnName, Qt::UserRole, set.Visible);
         item->setText(ColumnPivot, QString::fromStdString(pivot.Name) + (row.Live ? QStringLiteral(" (live Run)") : QString()));
         item->setIcon(ColumnLook, LookIcon(SetColour(set), set.Style));
-        item->setText(ColumnLook, QString::fromLatin1(kStyleTexts[static_cast<int>(set.Style)]));
+        // The look is its stroke; the style's name is for the Style box and screen readers.
+        item->setData(ColumnLook, Qt::UserRole, static_cast<int>(set.Style));
+        item->setToolTip(ColumnLook, QString::fromLatin1(kStyleTexts[static_cast<int>(set.Style)]));
         item->setData(ColumnLook, Qt::AccessibleTextRole,
-                      QString::fromStdString(set.Color) + QLatin1Char(' ') + item->text(ColumnLook));
+                      QString::fromStdString(set.Color) + QLatin1Char(' ') +
+                          QString::fromLatin1(kStyleTexts[static_cast<int>(set.Style)]));
         item->setText(ColumnLines, set.Visible ? QString::number(row.LinesInRange) : QStringLiteral("hidden"));
         if (!set.Visible) ++hidden;
         else if (row.LinesInRange == 0) outside << name;
@@ -149,7 +154,7 @@ void TLayersPanel::UpdateButtons() {
     for (QWidget* w : std::initializer_list<QWidget*>{Edit, Colour, Style, Remove}) w->setEnabled(row >= 0);
     if (QTreeWidgetItem* item = List->currentItem()) {
         const QSignalBlocker blocker(Style);
-        Style->setCurrentIndex(Style->findText(item->text(ColumnLook)));
+        Style->setCurrentIndex(item->data(ColumnLook, Qt::UserRole).toInt());
     }
 }
 

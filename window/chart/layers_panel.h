@@ -49,7 +49,7 @@ public:
     QPushButton* Remove;
     QLabel* Note;
 
-    enum TColumn { ColumnName, ColumnPivot, ColumnLook, ColumnLines, ColumnFigures };
+    enum TColumn { ColumnName, ColumnLook, ColumnLines, ColumnPivot, ColumnFigures };
 
 signals:
     void VisibilityAsked(int row, bool visible);
