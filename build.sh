@@ -12,9 +12,11 @@ PACKAGES+=(libqcustomplot-dev)  # the chart window draws with QCustomPlot (its Q
 PACKAGES+=(qt6-svg-dev)  # the chart exported as SVG
 PACKAGES+=(nlohmann-json3-dev)  # studies are JSON documents
 PACKAGES+=(libcsv-dev)  # the price reader's CSV quoting rules
+PACKAGES+=(libfftw3-dev pkg-config)  # the cycle scan's periodogram (FFTW in the 80-bit format)
 PACKAGES+=(libqt6svg6)  # Qt's SVG icon engine, which draws the window icon
 PACKAGES+=(help2man)  # the manual pages, from the programs' help
 PACKAGES+=(librsvg2-bin)  # rsvg-convert: the icon's PNG sizes
+PACKAGES+=(libhowardhinnant-date-dev tzdata)  # session hours in the exchanges' time zones
 PACKAGES+=(dpkg-dev)  # dpkg-buildflags: the distribution's hardening flags
 # What the Debian package needs besides: its dependencies (dpkg-shlibdeps,
 # and file, which CPack uses to find the programs).
@@ -24,6 +26,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar loca
 TEST_PACKAGES+=(locales-all)  # every locale, for the test that each one reads back its own texts
 TEST_PACKAGES+=(desktop-file-utils appstream man-db)  # the tests of the desktop entry, the metadata and the manual pages
 TEST_PACKAGES+=(lintian file)  # the package check
+TEST_PACKAGES+=(xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the screen-reader test: a display, a session and accessibility bus, a listener
 
 source tools/install_missing.sh
 

@@ -26,6 +26,9 @@ struct TWindowArguments {
     QString Output;          // --output FILE
     QString Size;            // --size WxH, as given ("" when not)
     bool SizeGiven = false;
+    QString From, To;        // --from DATE, --to DATE, as given ("" when not)
+    bool Log = false;        // --log
+    QString Scale;           // --scale F, as given ("" when not)
     QString File;            // the file after --chart
     bool StyleAsked = false;  // -style NAME, Qt's own
     QString WithoutValue;     // an option left without its value, as given

@@ -19,7 +19,7 @@ constexpr TField kProjection[] = {
     kCalendar,
 };
 constexpr TField kInterval[] = {
-    {"unit", K::Text, "the unit: minutes to years, breakdown_*, sessions"},
+    {"unit", K::Text, "minutes to years, breakdown_*, sessions, trading_*"},
     {"value", K::Number, "the figure"},
     {"text", K::Text, "the figure as the line shows it"},
     kCalendar,
@@ -32,6 +32,14 @@ constexpr TField kShift[] = {
 };
 constexpr TField kSessions[] = {
     {"date", K::Date, "a session"},
+};
+constexpr TField kSessionHours[] = {
+    {"date", K::Date, "a session"},
+    {"hours", K::Text, "its open spans, local: 09:30-12:00 13:00-16:00"},
+    {"open", K::Text, "its open, local, with the offset"},
+    {"close", K::Text, "its close, local, with the offset"},
+    {"utcOffset", K::Text, "the UTC offset at the open: -05:00"},
+    {"note", K::Text, "why the day has hours of its own, or empty"},
 };
 constexpr TField kHolidays[] = {
     {"date", K::Date, "a closed weekday"},
@@ -77,6 +85,7 @@ constexpr TListSchema kLists[] = {
     {TListKind::Interval, "diff", kInterval},
     {TListKind::Shift, "shift", kShift},
     {TListKind::Sessions, "sessions", kSessions},
+    {TListKind::SessionHours, "sessions --hours", kSessionHours},
     {TListKind::Holidays, "holidays", kHolidays},
     {TListKind::Prices, "prices", kPrices},
     {TListKind::Pivots, "pivots", kPivots},

@@ -30,7 +30,7 @@ struct TField {
     bool SessionsOnly = false;
 };
 
-enum class TListKind { Projection, Interval, Shift, Sessions, Holidays, Prices, Pivots, Clusters };
+enum class TListKind { Projection, Interval, Shift, Sessions, SessionHours, Holidays, Prices, Pivots, Clusters };
 
 struct TListSchema {
     TListKind Kind;

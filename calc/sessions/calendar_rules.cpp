@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "iso_date.h"
 #include "serial_date.h"
+#include "session_hours.h"
 
 namespace horavant {
 namespace {
@@ -112,8 +113,20 @@ public:
             for (int year = *firstYear_; year <= *lastYear_; ++year) PlaceYear(year, holidays);
             calendar_->SetCoverage(*firstYear_, *lastYear_);
         }
+        if (publishedYear_) {
+            if (!firstYear_ || *publishedYear_ < *firstYear_ || *publishedYear_ > *lastYear_)
+                Fail("the published year must lie in the \"years:\" range");
+            calendar_->SetPublishedThrough(*publishedYear_);
+        }
         calendar_->AddHolidays(holidays);
         calendar_->SetDescription(std::move(exchange_), std::move(aliases_));
+        if (!hours_.Empty()) {
+            try {
+                calendar_->SetSessionHours(std::make_shared<const TSessionHours>(hours_.Build(*calendar_)));
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
+        }
         return std::move(*calendar_);
     }
 
@@ -153,12 +166,25 @@ private:
             ReadHoliday(value);
         } else if (key == "closed") {
             ReadClosure(value);
+        } else if (key == "published") {
+            const auto year = IntegerOf(value);
+            if (!year) Fail("published must be a year");
+            publishedYear_ = year;
         } else if (key == "partly known") {
             const std::vector<std::string_view> fields = Split(value, '|');
-            const auto [first, last] = fields.size() == 2 ? ReadYears(fields[0]) : std::pair{1, 0};
+            const auto single = fields.size() == 2 ? IntegerOf(fields[0]) : std::nullopt;
+            const auto [first, last] = single ? std::pair{*single, *single}
+                                       : fields.size() == 2 ? ReadYears(fields[0])
+                                                            : std::pair{1, 0};
             if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
-                Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
+                Fail("partly known years are YEAR or FIRST-LAST | WHAT MAY BE MISSING");
             calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
+        } else if (TSessionHoursReader::IsHoursKey(key)) {
+            try {
+                hours_.ReadLine(key, value);
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
         } else {
             Fail("unknown key \"" + std::string(key) + "\"");
         }
@@ -305,9 +331,10 @@ private:
     std::optional<TTradingCalendar> calendar_;
     std::string exchange_;
     std::vector<std::string> aliases_;
-    std::optional<int> firstYear_, lastYear_;
+    std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TRecurring> rules_;
     std::vector<THoliday> closures_;
+    TSessionHoursReader hours_;
 };
 
 }  // namespace
@@ -317,6 +344,10 @@ std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
+
+std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator) { return Split(text, separator); }
+
+std::optional<int> WholeNumberOf(std::string_view text) { return IntegerOf(text); }
 
 TSerialDay EasterSunday(int year) {
     // The Gregorian computus (anonymous algorithm).

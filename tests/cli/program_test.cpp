@@ -228,7 +228,7 @@ const TCase kCases[] = {
      "", 0},
     {"MissingValue", {"project", "--count"}, "", "horavant-cli: error: --count needs a value\n", 2},
     {"BadUnit", {"shift", "--unit", "years"}, "",
-     "horavant-cli: error: unknown unit 'years' (minutes, hours, days, weeks, months, other or sessions)\n", 2},
+     "horavant-cli: error: unknown unit 'years' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)\n", 2},
     {"BadOutput", {"diff", "--output", "xml"}, "",
      "horavant-cli: error: unknown output format 'xml' (text, csv or json)\n", 2},
     {"StepHasNoCsv", {"step", "--output", "csv"}, "", "horavant-cli: error: unknown option '--output'\n", 2},

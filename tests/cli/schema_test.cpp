@@ -50,6 +50,17 @@ const TSchemaCase kCases[] = {
     {"ShiftSessions", {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "2024-12-31", "--amount", "2"},
      TListKind::Shift, true},
     {"Sessions", {"sessions", "--calendar", "XNYS", "--from", "2025-01-01", "--to", "2025-01-10"}, TListKind::Sessions},
+    {"SessionHours", {"sessions", "--calendar", "XNYS", "--from", "2024-11-27", "--to", "2024-12-03", "--hours"},
+     TListKind::SessionHours},
+    {"ProjectTradingHours",
+     {"project", "--unit", "trading-hours", "--calendar", "XNYS", "--start", "2024-11-29T10:00", "--count", "3"},
+     TListKind::Projection, true},
+    {"DiffTradingMinutes",
+     {"diff", "--unit", "trading-minutes", "--calendar", "XNYS", "--start", "2024-11-29T10:00", "--end", "2024-12-09"},
+     TListKind::Interval, true},
+    {"ShiftTradingHours",
+     {"shift", "--unit", "trading-hours", "--calendar", "XNYS", "--start", "2024-11-29T10:00", "--amount", "40"},
+     TListKind::Shift, true},
     {"Holidays", {"holidays", "--calendar", "XNYS", "--from", "2025-01-01", "--to", "2025-01-31"}, TListKind::Holidays},
     {"Prices", {"prices", "--prices", kPrices}, TListKind::Prices},
     {"Pivots", {"pivots", "--prices", kPrices, "--strength", "2", "--from", "2024-01-01", "--to", "2024-02-29"},
@@ -176,7 +187,7 @@ TEST(SchemaCommand, TheReadmeTableIsTheSchema) {
     std::ifstream in(HORAVANT_README);
     ASSERT_TRUE(in) << HORAVANT_README;
     std::map<std::string, std::string> rows;
-    const std::regex row(R"(\| `([a-z]+)` \| (.+) \|)");
+    const std::regex row(R"(\| `([a-z][a-z -]*)` \| (.+) \|)");
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
         if (std::regex_match(line, m, row)) rows[m[1]] = m[2];

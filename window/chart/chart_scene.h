@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QObject>
 #include <QSharedPointer>
+#include <QVector>
 #include <QString>
 
 #include <memory>
@@ -117,6 +118,22 @@ public:
 
     static QColor LayerColour(int index);
 
+    // The price scale: logarithmic or linear. Raises Exception,
+    // changing nothing, when a price drawn is zero or below.
+    void SetLogScale(bool on);
+    bool LogScale() const { return logScale_; }
+    // The legend under the prices: shown or not; collapsed to one line per
+    // kind (the layers counted) when it has no room for one line per layer.
+    void SetLegendShown(bool shown);
+    bool LegendShown() const { return legendShown_; }
+    bool LegendCollapsed() const { return legendCollapsed_; }
+    // The labels of the cluster peaks, one per cluster in the clusters' order.
+    const std::vector<QCPItemText*>& PeakLabels() const { return peakLabels_; }
+    // The drawn pivot marks, and how many bars a candle stands for.
+    QCPGraph* HighMarks() const { return highMarks_; }
+    QCPGraph* LowMarks() const { return lowMarks_; }
+    int BarsPerCandle() const { return barsPerCandle_; }
+
 private:
     void BeforeReplot();
     void AfterLayout();
@@ -127,6 +144,9 @@ private:
     int LayersInView() const;
     std::optional<std::size_t> BarIndexAtX(double x) const;
     void ChooseCandleSize();
+    int BarsPerCandleInView() const;
+    void ThinMarks(int barsPerCandle);
+    void FitLegend();
 
     QCustomPlot& plot_;
     std::shared_ptr<const TChartSpacing> spacing_;
@@ -163,6 +183,11 @@ private:
     std::vector<QCPItemRect*> bands_;
     std::vector<QCPItemText*> peakLabels_;
     QCPItemStraightLine* minHitsLine_ = nullptr;
+    QVector<double> scoreKeys_, scoreValues_;
+    int marksPerCandle_ = 0;  // the candle size the marks were thinned for
+    bool logScale_ = false;
+    bool legendShown_ = true;
+    bool legendCollapsed_ = false;
     std::optional<TSerialDateTime> todayValue_;
     std::optional<std::size_t> chosen_;
 };

@@ -26,6 +26,7 @@
 #include "button.h"
 #include "calendars.h"
 #include "holiday_files.h"
+#include "chart_reading.h"
 #include "chart_render.h"
 #include "clock.h"
 #include "cluster_export.h"
@@ -155,6 +156,7 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     connect(panel_, &TStudyPanel::RecomputeAsked, this, [this] { Dispatch([this] { RecomputeStudy(); }); });
 
     CreateActions();
+    reading_ = new TChartReading(*this);
 
     liveUpdate_.setSingleShot(true);
     liveUpdate_.setInterval(0);
@@ -454,6 +456,7 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     panel_->ShowSummary(summary);
     if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
+    reading_->StudyShown();
     Redraw();
 }
 
@@ -627,7 +630,7 @@ void TChartWindow::ExportPicture() {
         AskFileNameForSaving(this, QStringLiteral("Export Picture"),
                              QStringLiteral("PNG pictures (*.png);;SVG pictures (*.svg)"), QStringLiteral("chart.png"));
     if (fileName.isEmpty()) return;
-    SavePicture(*plot_, plot_->size(), fileName);
+    SavePicture(*plot_, plot_->size(), fileName, {PictureTitle(*this), 1});
 }
 
 void TChartWindow::ZoomIn() {

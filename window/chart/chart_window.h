@@ -40,6 +40,7 @@ using TAskUnsavedStudy = std::function<QMessageBox::StandardButton(QWidget* pare
 void SetAskUnsavedStudy(TAskUnsavedStudy ask);
 
 class TStudyPanel;
+class TChartReading;
 
 class TChartWindow : public QMainWindow {
     Q_OBJECT
@@ -84,6 +85,8 @@ public:
     const QString& StudyPath() const { return studyPath_; }
     bool StudyModified() const;
     TStudyPanel& Panel() const { return *panel_; }
+    // Hover texts, the Clusters panel, the axes' crosshair tags, printing.
+    TChartReading& Reading() const { return *reading_; }
 
     // The actions of the menus, by what they do.
     void PinLayer();
@@ -153,6 +156,7 @@ private:
     QDockWidget* panelDock_ = nullptr;
     QActionGroup* calendarGroup_ = nullptr;
     QSpinBox* strengthBox_ = nullptr;
+    TChartReading* reading_ = nullptr;
 };
 
 }  // namespace horavant::chart
