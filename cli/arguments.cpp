@@ -138,17 +138,43 @@ double RangeDate(TCommandLine& c, std::string_view option, std::string_view text
 }
 
 const TOption kPrices{"--prices", true, [](TCommandLine& c, std::string_view v) { c.Prices = std::string(v); }};
-const TOption kStrength{"--strength", true, [](TCommandLine& c, std::string_view v) {
-                            const auto n = WholeNumber(v, kMinPivotStrength, kMaxPivotStrength);
-                            if (!n) throw TUsageError("--strength '" + std::string(v) + "' is not from 1 to 100", c.Command);
-                            c.Strength = *n;
-                        }};
+int StrengthValue(const TCommandLine& c, std::string_view option, std::string_view v) {
+    const auto n = WholeNumber(v, kMinPivotStrength, kMaxPivotStrength);
+    if (!n) throw TUsageError(std::string(option) + " '" + std::string(v) + "' is not from 1 to 100", c.Command);
+    return *n;
+}
+const TOption kLeft{"--left", true, [](TCommandLine& c, std::string_view v) { c.Left = StrengthValue(c, "--left", v); }};
+const TOption kRight{"--right", true, [](TCommandLine& c, std::string_view v) { c.Right = StrengthValue(c, "--right", v); }};
+const TOption kStrength{"--strength", true,
+                        [](TCommandLine& c, std::string_view v) { c.Strength = StrengthValue(c, "--strength", v); }};
 const TOption kKind{"--kind", true, [](TCommandLine& c, std::string_view v) {
                         if (v == "high") c.Kinds = TPivotKinds::High;
                         else if (v == "low") c.Kinds = TPivotKinds::Low;
                         else if (v == "both") c.Kinds = TPivotKinds::Both;
                         else throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
                     }};
+const TOption kTicker{"--ticker", true, [](TCommandLine& c, std::string_view v) {
+                          if (v.empty()) throw TUsageError("--ticker needs a name", c.Command);
+                          c.Ticker = std::string(v);
+                      }};
+const TOption kPlateau{"--plateau", true, [](TCommandLine& c, std::string_view v) {
+                           if (v == "first") c.Plateau = TPlateauBar::First;
+                           else if (v == "middle") c.Plateau = TPlateauBar::Middle;
+                           else if (v == "none") c.Plateau = TPlateauBar::None;
+                           else throw TUsageError("unknown plateau bar '" + std::string(v) + "' (first, middle or none)", c.Command);
+                       }};
+const TOption kOn{"--on", true, [](TCommandLine& c, std::string_view v) {
+                      if (v == "high-low") c.On = TPivotPrices::HighLow;
+                      else if (v == "close") c.On = TPivotPrices::Close;
+                      else throw TUsageError("unknown prices '" + std::string(v) + "' (high-low or close)", c.Command);
+                  }};
+const TOption kSwing{"--swing", true, [](TCommandLine& c, std::string_view v) {
+                         c.Swing = SwingSizeFromText(v);
+                         if (!c.Swing || !(c.Swing->Size > 0) || c.Swing->AtrLength < 1 || c.Swing->AtrLength > 1000)
+                             throw TUsageError("--swing '" + std::string(v) +
+                                                   "' is not a percentage (5%) or a multiple of the ATR (2atr, 2atr20)",
+                                               c.Command);
+                     }};
 const TOption kFrom{"--from", true, [](TCommandLine& c, std::string_view v) { c.From = RangeDate(c, "--from", v, false); }};
 const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = RangeDate(c, "--to", v, true); }};
 const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string_view v) {
@@ -199,18 +225,20 @@ struct TCommandDefinition {
 const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
-      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kStrength, &kKind, &kHelp}},
+      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kTicker, &kStrength, &kLeft,
+      &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kHelp}},
     {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kUnit, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
     {"shift", TCommand::Shift, false,
      {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices,
-      &kStrength, &kKind, &kHelp}},
+      &kTicker, &kStrength, &kLeft, &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kHelp}},
     {"parse", TCommand::Parse, true, {&kHelp}},
     {"format", TCommand::Format, true, {&kPattern, &kHelp}},
     {"number", TCommand::Number, true, {&kHelp}},
     {"count", TCommand::Count, true, {&kHelp}},
-    {"prices", TCommand::Prices, false, {&kPrices, &kOutput, &kHelp}},
-    {"pivots", TCommand::Pivots, false, {&kPrices, &kStrength, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
+    {"prices", TCommand::Prices, false, {&kPrices, &kTicker, &kOutput, &kHelp}},
+    {"pivots", TCommand::Pivots, false,
+     {&kPrices, &kTicker, &kStrength, &kLeft, &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
     {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHours, &kHelp}},
     {"holidays", TCommand::Holidays, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},

@@ -59,8 +59,14 @@ struct TCommandLine {
     // pivots listed (serial values, the end inclusive), and the pivot that
     // starts a projection or shift (1 = the latest).
     std::optional<std::string> Prices;
+    std::string Ticker;  // --ticker: the ticker of a file of several
     int Strength = kDefaultPivotStrength;
     TPivotKinds Kinds = TPivotKinds::Both;
+    // --left and --right (each defaults to --strength), --plateau, --on, --swing.
+    std::optional<int> Left, Right;
+    TPlateauBar Plateau = TPlateauBar::First;
+    TPivotPrices On = TPivotPrices::HighLow;
+    std::optional<TSwingSize> Swing;
     std::optional<double> From, To;
     bool ToWholeDay = false;
     std::optional<int> StartPivot;

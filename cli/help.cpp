@@ -35,10 +35,11 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
     case TCommand::Count: return "usage: horavant-cli count TEXT\n";
-    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--output text|csv|json]\n";
+    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--ticker NAME] [--output text|csv|json]\n";
     case TCommand::Pivots:
-        return "usage: horavant-cli pivots --prices FILE [--strength N] [--kind high|low|both]\n"
-               "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
+        return "usage: horavant-cli pivots --prices FILE [--ticker NAME] [--strength N] [--left N] [--right N]\n"
+               "                           [--plateau first|middle|none] [--on high-low|close] [--swing SIZE]\n"
+               "                           [--kind high|low|both] [--from DATE] [--to DATE] [--output text|csv|json]\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
                "                             [--hours] [--output text|csv|json]\n";
@@ -109,8 +110,9 @@ std::string CalendarsHelp(bool counts) {
     text +=
         "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
         "line, each optionally followed by a name, with # comments; or an iCalendar\n"
-        "file whose all-day events are the closures. A bad line is an error naming the\n"
-        "file and the line, and nothing is added.\n";
+        "file whose all-day events are the closures, each of 31 days at most. A file\n"
+        "of more than 16 MiB, a line of more than 1000 bytes, or a bad line is an\n"
+        "error naming the file and the line, and nothing is added.\n";
     if (counts) {
         text +=
             "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"
@@ -215,8 +217,11 @@ std::string_view HelpText(TCommand command) {
                "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
                "                     latest), as the date-time text the window shows\n"
                "  --prices FILE      the price file of --start-pivot\n"
+               "  --ticker NAME      the ticker of a price file of several\n"
                "  --strength N       the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND        high, low or both (default both)\n"
+               "  --left N, --right N, --plateau BAR, --on PRICES, --swing SIZE\n"
+               "                     the pivot rule, as for the pivots command\n"
                "\n"
                "In sessions the header line is followed by \"Calendar: CODE sessions, day N\";\n"
                "csv and json records end in a field calendar with the same text, and ics\n"
@@ -307,8 +312,11 @@ std::string_view HelpText(TCommand command) {
                "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
                "                   latest), as the date-time text the window shows\n"
                "  --prices FILE    the price file of --start-pivot\n"
+               "  --ticker NAME    the ticker of a price file of several\n"
                "  --strength N     the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND      high, low or both (default both)\n"
+               "  --left N, --right N, --plateau BAR, --on PRICES, --swing SIZE\n"
+               "                   the pivot rule, as for the pivots command\n"
                "\n"
                "csv and json: one record with text, iso and serial (as for project). In\n"
                "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
@@ -349,8 +357,11 @@ std::string_view HelpText(TCommand command) {
                "the time is written when some bar has one. Prices are the shortest decimals\n"
                "that read back as the same doubles, with '.'.\n"
                "\n"
-               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, TradingView,\n"
-               "                   Alpha Vantage, generic or European CSV, close-only)\n"
+               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, MetaStock,\n"
+               "                   MetaTrader 5, NinjaTrader, TradingView, Alpha Vantage,\n"
+               "                   Investing.com, generic, European or German CSV, close-only)\n"
+               "  --ticker NAME    the ticker to read of a file of several (yfinance's Ticker\n"
+               "                   row, or a ticker column); without it such a file is refused\n"
                "  --output FORMAT  text, csv or json: one record per bar (horavant-cli schema),\n"
                "                   and the summary on standard error as notes\n";
     case TCommand::Pivots:
@@ -358,13 +369,27 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "The swing highs and lows, oldest first, one per line:\n"
                "YYYY-MM-DD[THH:MM:SS], high or low, and the price, separated by tabs. A swing\n"
-               "high of strength N is a bar whose high is strictly above the highs of the N\n"
-               "bars before it and the N bars after it; a swing low likewise with the lows. A\n"
-               "close-only file uses the close for both. The first and last N bars are never\n"
-               "pivots.\n"
+               "high of left strength L and right strength R is a bar whose high is strictly\n"
+               "above the highs of the L bars before it and the R bars after it; a swing low\n"
+               "likewise with the lows. A plateau, a run of equal highs strictly above the L\n"
+               "bars before it and the R bars after it, is one swing high on the run's first\n"
+               "bar (--plateau). A close-only file uses the close for both. The first L and\n"
+               "last R bars are never pivots.\n"
+               "With --swing SIZE the pivots are ZigZag swings instead: highs and lows\n"
+               "alternate, each confirmed once the price has moved SIZE away from it (5%: of\n"
+               "its price; 2atr: twice the average true range of 14 bars, Wilder's; 2atr20:\n"
+               "of 20 bars); the last one, not yet confirmed, ends in \"unconfirmed\" (in csv\n"
+               "and json a note on standard error names it).\n"
                "\n"
                "  --prices FILE    the price file\n"
-               "  --strength N     1 to 100 (default 5)\n"
+               "  --ticker NAME    the ticker of a price file of several\n"
+               "  --strength N     1 to 100 (default 5), on both sides\n"
+               "  --left N         the bars before a pivot, 1 to 100 (default --strength)\n"
+               "  --right N        the bars after a pivot, 1 to 100 (default --strength)\n"
+               "  --plateau BAR    the bar of a plateau that is its pivot: first (the\n"
+               "                   default), middle (the earlier of two), or none\n"
+               "  --on PRICES      high-low (the default) or close: the pivots of closes\n"
+               "  --swing SIZE     ZigZag swings of SIZE: 5% or 2atr or 2atr20\n"
                "  --kind KIND      high, low or both (default both)\n"
                "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
                "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"

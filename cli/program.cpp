@@ -170,6 +170,13 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
         convention = tradingTime ? TradingConventionText(*tradingTime, *line.TradingUnit)
                                  : CountingConventionText(*calendar, FirstDayOf(line));
     }
+    // The count comes first: day 1 from a day that is not a session fails
+    // before any line, as project and shift do.
+    std::optional<int64_t> count;
+    if (calendar && !tradingTime) {
+        count = CountSessions(*calendar, DateTimeFromBox(inputs.StartText, inputs.Start),
+                              DateTimeFromBox(inputs.EndText, inputs.End), FirstDayOf(line));
+    }
     TIntervalWriter writer(out, line.Output, convention);
     RunDiff(inputs, writer);
     if (calendar) {
@@ -178,9 +185,8 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
         if (tradingTime) {
             AppendTradingTimeBetween(*tradingTime, *line.TradingUnit, start, end, writer);
         } else {
-            const int64_t count = CountSessions(*calendar, start, end, FirstDayOf(line));
-            const std::string countText = std::to_string(count);
-            writer.AppendFigure("sessions", static_cast<double>(count), countText, "Sessions: " + countText);
+            const std::string countText = std::to_string(*count);
+            writer.AppendFigure("sessions", static_cast<double>(*count), countText, "Sessions: " + countText);
         }
         writer.AppendTextLine("Calendar: " + convention);
         warning = calendar->CoverageWarning(DayOf(start), DayOf(end));
@@ -334,7 +340,7 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
     case TCommand::Prices: RunPricesCommand(line, out, notes); return;
-    case TCommand::Pivots: RunPivotsCommand(line, out); return;
+    case TCommand::Pivots: RunPivotsCommand(line, out, notes); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));

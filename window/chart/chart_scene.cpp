@@ -525,19 +525,29 @@ void TChartScene::FitPricesToShownRange() {
     const double reserved = std::min(height * 0.5, static_cast<double>(LayersInView() * LabelRowHeight() + 8));
     const double upper = high + span * (reserved + 10) / std::max(1.0, height - reserved - 10);
     plot_.yAxis->setRange(unscale(low - span * 0.05), unscale(upper));
+    ChoosePriceTicker();
 }
 
 void TChartScene::SetLogScale(bool on) {
     if (on) {
         for (const TBar& bar : bars_.Bars)
             if (!((bars_.CloseOnly ? bar.Close : bar.Low) > 0))
-                throw Exception("The logarithmic price scale needs prices above zero: " +
-                                         bars_.Name.toStdString() + " has " + QString::number(bars_.CloseOnly ? bar.Close : bar.Low).toStdString() +
-                                         " on " + DateTimeToText(bar.Time));
+                throw Exception("The logarithmic price scale needs prices above zero: " + bars_.Name.toStdString() +
+                                " has " + QString::number(bars_.CloseOnly ? bar.Close : bar.Low).toStdString() +
+                                " on " + DateTimeToText(bar.Time));
     }
     logScale_ = on;
     plot_.yAxis->setScaleType(on ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
-    if (on) {
+}
+
+void TChartScene::ChoosePriceTicker() {
+    // Round prices as ticks, unless the scale is logarithmic over more than
+    // a tenfold range: then powers of ten, with the steps between as sub-ticks.
+    const QCPRange range = plot_.yAxis->range();
+    const bool decades = logScale_ && range.lower > 0 && range.upper / range.lower > 10;
+    const bool hasDecades = qSharedPointerDynamicCast<QCPAxisTickerLog>(plot_.yAxis->ticker()) != nullptr;
+    if (decades == hasDecades) return;
+    if (decades) {
         QSharedPointer<QCPAxisTickerLog> ticker(new QCPAxisTickerLog);
         ticker->setLogBase(10);
         ticker->setSubTickCount(8);

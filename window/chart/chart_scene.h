@@ -147,6 +147,7 @@ private:
     int BarsPerCandleInView() const;
     void ThinMarks(int barsPerCandle);
     void FitLegend();
+    void ChoosePriceTicker();
 
     QCustomPlot& plot_;
     std::shared_ptr<const TChartSpacing> spacing_;
