@@ -7,6 +7,7 @@
 
 #include "calendars.h"
 #include "session_cycles.h"
+#include "trading_time.h"
 #include "cycles.h"
 #include "interval.h"
 #include "regional.h"
@@ -113,12 +114,35 @@ void BM_CountSessions(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A projection counted in trading time. Arguments: the count, the unit (0
+// minutes, 1 hours) and the calendar (0 XNYS, 1 XLON). A million trading
+// minutes from 2000 stay inside the known years (about 2,560 sessions); a
+// million hours reach far past them.
+void BM_ProjectCyclesTradingTime(benchmark::State& state) {
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    const TTradingCalendar calendar = CalendarByCode(state.range(2) ? "XLON" : "XNYS");
+    const TTradingTime time(calendar);
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    const TTradingUnit unit = state.range(1) ? TTradingUnit::Hours : TTradingUnit::Minutes;
+    KeepingSink sink;
+    for (auto _ : state) {
+        sink.Reset();
+        ProjectCycleTradingTime(36609.4166666667, count, 1, 100, {}, time, unit, sink);  // 24 March 2000, 10:00
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 BENCHMARK(BM_ProjectCyclesDays)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCyclesTangent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCyclesSquareRoots)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCyclesSessions)
     ->Args({1'000'000, 1000})    // increment 1 day
     ->Args({1'000'000, 14})      // increment 0.014 days: inside the known years
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectCyclesTradingTime)
+    ->Args({1'000'000, 0, 0})
+    ->Args({1'000'000, 1, 0})
+    ->Args({1'000'000, 0, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountSessions);
 BENCHMARK(BM_DescribeInterval);

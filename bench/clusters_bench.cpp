@@ -4,40 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "clusters.h"
+#include "large_study.h"
 #include "regional.h"
 
 namespace horavant {
 namespace {
-
-TStudy LargeStudy(bool sessions) {
-    TStudy study;
-    study.Tolerance = 2;
-    study.MinHits = 40;
-    study.From = *SerialFromCalendarDate(2016, 1, 1);
-    study.To = *SerialFromCalendarDate(2025, 12, 31);
-    if (sessions) study.Calendar = "XNYS";
-    for (int p = 0; p < 100; ++p) {
-        TStudyPivot pivot;
-        pivot.Name = "pivot " + std::to_string(p);
-        pivot.Date = *study.From - 400 + p * 37.25;  // some at a time of day
-        for (int s = 0; s < 10; ++s) {
-            TStudyCycleSet set;
-            set.Name = "set " + std::to_string(s);
-            set.Count = 100;
-            switch (s % 5) {
-                case 0: set.Unit = TIncrementUnit::Days; break;
-                case 1: set.Unit = TIncrementUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
-                case 2: set.Options.NaturalSquares = true; break;
-                case 3: set.Options.SquareOfNine = true; set.Base = 4; break;
-                case 4: set.Unit = TIncrementUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
-            }
-            if (sessions && s >= 5) set.Sessions = true;
-            pivot.Cycles.push_back(set);
-        }
-        study.Pivots.push_back(pivot);
-    }
-    return study;
-}
 
 void RunLargeStudy(benchmark::State& state, bool sessions) {
     SetCurrentRegionalFormats(UnitedStatesFormats());

@@ -61,12 +61,25 @@ const TOption kOther{"--other", true, [](TCommandLine& c, std::string_view v) { 
 const TOption kBase{"--base", true, [](TCommandLine& c, std::string_view v) { c.Base = std::string(v); }};
 const TOption kAmount{"--amount", true, [](TCommandLine& c, std::string_view v) { c.Amount = std::string(v); }};
 const TOption kPattern{"--pattern", true, [](TCommandLine& c, std::string_view v) { c.Pattern = std::string(v); }};
+// The units of trading time, counted on a calendar's session hours.
+std::optional<TTradingUnit> TradingUnitName(std::string_view name) {
+    if (name == "trading-hours") return TTradingUnit::Hours;
+    if (name == "trading-minutes") return TTradingUnit::Minutes;
+    return std::nullopt;
+}
+
 const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
+                        c.TradingUnit = TradingUnitName(v);
+                        if (c.TradingUnit) {
+                            c.SessionsUnit = false;
+                            c.Unit.reset();
+                            return;
+                        }
                         c.SessionsUnit = v == "sessions";
                         c.Unit = c.SessionsUnit ? std::nullopt : ParseUnitName(v);
                         if (!c.Unit && !c.SessionsUnit)
                             throw TUsageError("unknown unit '" + std::string(v) +
-                                                  "' (minutes, hours, days, weeks, months, other or sessions)",
+                                                  "' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)",
                                               c.Command);
                     }};
 const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
@@ -125,17 +138,43 @@ double RangeDate(TCommandLine& c, std::string_view option, std::string_view text
 }
 
 const TOption kPrices{"--prices", true, [](TCommandLine& c, std::string_view v) { c.Prices = std::string(v); }};
-const TOption kStrength{"--strength", true, [](TCommandLine& c, std::string_view v) {
-                            const auto n = WholeNumber(v, kMinPivotStrength, kMaxPivotStrength);
-                            if (!n) throw TUsageError("--strength '" + std::string(v) + "' is not from 1 to 100", c.Command);
-                            c.Strength = *n;
-                        }};
+int StrengthValue(const TCommandLine& c, std::string_view option, std::string_view v) {
+    const auto n = WholeNumber(v, kMinPivotStrength, kMaxPivotStrength);
+    if (!n) throw TUsageError(std::string(option) + " '" + std::string(v) + "' is not from 1 to 100", c.Command);
+    return *n;
+}
+const TOption kLeft{"--left", true, [](TCommandLine& c, std::string_view v) { c.Left = StrengthValue(c, "--left", v); }};
+const TOption kRight{"--right", true, [](TCommandLine& c, std::string_view v) { c.Right = StrengthValue(c, "--right", v); }};
+const TOption kStrength{"--strength", true,
+                        [](TCommandLine& c, std::string_view v) { c.Strength = StrengthValue(c, "--strength", v); }};
 const TOption kKind{"--kind", true, [](TCommandLine& c, std::string_view v) {
                         if (v == "high") c.Kinds = TPivotKinds::High;
                         else if (v == "low") c.Kinds = TPivotKinds::Low;
                         else if (v == "both") c.Kinds = TPivotKinds::Both;
                         else throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
                     }};
+const TOption kTicker{"--ticker", true, [](TCommandLine& c, std::string_view v) {
+                          if (v.empty()) throw TUsageError("--ticker needs a name", c.Command);
+                          c.Ticker = std::string(v);
+                      }};
+const TOption kPlateau{"--plateau", true, [](TCommandLine& c, std::string_view v) {
+                           if (v == "first") c.Plateau = TPlateauBar::First;
+                           else if (v == "middle") c.Plateau = TPlateauBar::Middle;
+                           else if (v == "none") c.Plateau = TPlateauBar::None;
+                           else throw TUsageError("unknown plateau bar '" + std::string(v) + "' (first, middle or none)", c.Command);
+                       }};
+const TOption kOn{"--on", true, [](TCommandLine& c, std::string_view v) {
+                      if (v == "high-low") c.On = TPivotPrices::HighLow;
+                      else if (v == "close") c.On = TPivotPrices::Close;
+                      else throw TUsageError("unknown prices '" + std::string(v) + "' (high-low or close)", c.Command);
+                  }};
+const TOption kSwing{"--swing", true, [](TCommandLine& c, std::string_view v) {
+                         c.Swing = SwingSizeFromText(v);
+                         if (!c.Swing || !(c.Swing->Size > 0) || c.Swing->AtrLength < 1 || c.Swing->AtrLength > 1000)
+                             throw TUsageError("--swing '" + std::string(v) +
+                                                   "' is not a percentage (5%) or a multiple of the ATR (2atr, 2atr20)",
+                                               c.Command);
+                     }};
 const TOption kFrom{"--from", true, [](TCommandLine& c, std::string_view v) { c.From = RangeDate(c, "--from", v, false); }};
 const TOption kTo{"--to", true, [](TCommandLine& c, std::string_view v) { c.To = RangeDate(c, "--to", v, true); }};
 const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string_view v) {
@@ -143,7 +182,37 @@ const TOption kStartPivot{"--start-pivot", true, [](TCommandLine& c, std::string
                               if (!n) throw TUsageError("--start-pivot '" + std::string(v) + "' is not a whole number from 1", c.Command);
                               c.StartPivot = *n;
                           }};
+// The back-test and the cycle scan.
+const TOption kShifts{"--shifts", true, [](TCommandLine& c, std::string_view v) {
+                          const auto n = WholeNumber(v, 1, kMaxBacktestShifts);
+                          if (!n)
+                              throw TUsageError("--shifts '" + std::string(v) + "' is not a whole number from 1 to " +
+                                                    std::to_string(kMaxBacktestShifts),
+                                                c.Command);
+                          c.Shifts = *n;
+                      }};
+const TOption kMatch{"--match", true, [](TCommandLine& c, std::string_view v) {
+                         if (v == "any") c.Match = TBacktestMatch::Any;
+                         else if (v == "opposite") c.Match = TBacktestMatch::Opposite;
+                         else if (v == "same") c.Match = TBacktestMatch::Same;
+                         else throw TUsageError("unknown match '" + std::string(v) + "' (any, opposite or same)", c.Command);
+                     }};
+double PeriodOption(std::string_view name, std::string_view v, TCommand command) {
+    const std::optional<double> period = ParseSerialText(v);
+    if (!period || *period < 2)
+        throw TUsageError(std::string(name) + " '" + std::string(v) + "' is not a period of at least 2 bars", command);
+    return *period;
+}
+const TOption kMinPeriod{"--min", true,
+                         [](TCommandLine& c, std::string_view v) { c.MinPeriod = PeriodOption("--min", v, c.Command); }};
+const TOption kMaxPeriod{"--max", true,
+                         [](TCommandLine& c, std::string_view v) { c.MaxPeriod = PeriodOption("--max", v, c.Command); }};
+const TOption kTop{"--top", true, [](TCommandLine& c, std::string_view v) {
+                       c.Top = WholeNumber(v, 1, 1000);
+                       if (!c.Top) throw TUsageError("--top '" + std::string(v) + "' is not from 1 to 1000", c.Command);
+                   }};
 const TOption kStudy{"--study", true, [](TCommandLine& c, std::string_view v) { c.StudyFile = std::string(v); }};
+const TOption kHours{"--hours", false, [](TCommandLine& c, std::string_view) { c.Hours = true; }};
 const TOption kHelp{"--help", false, [](TCommandLine& c, std::string_view) { c.Help = true; }};
 
 struct TCommandDefinition {
@@ -156,31 +225,48 @@ struct TCommandDefinition {
 const TCommandDefinition kCommands[] = {
     {"project", TCommand::Project, false,
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
-      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kStrength, &kKind, &kHelp}},
-    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kHelp}},
+      &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kTicker, &kStrength, &kLeft,
+      &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kHelp}},
+    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kUnit, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
     {"shift", TCommand::Shift, false,
      {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices,
-      &kStrength, &kKind, &kHelp}},
+      &kTicker, &kStrength, &kLeft, &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kHelp}},
     {"parse", TCommand::Parse, true, {&kHelp}},
     {"format", TCommand::Format, true, {&kPattern, &kHelp}},
     {"number", TCommand::Number, true, {&kHelp}},
     {"count", TCommand::Count, true, {&kHelp}},
-    {"prices", TCommand::Prices, false, {&kPrices, &kOutput, &kHelp}},
-    {"pivots", TCommand::Pivots, false, {&kPrices, &kStrength, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
-    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
+    {"prices", TCommand::Prices, false, {&kPrices, &kTicker, &kOutput, &kHelp}},
+    {"pivots", TCommand::Pivots, false,
+     {&kPrices, &kTicker, &kStrength, &kLeft, &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
+    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHours, &kHelp}},
     {"holidays", TCommand::Holidays, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
     {"schema", TCommand::Schema, false, {&kHelp}},
+    {"backtest", TCommand::Backtest, false, {&kStudy, &kShifts, &kMatch, &kOutput, &kHelp}},
+    {"cycles", TCommand::Cycles, false,
+     {&kPrices, &kMinPeriod, &kMaxPeriod, &kTop, &kCalendar, &kHolidays, &kOutput, &kHelp}},
 };
+
+// The options of trading time that only make sense together.
+void CheckTradingTimeOptions(const TCommandLine& line) {
+    const TCommand command = line.Command;
+    if (command == TCommand::Diff && (line.Unit || line.SessionsUnit))
+        throw TUsageError("diff counts in --unit trading-hours or trading-minutes only", command);
+    if (!line.TradingUnit) return;
+    if (!line.Calendar) throw TUsageError("--unit trading-hours and trading-minutes need --calendar CODE", command);
+    if (line.FirstDay) throw TUsageError("--first-day is for --unit sessions", command);
+    if (line.Other) throw TUsageError("--other is for --unit other", command);
+}
 
 // The options that only make sense together.
 void CheckSessionOptions(const TCommandLine& line) {
     const TCommand command = line.Command;
+    CheckTradingTimeOptions(line);
     if (command == TCommand::Project || command == TCommand::Shift) {
         if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
-        if (!line.SessionsUnit) {
+        if (!line.SessionsUnit && !line.TradingUnit) {
             const char* lone = line.Calendar ? "--calendar" : line.HolidaysFile ? "--holidays" : line.FirstDay ? "--first-day" : nullptr;
             if (lone) throw TUsageError(std::string(lone) + " needs --unit sessions", command);
         }
@@ -362,13 +448,17 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (line.Version) return line;
     if (line.Help) return line;
     CheckSessionOptions(line);
-    if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study) && !line.StudyFile)
+    if ((definition->command == TCommand::Clusters || definition->command == TCommand::Study ||
+         definition->command == TCommand::Backtest) &&
+        !line.StudyFile)
         throw TUsageError("missing --study FILE", definition->command);
     if (definition->takesText && !line.Text)
         throw TUsageError(definition->command == TCommand::Format ? "missing SERIAL" : "missing TEXT", definition->command);
     const TCommand command = definition->command;
-    if ((command == TCommand::Prices || command == TCommand::Pivots) && !line.Prices)
+    if ((command == TCommand::Prices || command == TCommand::Pivots || command == TCommand::Cycles) && !line.Prices)
         throw TUsageError("missing --prices FILE", command);
+    if (command == TCommand::Cycles && line.MinPeriod && line.MaxPeriod && *line.MaxPeriod <= *line.MinPeriod)
+        throw TUsageError("--max must be above --min", command);
     if (line.StartPivot && !line.Prices) throw TUsageError("--start-pivot needs --prices FILE", command);
     if (line.StartPivot && line.Start) throw TUsageError("--start and --start-pivot cannot both be given", command);
     if (line.Prices && !line.StartPivot && (command == TCommand::Project || command == TCommand::Shift))

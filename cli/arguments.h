@@ -10,13 +10,16 @@
 #include "calendars.h"
 #include "clock.h"
 #include "increments.h"
+#include "backtest.h"
 #include "export_records.h"
 #include "pivots.h"
+#include "trading_time.h"
 
 namespace horavant::cli {
 
 enum class TCommand {
-    None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays, Clusters, Study, Schema
+    None, Project, Diff, Step, Shift, Parse, Format, Number, Count, Prices, Pivots, Sessions, Holidays, Clusters, Study, Schema,
+    Backtest, Cycles
 };
 
 struct TCommandLine {
@@ -47,16 +50,33 @@ struct TCommandLine {
     std::optional<std::string> Calendar, HolidaysFile;
     std::optional<TFirstDay> FirstDay;
     std::optional<TSerialDay> SessionFrom, SessionTo;
+    // Trading time: --unit trading-hours or trading-minutes on a calendar,
+    // and sessions --hours (the hours of each session listed).
+    std::optional<TTradingUnit> TradingUnit;
+    bool Hours = false;
 
     // Price files: the file, the pivots' strength and kinds, the range of
     // pivots listed (serial values, the end inclusive), and the pivot that
     // starts a projection or shift (1 = the latest).
     std::optional<std::string> Prices;
+    std::string Ticker;  // --ticker: the ticker of a file of several
     int Strength = kDefaultPivotStrength;
     TPivotKinds Kinds = TPivotKinds::Both;
+    // --left and --right (each defaults to --strength), --plateau, --on, --swing.
+    std::optional<int> Left, Right;
+    TPlateauBar Plateau = TPlateauBar::First;
+    TPivotPrices On = TPivotPrices::HighLow;
+    std::optional<TSwingSize> Swing;
     std::optional<double> From, To;
     bool ToWholeDay = false;
     std::optional<int> StartPivot;
+
+    // The back-test (--shifts, --match) and the cycle scan (--min, --max,
+    // --top; the period limits as given, checked by the scan).
+    int Shifts = kDefaultBacktestShifts;
+    TBacktestMatch Match = TBacktestMatch::Any;
+    std::optional<double> MinPeriod, MaxPeriod;
+    std::optional<int> Top;
 
     std::optional<std::string> Text;  // the positional text of parse, format, number, count
     std::optional<double> Serial;     // format: the value of its text

@@ -10,41 +10,51 @@ std::string_view UsageText(TCommand command) {
     case TCommand::None:
         return "usage: horavant-cli [--now YYYY-MM-DD[THH:MM[:SS[.mmm]]]] COMMAND [OPTIONS]\n"
                "commands: project diff step shift parse format number count prices pivots sessions holidays\n"
-               "          clusters study schema "
+               "          clusters study schema backtest cycles "
                "(horavant-cli --help, horavant-cli COMMAND --help)\n";
     case TCommand::Project:
         return "usage: horavant-cli project [--start TEXT] [--count TEXT] [--unit UNIT] [--other TEXT]\n"
                "                            [--backward] [--base TEXT] [--natural-squares] [--square-of-nine]\n"
                "                            [--square-roots] [--tangent] [--output text|csv|json|ics]\n"
                "                            [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
-               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
+               "                            [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                            [--unit trading-hours|trading-minutes --calendar CODE [--holidays FILE]]\n";
     case TCommand::Diff:
         return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n"
-               "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n";
+               "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n"
+               "                         [--unit trading-hours|trading-minutes --calendar CODE]\n";
     case TCommand::Step:
         return "usage: horavant-cli step [--end TEXT] [--down] [--start TEXT]\n";
     case TCommand::Shift:
         return "usage: horavant-cli shift [--start TEXT] [--amount TEXT] [--unit UNIT] [--other TEXT] [--sub]\n"
                "                          [--output text|csv|json]\n"
                "                          [--start-pivot K --prices FILE [--strength N] [--kind KIND]]\n"
-               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n";
+               "                          [--unit sessions --calendar CODE [--holidays FILE] [--first-day 0|1]]\n"
+               "                          [--unit trading-hours|trading-minutes --calendar CODE [--holidays FILE]]\n";
     case TCommand::Parse: return "usage: horavant-cli parse TEXT\n";
     case TCommand::Format: return "usage: horavant-cli format SERIAL [--pattern PATTERN]\n";
     case TCommand::Number: return "usage: horavant-cli number TEXT\n";
     case TCommand::Count: return "usage: horavant-cli count TEXT\n";
-    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--output text|csv|json]\n";
+    case TCommand::Prices: return "usage: horavant-cli prices --prices FILE [--ticker NAME] [--output text|csv|json]\n";
     case TCommand::Pivots:
-        return "usage: horavant-cli pivots --prices FILE [--strength N] [--kind high|low|both]\n"
-               "                           [--from DATE] [--to DATE] [--output text|csv|json]\n";
+        return "usage: horavant-cli pivots --prices FILE [--ticker NAME] [--strength N] [--left N] [--right N]\n"
+               "                           [--plateau first|middle|none] [--on high-low|close] [--swing SIZE]\n"
+               "                           [--kind high|low|both] [--from DATE] [--to DATE] [--output text|csv|json]\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
-               "                             [--output text|csv|json]\n";
+               "                             [--hours] [--output text|csv|json]\n";
     case TCommand::Holidays:
         return "usage: horavant-cli holidays --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
                "                             [--output text|csv|json]\n";
     case TCommand::Clusters: return "usage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n";
     case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
     case TCommand::Schema: return "usage: horavant-cli schema\n";
+    case TCommand::Backtest:
+        return "usage: horavant-cli backtest --study FILE [--shifts S]\n"
+               "                             [--match any|opposite|same] [--output text|csv|json]\n";
+    case TCommand::Cycles:
+        return "usage: horavant-cli cycles --prices FILE [--min P] [--max P] [--top K]\n"
+               "                           [--calendar CODE] [--holidays FILE] [--output text|csv|json]\n";
     }
     return {};
 }
@@ -83,7 +93,7 @@ std::string CalendarsHelp(bool counts) {
     std::string text =
         "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"
         "chooses a calendar by its code or an alias, in any case; each knows its\n"
-        "holidays for the years shown:\n";
+        "holidays for the years shown (some only in part, as the README says):\n";
     std::size_t width = 0;
     for (std::string_view code : CalendarCodes()) width = std::max(width, code.size());
     for (std::string_view code : CalendarCodes()) {
@@ -92,7 +102,7 @@ std::string CalendarsHelp(bool counts) {
         for (std::size_t i = 0; i < calendar.Aliases().size(); ++i)
             line += (i == 0 ? " (also " : ", ") + calendar.Aliases()[i];
         if (!calendar.Aliases().empty()) line += ')';
-        line += ": " + calendar.CoverageText();
+        line += ": " + calendar.CoverageText(true);
         std::string head = "  " + std::string(code);
         head.append(width + 4 - head.size(), ' ');
         text += Wrapped(head, line, width + 4);
@@ -100,8 +110,9 @@ std::string CalendarsHelp(bool counts) {
     text +=
         "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
         "line, each optionally followed by a name, with # comments; or an iCalendar\n"
-        "file whose all-day events are the closures. A bad line is an error naming the\n"
-        "file and the line, and nothing is added.\n";
+        "file whose all-day events are the closures, each of 31 days at most. A file\n"
+        "of more than 16 MiB, a line of more than 1000 bytes, or a bad line is an\n"
+        "error naming the file and the line, and nothing is added.\n";
     if (counts) {
         text +=
             "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"
@@ -113,6 +124,15 @@ std::string CalendarsHelp(bool counts) {
         "and so does one that reaches years whose closures are known only in part.\n";
     return text;
 }
+
+// What every command that counts trading time says about it.
+constexpr std::string_view kTradingTimeHelp =
+    "Trading time: --unit trading-hours or trading-minutes (with --calendar CODE)\n"
+    "counts only the minutes the market is open, by the session hours of its\n"
+    "calendar: its spans, lunch breaks and early closes. Times are the exchange's\n"
+    "local time, which the line \"Calendar: CODE trading hours, ZONE time\" names. A\n"
+    "count that ends with a session ends at its close; one counted backward ends at\n"
+    "an open. Outside the years a calendar knows, each session has the regular hours.\n";
 
 }  // namespace
 
@@ -139,14 +159,16 @@ std::string_view HelpText(TCommand command) {
                "  clusters  the time clusters of a study: where the cycles of several pivots meet\n"
                "  study     a study read and written back with every default filled in\n"
                "  schema    the fields of every list that --output csv and json write\n"
+               "  backtest  how often a study's cycle sets met the market's turns, against chance\n"
+               "  cycles    the cycles a price file's closes hold, and whether any is significant\n"
                "\n"
                "options:\n"
                "  --now YYYY-MM-DD[THH:MM[:SS[.mmm]]]  fix the clock (below)\n"
-               "  --help                               this help (or -h); COMMAND --help, a command's\n"
+               "  --help                               this help (also -h); COMMAND --help, its own\n"
                "  --version                            the program's name and version\n"
                "\n"
-               "--now fixes the clock: the current date-time of the default texts, and the year of\n"
-               "two-digit years and of dates without a year. Without it, the local clock.\n"
+               "The clock of --now gives the current date-time of the default texts, and the year\n"
+               "of two-digit years and of dates without a year. Without it, the local clock.\n"
                "Dates, times and numbers follow the process locale (LC_ALL, LC_TIME, LC_NUMERIC,\n"
                "LANG); under C or POSIX, the United States settings, with the decimal mark of\n"
                "LC_NUMERIC. Every date option (--start, --end, --now, --from, --to) also takes\n"
@@ -170,7 +192,8 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "  --start TEXT       the start date-time (default: the current date-time)\n"
                "  --count TEXT       the number of cycles (default 25)\n"
-               "  --unit UNIT        minutes, hours, days, weeks, months or other (default days)\n"
+               "  --unit UNIT        minutes, hours, days, weeks, months, other or sessions\n"
+               "                     (default days)\n"
                "  --other TEXT       the length in days of the unit 'other' (default 365.2422)\n"
                "  --backward         count backward (default forward)\n"
                "  --base TEXT        the base number (default 100), always read\n"
@@ -187,17 +210,24 @@ std::string_view HelpText(TCommand command) {
                "  --calendar CODE    the trading calendar\n"
                "  --holidays FILE    closures added to the calendar\n"
                "  --first-day 0|1    the counting convention (default 0)\n"
+               "  --unit trading-hours  count in the open time of --calendar CODE (or in\n"
+               "                     trading-minutes): each cycle's offset in the unit is\n"
+               "                     rounded half away from zero to whole minutes of open\n"
+               "                     time after the start (before it with --backward)\n"
                "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
                "                     latest), as the date-time text the window shows\n"
                "  --prices FILE      the price file of --start-pivot\n"
+               "  --ticker NAME      the ticker of a price file of several\n"
                "  --strength N       the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND        high, low or both (default both)\n"
+               "  --left N, --right N, --plateau BAR, --on PRICES, --swing SIZE\n"
+               "                     the pivot rule, as for the pivots command\n"
                "\n"
                "In sessions the header line is followed by \"Calendar: CODE sessions, day N\";\n"
                "csv and json records end in a field calendar with the same text, and ics\n"
                "states it in the property X-HORAVANT-CALENDAR.\n"
                "\n") +
-               CalendarsHelp(true) +
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp) +
                "\n"
                "csv and json: one record per line (fields: horavant-cli schema); the start is\n"
                "the record of cycle 0 with an empty label. A projection that fails part-way\n"
@@ -229,12 +259,15 @@ std::string_view HelpText(TCommand command) {
                "  --holidays FILE  closures added to the calendar (weekdays when none is given)\n"
                "  --first-day 0|1  day 0 counts the sessions after the start up to the end;\n"
                "                   day 1 counts the start's own session too (default 0)\n"
+               "  --unit UNIT      trading-hours or trading-minutes: the open time between the\n"
+               "                   dates instead of the sessions, \"Trading hours: N\" or\n"
+               "                   \"Trading minutes: N\" (a fraction for open seconds)\n"
                "\n"
                "With a calendar the twelve lines are followed by \"Sessions: N\" (negative when\n"
                "the end comes first) and \"Calendar: CODE sessions, day N\"; csv and json add\n"
                "the record of unit sessions, and the field calendar to every record.\n"
                "\n") +
-               CalendarsHelp(true) +
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp) +
                "\n"
                "csv and json: one record per figure (fields: horavant-cli schema), its unit\n"
                "one of minutes, hours, days, weeks, months, years, breakdown_years,\n"
@@ -263,7 +296,8 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "  --start TEXT     the date-time to move (default: the current date-time)\n"
                "  --amount TEXT    the number of increments (default 360)\n"
-               "  --unit UNIT      minutes, hours, days, weeks, months or other (default days)\n"
+               "  --unit UNIT      minutes, hours, days, weeks, months, other or sessions\n"
+               "                   (default days)\n"
                "  --other TEXT     the length in days of the unit 'other' (default 365.2422)\n"
                "  --sub            subtract instead of add\n"
                "  --output FORMAT  text (the one line), csv or json\n"
@@ -272,17 +306,23 @@ std::string_view HelpText(TCommand command) {
                "  --calendar CODE  the trading calendar\n"
                "  --holidays FILE  closures added to the calendar\n"
                "  --first-day 0|1  with 1, the start (which must be a session) is session 1\n"
+               "  --unit trading-hours  move by the open time of --calendar CODE (or by\n"
+               "                   trading-minutes), a whole number of minutes (a fraction\n"
+               "                   of one is an error)\n"
                "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
                "                   latest), as the date-time text the window shows\n"
                "  --prices FILE    the price file of --start-pivot\n"
+               "  --ticker NAME    the ticker of a price file of several\n"
                "  --strength N     the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND      high, low or both (default both)\n"
+               "  --left N, --right N, --plateau BAR, --on PRICES, --swing SIZE\n"
+               "                   the pivot rule, as for the pivots command\n"
                "\n"
                "csv and json: one record with text, iso and serial (as for project). In\n"
                "sessions the text is followed by the line \"Calendar: CODE sessions, day N\",\n"
                "and the record by a field calendar.\n"
                "\n") +
-               CalendarsHelp(true);
+               CalendarsHelp(true) + "\n" + std::string(kTradingTimeHelp);
         return text;
     }
     case TCommand::Parse:
@@ -317,8 +357,11 @@ std::string_view HelpText(TCommand command) {
                "the time is written when some bar has one. Prices are the shortest decimals\n"
                "that read back as the same doubles, with '.'.\n"
                "\n"
-               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, TradingView,\n"
-               "                   Alpha Vantage, generic or European CSV, close-only)\n"
+               "  --prices FILE    the price file (Yahoo Finance, yfinance, Stooq, MetaStock,\n"
+               "                   MetaTrader 5, NinjaTrader, TradingView, Alpha Vantage,\n"
+               "                   Investing.com, generic, European or German CSV, close-only)\n"
+               "  --ticker NAME    the ticker to read of a file of several (yfinance's Ticker\n"
+               "                   row, or a ticker column); without it such a file is refused\n"
                "  --output FORMAT  text, csv or json: one record per bar (horavant-cli schema),\n"
                "                   and the summary on standard error as notes\n";
     case TCommand::Pivots:
@@ -326,13 +369,27 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "The swing highs and lows, oldest first, one per line:\n"
                "YYYY-MM-DD[THH:MM:SS], high or low, and the price, separated by tabs. A swing\n"
-               "high of strength N is a bar whose high is strictly above the highs of the N\n"
-               "bars before it and the N bars after it; a swing low likewise with the lows. A\n"
-               "close-only file uses the close for both. The first and last N bars are never\n"
-               "pivots.\n"
+               "high of left strength L and right strength R is a bar whose high is strictly\n"
+               "above the highs of the L bars before it and the R bars after it; a swing low\n"
+               "likewise with the lows. A plateau, a run of equal highs strictly above the L\n"
+               "bars before it and the R bars after it, is one swing high on the run's first\n"
+               "bar (--plateau). A close-only file uses the close for both. The first L and\n"
+               "last R bars are never pivots.\n"
+               "With --swing SIZE the pivots are ZigZag swings instead: highs and lows\n"
+               "alternate, each confirmed once the price has moved SIZE away from it (5%: of\n"
+               "its price; 2atr: twice the average true range of 14 bars, Wilder's; 2atr20:\n"
+               "of 20 bars); the last one, not yet confirmed, ends in \"unconfirmed\" (in csv\n"
+               "and json a note on standard error names it).\n"
                "\n"
                "  --prices FILE    the price file\n"
-               "  --strength N     1 to 100 (default 5)\n"
+               "  --ticker NAME    the ticker of a price file of several\n"
+               "  --strength N     1 to 100 (default 5), on both sides\n"
+               "  --left N         the bars before a pivot, 1 to 100 (default --strength)\n"
+               "  --right N        the bars after a pivot, 1 to 100 (default --strength)\n"
+               "  --plateau BAR    the bar of a plateau that is its pivot: first (the\n"
+               "                   default), middle (the earlier of two), or none\n"
+               "  --on PRICES      high-low (the default) or close: the pivots of closes\n"
+               "  --swing SIZE     ZigZag swings of SIZE: 5% or 2atr or 2atr20\n"
                "  --kind KIND      high, low or both (default both)\n"
                "  --from DATE      only pivots at or after DATE (YYYY-MM-DD[THH:MM[:SS]])\n"
                "  --to DATE        only pivots at or before DATE (a date alone: all of that day)\n"
@@ -344,6 +401,10 @@ std::string_view HelpText(TCommand command) {
                "YYYY-MM-DD.\n"
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
+               "  --hours          each session's hours in the exchange's time zone: after the\n"
+               "                   line \"Calendar: CODE session hours, ZONE time\", the date,\n"
+               "                   its spans (09:30-12:00 13:00-16:00), the UTC offset at the\n"
+               "                   open and, for an early close or a day of its own, why\n"
                "  --output FORMAT  text, csv or json (fields: horavant-cli schema)\n"
                "\n") +
                CalendarsHelp(false);
@@ -396,6 +457,69 @@ std::string_view HelpText(TCommand command) {
                "The study read and written back as JSON with every default filled in (from and\n"
                "to as the range of the hits when the study leaves them open; the names of\n"
                "pivots and cycle sets), so that you see what the program understood.\n";
+    case TCommand::Backtest:
+        return "usage: horavant-cli backtest --study FILE [--shifts S]\n"
+               "                             [--match any|opposite|same] [--output text|csv|json]\n"
+               "\n"
+               "Tests each cycle set of the study (a layer: one pivot, one cycle set) and its\n"
+               "clusters against the market's turns: the swing highs and lows of the study's\n"
+               "price file at the study's strength (\"strength\", default 5). Positions count\n"
+               "as the study counts: with a calendar, a day's position is the index of the\n"
+               "first bar on or after it; else the calendar day. A layer's span a..b runs from\n"
+               "the first position after its pivot's day (not before the first bar) to the\n"
+               "last bar's; its tested lines are those in the span, and a line is a hit when a\n"
+               "turn of the span lies within the study's tolerance of it. The chance rate is\n"
+               "the share of the span's positions within tolerance of a turn. The shift test\n"
+               "moves every line by s positions, wrapping within the span (q + s becomes\n"
+               "a + ((q + s - a) mod (b - a + 1))), for s = -S..S except 0, and\n"
+               "p = (1 + the shifts with as many hits or more) / (1 + 2S). The clusters' peaks\n"
+               "within the bars are tested as one more layer, over the part of the study's\n"
+               "range the bars cover, against every turn.\n"
+               "\n"
+               "  --study FILE     the study; it needs its \"prices\" file\n"
+               "  --shifts S       the shifts each way, 1 to 100000 (default 250)\n"
+               "  --match MATCH    any (the default), opposite or same\n"
+               "                   (the turns a layer's lines count, by its pivot's kind)\n"
+               "  --output FORMAT  text, csv or json\n"
+               "\n"
+               "text: two summary lines, then a row per layer and one for the clusters: pivot,\n"
+               "cycle set, tested, hits, rate, chance, mean distance (to the nearest turn) and\n"
+               "p, separated by tabs (\"-\" where nothing was tested). csv (CRLF) and json: the\n"
+               "same records with pivot, cycleSet, tested, hits, rate, chanceRate,\n"
+               "meanDistance and p (null, or an empty CSV field, where nothing was tested);\n"
+               "the clusters' record has pivot \"\" and cycleSet \"clusters\".\n";
+    case TCommand::Cycles:
+        return "usage: horavant-cli cycles --prices FILE [--min P] [--max P] [--top K]\n"
+               "                           [--calendar CODE] [--holidays FILE] [--output text|csv|json]\n"
+               "\n"
+               "Scans the log returns of the closes, y = ln(close) - ln(previous close), for\n"
+               "cycles: their Lomb-Scargle periodogram (standard normalization, 0 to 1) at\n"
+               "the frequencies k/L, L the smallest power of two of at least 5 times the\n"
+               "positions spanned, from 1/max to 1/min. Positions are bars, or with --calendar\n"
+               "the sessions from the first bar. The K highest local maxima are listed, each\n"
+               "with its period, power, false-alarm probability over the scanned band\n"
+               "(Baluev's approximation), the fitted sinusoid (returns = mean + amplitude x\n"
+               "cos(360 t / period - phase), t the position, the first bar at 0, phase in\n"
+               "degrees), the Bartels test of the period (p = exp(-|sum v|^2 / sum |v|^2)\n"
+               "over the harmonic vectors v of successive whole periods) and the next three\n"
+               "troughs after the last bar (where the fitted returns cross from negative to\n"
+               "positive). A peak is significant when its false-alarm probability is below\n"
+               "0.01; the text says plainly when none is.\n"
+               "\n"
+               "  --prices FILE    the price file (daily bars)\n"
+               "  --min P          the shortest period, at least 2 (default 5)\n"
+               "  --max P          the longest period (default a third of the bars)\n"
+               "  --top K          the peaks listed, 1 to 1000 (default 5)\n"
+               "  --calendar CODE  count sessions of this calendar and date the troughs on it;\n"
+               "                   without it, bars, dated on weekdays (on every day when the\n"
+               "                   file has weekend bars)\n"
+               "  --holidays FILE  closures added to the calendar\n"
+               "  --output FORMAT  text, csv or json\n"
+               "\n"
+               "csv (CRLF) and json: one record per peak with period (in positions), power,\n"
+               "falseAlarm, amplitude, phase, bartelsP (null when fewer than two whole periods\n"
+               "fit), significant (true or false) and troughs (ISO dates; in CSV the three\n"
+               "columns trough1, trough2, trough3).\n";
     }
     return {};
 }

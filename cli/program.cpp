@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "backtest_commands.h"
 #include "clock.h"
 #include "cluster_export.h"
 #include "clusters.h"
@@ -21,7 +22,10 @@
 #include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
+#include "session_hours_records.h"
 #include "session_records.h"
+#include "trading_commands.h"
+#include "trading_time.h"
 
 namespace horavant::cli {
 namespace {
@@ -53,9 +57,9 @@ TTradingCalendar CalendarOf(const TCommandLine& line) {
 
 TFirstDay FirstDayOf(const TCommandLine& line) { return line.FirstDay.value_or(TFirstDay::Zero); }
 
-void AppendConventionLine(TOutputBuffer& out, const TTradingCalendar& calendar, TFirstDay first) {
+void AppendConventionLine(TOutputBuffer& out, std::string_view convention) {
     out.Append("Calendar: ");
-    out.Append(CountingConventionText(calendar, first));
+    out.Append(convention);
     out.Append('\n');
 }
 
@@ -65,12 +69,12 @@ void AppendConventionLine(TOutputBuffer& out, const TTradingCalendar& calendar, 
 class TSessionProjectionLines : public TCycleList {
 public:
     TSessionProjectionLines(TCycleList& next, TOutputBuffer* textOut, const TTradingCalendar& calendar,
-                            TFirstDay first)
-        : next_(next), textOut_(textOut), calendar_(calendar), first_(first) {}
+                            std::string_view convention)
+        : next_(next), textOut_(textOut), calendar_(calendar), convention_(convention) {}
     void Clear() override { next_.Clear(); }
     void Append(const TCycleLine& line) override {
         next_.Append(line);
-        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, calendar_, first_);
+        if (line.Cycle == 0 && textOut_) AppendConventionLine(*textOut_, convention_);
         const TSerialDay day = DayOf(line.Value);
         low_ = std::min(low_, day);
         high_ = std::max(high_, day);
@@ -81,7 +85,7 @@ private:
     TCycleList& next_;
     TOutputBuffer* textOut_;
     const TTradingCalendar& calendar_;
-    TFirstDay first_;
+    std::string_view convention_;
     TSerialDay low_ = INT64_MAX, high_ = INT64_MIN;
 };
 
@@ -99,6 +103,7 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     inputs.SquareRoots = line.SquareRoots;
     inputs.KeywordText = line.Tangent ? kTangentKeyword : "";
     std::optional<TTradingCalendar> sessions;
+    std::optional<TTradingTime> tradingTime;
     std::string convention;
     if (line.SessionsUnit) {
         sessions = CalendarOf(line);
@@ -106,11 +111,18 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         inputs.FirstDay = FirstDayOf(line);
         convention = CountingConventionText(*sessions, inputs.FirstDay);
     }
+    if (line.TradingUnit) {
+        sessions = CalendarOf(line);
+        tradingTime.emplace(*sessions);
+        inputs.TradingTime = &*tradingTime;
+        inputs.TradingUnit = *line.TradingUnit;
+        convention = TradingConventionText(*tradingTime, *line.TradingUnit);
+    }
     // A projection in sessions goes through the lines that state the
     // counting and watch the coverage; one in days straight to its writer.
     const auto project = [&](TCycleList& list, TOutputBuffer* textOut) {
         if (!sessions) return RunCycleProjection(inputs, list);
-        TSessionProjectionLines lines(list, textOut, *sessions, inputs.FirstDay);
+        TSessionProjectionLines lines(list, textOut, *sessions, convention);
         RunCycleProjection(inputs, lines);
         warning = lines.CoverageWarning();
     };
@@ -146,23 +158,36 @@ TDiffInputs DiffInputsOf(const TCommandLine& line) {
 
 void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TDiffInputs inputs = DiffInputsOf(line);
-    // With a calendar, the sessions between the two dates follow the twelve
-    // lines, and every record states the counting.
+    // With a calendar, the sessions (or the trading time) between the two
+    // dates follow the twelve lines, and every record states the counting.
     const bool sessions = line.Calendar || line.HolidaysFile || line.FirstDay;
     std::optional<TTradingCalendar> calendar;
+    std::optional<TTradingTime> tradingTime;
     std::string convention;
     if (sessions) {
         calendar = CalendarOf(line);
-        convention = CountingConventionText(*calendar, FirstDayOf(line));
+        if (line.TradingUnit) tradingTime.emplace(*calendar);
+        convention = tradingTime ? TradingConventionText(*tradingTime, *line.TradingUnit)
+                                 : CountingConventionText(*calendar, FirstDayOf(line));
+    }
+    // The count comes first: day 1 from a day that is not a session fails
+    // before any line, as project and shift do.
+    std::optional<int64_t> count;
+    if (calendar && !tradingTime) {
+        count = CountSessions(*calendar, DateTimeFromBox(inputs.StartText, inputs.Start),
+                              DateTimeFromBox(inputs.EndText, inputs.End), FirstDayOf(line));
     }
     TIntervalWriter writer(out, line.Output, convention);
     RunDiff(inputs, writer);
     if (calendar) {
         const TSerialDateTime start = DateTimeFromBox(inputs.StartText, inputs.Start);
         const TSerialDateTime end = DateTimeFromBox(inputs.EndText, inputs.End);
-        const int64_t count = CountSessions(*calendar, start, end, FirstDayOf(line));
-        const std::string countText = std::to_string(count);
-        writer.AppendFigure("sessions", static_cast<double>(count), countText, "Sessions: " + countText);
+        if (tradingTime) {
+            AppendTradingTimeBetween(*tradingTime, *line.TradingUnit, start, end, writer);
+        } else {
+            const std::string countText = std::to_string(*count);
+            writer.AppendFigure("sessions", static_cast<double>(*count), countText, "Sessions: " + countText);
+        }
         writer.AppendTextLine("Calendar: " + convention);
         warning = calendar->CoverageWarning(DayOf(start), DayOf(end));
     }
@@ -227,7 +252,7 @@ void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string&
     if (line.Output == TOutputFormat::Text) {
         out.Append(DateTimeToText(value));
         out.Append('\n');
-        AppendConventionLine(out, calendar, first);
+        AppendConventionLine(out, convention);
     } else {
         WriteShiftRecord(out, line.Output, DateTimeToText(value), value, convention);
     }
@@ -236,6 +261,7 @@ void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string&
 
 void RunShiftCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     if (line.SessionsUnit) return RunShiftSessions(line, out, warning);
+    if (line.TradingUnit) return RunShiftTradingTime(line, CalendarOf(line), out, warning);
     TShiftInputs inputs;
     inputs.Add = !line.Sub;
     inputs.Sub = line.Sub;
@@ -260,7 +286,9 @@ void AppendLine(TOutputBuffer& out, std::string_view text) {
 // The sessions or the closed weekdays from --from to --to.
 void RunCalendarList(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
     const TTradingCalendar calendar = CalendarOf(line);
-    if (line.Command == TCommand::Sessions) {
+    if (line.Command == TCommand::Sessions && line.Hours) {
+        WriteSessionHoursList(out, line.Output, calendar, *line.SessionFrom, *line.SessionTo);
+    } else if (line.Command == TCommand::Sessions) {
         WriteSessionList(out, line.Output, calendar.SessionsIn(*line.SessionFrom, *line.SessionTo));
     } else {
         WriteHolidayList(out, line.Output, calendar.HolidaysBetween(*line.SessionFrom, *line.SessionTo));
@@ -299,13 +327,20 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         return;
     }
     case TCommand::Schema: out.Append(SchemaText()); return;
+    case TCommand::Backtest: RunBacktestCommand(line, out, warning); return;
+    case TCommand::Cycles: {
+        std::optional<TTradingCalendar> calendar;
+        if (line.Calendar || line.HolidaysFile) calendar = CalendarOf(line);
+        RunCyclesCommand(line, out, warning, calendar ? &*calendar : nullptr);
+        return;
+    }
     case TCommand::Parse: AppendLine(out, SerialText(DateTimeFromText(*line.Text))); return;
     case TCommand::Format:
         AppendLine(out, FormatDateTimePattern(line.Pattern ? *line.Pattern : "C", *line.Serial));
         return;
     case TCommand::Number: AppendLine(out, NumberToText(NumberFromText(*line.Text))); return;
     case TCommand::Prices: RunPricesCommand(line, out, notes); return;
-    case TCommand::Pivots: RunPivotsCommand(line, out); return;
+    case TCommand::Pivots: RunPivotsCommand(line, out, notes); return;
     case TCommand::Count: {
         char text[16];
         const auto result = std::to_chars(text, text + sizeof text, CountFromText(*line.Text));

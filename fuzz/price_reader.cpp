@@ -36,19 +36,24 @@ void CheckFile(const TPriceFile& file, const std::string& where) {
     Require(intraday == file.Series.Intraday, "the intraday flag is wrong" + where);
 }
 
+// The strength rule stated plainly: every run of equal values [a, b] (one
+// bar or a plateau) strictly above (below) the n bars before a and after b
+// is a pivot on its first bar.
 void CheckPivots(const TPriceSeries& series, int strength, const std::string& where) {
     const auto& bars = series.Bars;
     const std::size_t n = static_cast<std::size_t>(strength);
     std::vector<TPivot> expected;
-    for (std::size_t i = n; i + n < bars.size(); ++i) {
-        bool high = true, low = true;
-        for (std::size_t j = i - n; j <= i + n; ++j) {
-            if (j == i) continue;
-            high &= bars[i].High > bars[j].High;
-            low &= bars[i].Low < bars[j].Low;
+    for (std::size_t a = n; a + n < bars.size(); ++a) {
+        for (const bool high : {true, false}) {
+            const auto value = [&](std::size_t i) { return high ? bars[i].High : bars[i].Low; };
+            const auto beyond = [&](std::size_t i) { return high ? value(i) < value(a) : value(i) > value(a); };
+            std::size_t b = a;
+            while (b + 1 < bars.size() && value(b + 1) == value(a)) ++b;
+            if (b + n >= bars.size()) continue;
+            bool pivot = true;
+            for (std::size_t k = 1; k <= n; ++k) pivot &= beyond(a - k) && beyond(b + k);
+            if (pivot) expected.push_back({a, bars[a].Time, high ? TPivotKind::High : TPivotKind::Low, value(a), strength});
         }
-        if (high) expected.push_back({i, bars[i].Time, TPivotKind::High, bars[i].High, strength});
-        if (low) expected.push_back({i, bars[i].Time, TPivotKind::Low, bars[i].Low, strength});
     }
     const std::vector<TPivot> found = FindPivots(series, strength);
     Require(found.size() == expected.size(), "pivot count differs from the rule" + where);
@@ -56,6 +61,26 @@ void CheckPivots(const TPriceSeries& series, int strength, const std::string& wh
         Require(found[k].Bar == expected[k].Bar && found[k].Kind == expected[k].Kind &&
                     found[k].Price == expected[k].Price && found[k].Time == expected[k].Time,
                 "a pivot differs from the rule" + where);
+}
+
+// ZigZag swings alternate, the last alone unconfirmed, each the extreme of
+// the bars after the pivot before it.
+void CheckSwings(const TPriceSeries& series, const std::string& where) {
+    TPivotRule rule;
+    rule.Swing = TSwingSize{TSwingSize::TUnit::Percent, 1, kDefaultAtrLength};
+    const std::vector<TPivot> swings = FindPivots(series, rule);
+    for (std::size_t k = 0; k < swings.size(); ++k) {
+        Require(swings[k].Confirmed == (k + 1 < swings.size()), "only the last swing is unconfirmed" + where);
+        if (k == 0) continue;
+        const TPivot& a = swings[k - 1];
+        const TPivot& b = swings[k];
+        Require(a.Kind != b.Kind && a.Bar <= b.Bar, "swings do not alternate" + where);
+        const auto beyond = [&](const TPivot& p, std::size_t i) {
+            const TPriceBar& bar = series.Bars[i];
+            return p.Kind == TPivotKind::High ? bar.High > p.Price : bar.Low < p.Price;
+        };
+        for (std::size_t i = a.Bar + 1; i <= b.Bar; ++i) Require(!beyond(b, i), "a bar beyond its swing's extreme" + where);
+    }
 }
 
 }  // namespace
@@ -73,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         CheckFile(file, where);
         CheckPivots(file.Series, 1 + static_cast<int>(size % 7), where);
+        CheckSwings(file.Series, where);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -45,9 +46,23 @@ TEST(CalendarYears, KnownSessionCounts) {
         {"weekdays", 2024, 262}, {"weekdays", 2025, 261},
         {"XTSE", 2021, 251},     {"XLON", 2022, 250},  // two jubilee days and the state funeral
         {"XETR", 2024, 254},
+        // A price database's counts of the exchange's trading days (CRSP):
+        // the paperwork crisis of 1968, and two years of extra closures.
+        {"XNYS", 1961, 250},     {"XNYS", 1968, 226}, {"XNYS", 1969, 250},
     };
     for (const TYearCount& c : cases) {
         EXPECT_EQ(SessionsInYear(CalendarByCode(c.code), c.year), c.sessions) << c.code << " " << c.year;
+    }
+}
+
+// The same database counts 250 to 254 trading days in every year from 1953
+// to 2024 but 1968 and 2001.
+TEST(CalendarYears, NewYorkYearsSinceTheFiveDayWeekHoldTheirRange) {
+    const TTradingCalendar nyse = CalendarByCode("XNYS");
+    for (int year = 1953; year <= 2024; ++year) {
+        if (year == 1968 || year == 2001) continue;
+        const int64_t sessions = SessionsInYear(nyse, year);
+        EXPECT_TRUE(sessions >= 250 && sessions <= 254) << year << ": " << sessions;
     }
 }
 
@@ -90,6 +105,30 @@ TEST(CalendarYears, KnownClosuresOfWholeYears) {
         {"XETR", 1993,
          {"1993-01-01", "1993-04-09", "1993-04-12", "1993-05-20", "1993-05-31", "1993-06-10", "1993-11-17",
           "1993-12-24", "1993-12-31"}},
+        // The Friday before a Saturday holiday, Washington's Birthday on 22
+        // February and Election Day, before the Monday holidays of 1971.
+        {"XNYS", 1970,
+         {"1970-01-01", "1970-02-23", "1970-03-27", "1970-05-29", "1970-07-03", "1970-09-07", "1970-11-26",
+          "1970-12-25"}},
+        {"XNYS", 1964,
+         {"1964-01-01", "1964-02-21", "1964-03-27", "1964-05-29", "1964-07-03", "1964-09-07", "1964-11-03",
+          "1964-11-26", "1964-12-25"}},
+        // Lincoln's Birthday, Flag Day and Columbus Day still held.
+        {"XNYS", 1951,
+         {"1951-01-01", "1951-02-12", "1951-02-22", "1951-03-23", "1951-05-30", "1951-06-14", "1951-07-04",
+          "1951-09-03", "1951-10-12", "1951-11-06", "1951-11-22", "1951-12-25"}},
+        // Rules through 2100: Christmas and Juneteenth on a Saturday, Independence Day on a Sunday.
+        {"XNYS", 2100,
+         {"2100-01-01", "2100-01-18", "2100-02-15", "2100-03-26", "2100-05-31", "2100-06-18", "2100-07-05",
+          "2100-09-06", "2100-11-25", "2100-12-24"}},
+        {"XLON", 1977,
+         {"1977-01-03", "1977-04-08", "1977-04-11", "1977-05-30", "1977-06-07", "1977-08-29", "1977-12-26",
+          "1977-12-27"}},
+        // West Germany's Day of German Unity on 17 June.
+        {"XETR", 1985,
+         {"1985-01-01", "1985-04-05", "1985-04-08", "1985-05-01", "1985-05-16", "1985-05-27", "1985-06-06",
+          "1985-06-17", "1985-11-20", "1985-12-24", "1985-12-25", "1985-12-26", "1985-12-31"}},
+        {"XETR", 2016, {"2016-01-01", "2016-03-25", "2016-03-28", "2016-05-16", "2016-10-03", "2016-12-26"}},
         {"weekdays", 2024, {}},
     };
     for (const TYearHolidays& c : cases) {
@@ -166,6 +205,44 @@ TEST(CalendarDays, RecurringRuleEdgesAndOneOffClosures) {
         {"XTSE", "2023-08-07", "Civic Holiday"},
         {"XTSE", "2021-09-30", ""},  // open on Truth and Reconciliation day
         {"XTSE", "2017-04-17", ""},  // open on Easter Monday
+        {"XNYS", "1963-11-25", "Funeral of President John F. Kennedy"},
+        {"XNYS", "1968-02-12", "Lincoln's Birthday (closed for the paperwork backlog)"},
+        {"XNYS", "1968-04-09", "National day of mourning for Martin Luther King, Jr."},
+        {"XNYS", "1968-06-12", "Closed for the paperwork backlog"},
+        {"XNYS", "1968-07-03", ""},  // a holiday's week: open on its Wednesday
+        {"XNYS", "1968-11-06", ""},
+        {"XNYS", "1968-12-18", "Closed for the paperwork backlog"},
+        {"XNYS", "1969-02-10", "Closed for a snowstorm"},
+        {"XNYS", "1969-07-21", "National day of participation for the first lunar landing"},
+        {"XNYS", "1972-11-07", "Election Day"},
+        {"XNYS", "1973-11-06", ""},  // Election Day only in the presidential years
+        {"XNYS", "1984-11-06", ""},
+        {"XNYS", "1972-12-28", "Funeral of President Harry S. Truman"},
+        {"XNYS", "1973-01-25", "Funeral of President Lyndon B. Johnson"},
+        {"XNYS", "1977-07-14", "New York City blackout"},
+        {"XNYS", "1985-09-27", "Hurricane Gloria"},
+        {"XNYS", "1987-10-19", ""},
+        {"XNYS", "1953-10-12", ""},  // Columbus Day dropped
+        {"XNYS", "2099-11-26", "Thanksgiving Day"},
+        {"XLON", "1981-07-29", "Wedding of Prince Charles and Lady Diana Spencer"},
+        {"XLON", "1987-10-16", ""},  // the great storm: not confirmed as a closure
+        {"XLON", "1977-05-02", ""},  // the early May bank holiday began in 1978
+        {"XLON", "2083-12-27", "Christmas Day (observed)"},
+        {"XETR", "2000-10-03", "Day of German Unity (tenth anniversary)"},
+        {"XETR", "2000-06-12", ""},
+        {"XETR", "2007-05-28", "Whit Monday"},
+        {"XETR", "2019-06-10", ""},  // traded, as its ex-dividend list shows
+        {"XETR", "2019-10-03", "Day of German Unity"},
+        {"XETR", "2021-05-24", "Whit Monday"},
+        {"XETR", "2014-10-03", ""},  // named elsewhere, not confirmed
+        {"XETR", "2015-05-25", ""},
+        {"XETR", "2018-05-21", ""},
+        {"XETR", "1990-06-18", ""},  // 17 June 1990 a Sunday, and not moved
+        {"XETR", "1990-10-03", "Day of German Unity"},
+        {"XTSE", "2001-09-11", ""},  // opened and halted within the hour
+        {"XTSE", "2001-09-12", "Closed after the September 11 attacks"},
+        {"XTSE", "2001-09-13", ""},
+        {"XTSE", "1975-10-13", "Thanksgiving Day"},
         {"weekdays", "2024-12-25", ""},
     };
     for (const TDayCase& c : cases) {
@@ -188,21 +265,23 @@ TEST(CalendarDays, EasterSunday) {
 
 TEST(CalendarDays, WeekendsAreClosedOutsideCoverageToo) {
     const TTradingCalendar nyse = CalendarByCode("XNYS");
-    EXPECT_FALSE(nyse.IsSession(Day("2031-12-27")));  // Saturday
-    EXPECT_TRUE(nyse.IsSession(Day("2031-12-25")));   // a Thursday past the known years
-    EXPECT_TRUE(nyse.IsSession(Day("1989-12-25")));
-    EXPECT_TRUE(nyse.Covers(Day("1990-01-01")));
-    EXPECT_TRUE(nyse.Covers(Day("2030-12-31")));
-    EXPECT_FALSE(nyse.Covers(Day("1989-12-31")));
-    EXPECT_FALSE(nyse.Covers(Day("2031-01-01")));
-    EXPECT_EQ(nyse.FirstKnownYear(), 1990);
-    EXPECT_EQ(nyse.LastKnownYear(), 2030);
+    EXPECT_FALSE(nyse.IsSession(Day("2101-12-24")));  // Saturday
+    EXPECT_TRUE(nyse.IsSession(Day("2101-12-26")));   // a Monday past the known years
+    EXPECT_FALSE(nyse.IsSession(Day("2100-12-24")));  // Christmas on a Saturday, by today's rule
+    EXPECT_TRUE(nyse.IsSession(Day("1949-12-26")));   // a Monday before them
+    EXPECT_TRUE(nyse.Covers(Day("1950-01-01")));
+    EXPECT_TRUE(nyse.Covers(Day("2100-12-31")));
+    EXPECT_FALSE(nyse.Covers(Day("1949-12-31")));
+    EXPECT_FALSE(nyse.Covers(Day("2101-01-01")));
+    EXPECT_EQ(nyse.FirstKnownYear(), 1950);
+    EXPECT_EQ(nyse.LastKnownYear(), 2100);
+    EXPECT_EQ(nyse.PublishedThrough(), 2027);
     EXPECT_FALSE(CalendarByCode("weekdays").FirstKnownYear().has_value());
 }
 
 TEST(CalendarDays, UnknownCodeListsTheKnownOnes) {
     ExpectError<EConvertError>([] { CalendarByCode("XNYSE"); },
-                               "Unknown calendar \"XNYSE\"; known calendars: XNYS, XLON, XETR, XTSE, weekdays");
+                               "Unknown calendar \"XNYSE\"; known calendars: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, weekdays");
 }
 
 TEST(CalendarNames, CodesAndAliasesInAnyCase) {
@@ -265,8 +344,10 @@ class CalendarCountsTest : public ::testing::TestWithParam<std::string_view> {};
 
 void ExpectCountsAgreeWithWalkingDays(const TTradingCalendar& calendar) {
     std::mt19937_64 random(7);
-    const TSerialDay low = Day("1988-06-01"), high = Day("2032-06-01");
-    for (int i = 0; i < 400; ++i) {
+    // Across the whole coverage and a little beyond both of its ends.
+    const TSerialDay low = Day(std::to_string(calendar.FirstKnownYear().value_or(1950) - 2) + "-06-01");
+    const TSerialDay high = Day(std::to_string(calendar.LastKnownYear().value_or(2100) + 2) + "-06-01");
+    for (int i = 0; i < 1500; ++i) {
         const TSerialDay from = low + static_cast<TSerialDay>(random() % static_cast<uint64_t>(high - low));
         const int64_t n = static_cast<int64_t>(random() % 801) - 400;
         // Walk n sessions from `from`.
@@ -355,6 +436,10 @@ TEST_F(SessionConventionTest, DayOneNeedsASession) {
                                "12/25/2024 is not a session of XNYS");
     ExpectError<EConvertError>([&] { ShiftSessions(nyse, Day("2024-12-21"), 5, TFirstDay::One); },
                                "12/21/2024 is not a session of XNYS");
+    ExpectError<EConvertError>([&] { CountSessions(nyse, Day("2024-12-21"), Day("2024-12-27"), TFirstDay::One); },
+                               "12/21/2024 is not a session of XNYS");
+    ExpectError<EConvertError>([&] { CountSessions(nyse, Day("2024-12-25"), Day("2024-12-20"), TFirstDay::One); },
+                               "12/25/2024 is not a session of XNYS");
 }
 
 struct TCountCase {
@@ -370,7 +455,8 @@ TEST_F(SessionConventionTest, CountBetweenTwoDates) {
         {"2024-12-20", "2024-12-27", TFirstDay::One, 5},    // and the 20th
         {"2024-12-27", "2024-12-20", TFirstDay::Zero, -4},  // end first
         {"2024-12-27", "2024-12-20", TFirstDay::One, -5},
-        {"2024-12-21", "2024-12-27", TFirstDay::One, 4},    // a Saturday start adds nothing
+        {"2024-12-21", "2024-12-27", TFirstDay::Zero, 4},   // from a Saturday
+        {"2024-12-27", "2024-12-21", TFirstDay::One, -4},   // back to a Saturday: 23 to 27 December
         {"2024-12-20", "2024-12-20", TFirstDay::Zero, 0},
         {"2024-12-20", "2024-12-20", TFirstDay::One, 1},
         {"2023-12-31", "2024-12-31", TFirstDay::Zero, 252},
@@ -386,26 +472,36 @@ TEST_F(SessionConventionTest, CountBetweenTwoDates) {
 
 TEST_F(SessionConventionTest, CoverageWarningNamesTheSideLeft) {
     const TTradingCalendar nyse = CalendarByCode("XNYS");
-    EXPECT_EQ(nyse.CoverageWarning(Day("2030-06-01"), Day("2031-01-02")),
-              "XNYS holidays are known for 1990 to 2030; after 12/31/2030 only weekends are closed.");
-    EXPECT_EQ(nyse.CoverageWarning(Day("1990-01-01"), Day("1989-12-29")),
-              "XNYS holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed.");
-    EXPECT_EQ(nyse.CoverageWarning(Day("1980-01-01"), Day("2040-01-01")),
-              "XNYS holidays are known for 1990 to 2030; before 1/1/1990 and after 12/31/2030 only weekends are "
-              "closed.");
-    EXPECT_EQ(nyse.CoverageWarning(Day("1990-01-01"), Day("2030-12-31")), "");
+    const std::string after = "XNYS holidays after 2027 follow today's rules; closures not yet announced are unknown.";
+    const std::string early =
+        "XNYS holidays for 1950 to 1953 are only partly known: the exceptional closures and the end of three old "
+        "holidays are not confirmed.";
+    const std::string middle =
+        "XNYS holidays for 1954 to 1989 are only partly known: two closures are missing, by a price database's yearly "
+        "counts.";
+    EXPECT_EQ(nyse.CoverageWarning(Day("2027-06-01"), Day("2028-01-03")), after);
+    EXPECT_EQ(nyse.CoverageWarning(Day("2100-06-01"), Day("2101-01-03")),
+              "XNYS holidays are known for 1950 to 2100; after 12/31/2100 only weekends are closed. " + after);
+    EXPECT_EQ(nyse.CoverageWarning(Day("1950-01-03"), Day("1949-12-29")),
+              "XNYS holidays are known for 1950 to 2100; before 1/1/1950 only weekends are closed. " + early);
+    EXPECT_EQ(nyse.CoverageWarning(Day("1900-01-01"), Day("2200-01-01")),
+              "XNYS holidays are known for 1950 to 2100; before 1/1/1950 and after 12/31/2100 only weekends are "
+              "closed. " + after + " " + early + " " + middle);
+    EXPECT_EQ(nyse.CoverageWarning(Day("1987-10-19"), Day("2026-06-15")), middle);
+    EXPECT_EQ(nyse.CoverageWarning(Day("1990-01-01"), Day("2027-12-31")), "");
     EXPECT_EQ(CalendarByCode("weekdays").CoverageWarning(Day("1800-01-01"), Day("2100-01-01")), "");
 
     const TTradingCalendar xetra = CalendarByCode("XETR");
     const std::string partly =
-        "XETR holidays for 2000 to 2021 are only partly known: closures on Whit Monday or the Day of German Unity "
+        "XETR holidays for 2001 to 2015 are only partly known: closures on Whit Monday or the Day of German Unity "
         "may be missing.";
-    EXPECT_EQ(xetra.CoverageWarning(Day("2021-12-31"), Day("2021-06-01")), partly);
-    EXPECT_EQ(xetra.CoverageWarning(Day("1999-12-31"), Day("2022-01-01")), partly);
-    EXPECT_EQ(xetra.CoverageWarning(Day("1989-12-01"), Day("2000-01-03")),
-              "XETR holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed. " + partly);
-    EXPECT_EQ(xetra.CoverageWarning(Day("2022-01-01"), Day("2030-12-31")), "");
-    EXPECT_EQ(xetra.CoverageWarning(Day("1990-01-01"), Day("1999-12-31")), "");
+    EXPECT_EQ(xetra.CoverageWarning(Day("2015-12-31"), Day("2015-06-01")), partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("2000-12-31"), Day("2016-01-01")), partly);
+    EXPECT_EQ(xetra.CoverageWarning(Day("2018-05-01"), Day("2018-05-31")),
+              "XETR holidays for 2018 are only partly known: a closure on Whit Monday (21 May) is not confirmed.");
+    EXPECT_EQ(xetra.CoverageWarning(Day("2016-01-01"), Day("2017-12-31")), "");
+    EXPECT_EQ(xetra.CoverageWarning(Day("2019-01-01"), Day("2029-12-31")), "");
+    EXPECT_EQ(xetra.CoverageWarning(Day("1990-01-01"), Day("2000-12-31")), "");
 }
 
 class SessionProjectionTest : public testing::UnitedStatesTest {
@@ -459,7 +555,7 @@ TEST(UserHolidays, AddedClosuresCountAndKeepExistingNames) {
     EXPECT_EQ(calendar.HolidayName(Day("2024-07-05")), "Bridge day");
     EXPECT_FALSE(calendar.IsSession(Day("2035-01-03")));
     EXPECT_FALSE(calendar.HolidayName(Day("2024-12-28")).has_value());
-    EXPECT_EQ(calendar.LastKnownYear(), 2030);
+    EXPECT_EQ(calendar.LastKnownYear(), 2100);
 }
 
 struct TFileCase {
@@ -519,8 +615,53 @@ INSTANTIATE_TEST_SUITE_P(
         TFileCase{"IcsUnfinished", "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240705\nEND:VEVENT\n", {},
                   "my.txt line 4: missing END:VCALENDAR"},
         TFileCase{"IcsNoColon", "BEGIN:VCALENDAR\nnonsense\nEND:VCALENDAR\n", {},
-                  "my.txt line 2: not an iCalendar content line"}),
+                  "my.txt line 2: not an iCalendar content line"},
+        // Bounds: a line, an unfolded content line, an event's days.
+        TFileCase{"LineTooLong", "2024-07-05 " + std::string(990, 'x') + "\n", {},
+                  "my.txt line 1: the line is longer than 1000 bytes"},
+        TFileCase{"LongestLine", "2024-07-05 " + std::string(989, 'x') + "\n",
+                  {{Day("2024-07-05"), std::string(989, 'x')}}, ""},
+        TFileCase{"IcsFoldedLineTooLong",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:x\n" + [] {
+                      std::string folds;
+                      for (int i = 0; i < 11; ++i) folds += " " + std::string(999, 'y') + "\n";
+                      return folds;
+                  }() + "END:VEVENT\nEND:VCALENDAR\n",
+                  {}, "my.txt line 3: the content line is longer than 10000 bytes"},
+        TFileCase{"IcsYearLongEvent",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240705\nDTEND;VALUE=DATE:20250705\n"
+                  "SUMMARY:Typo\nEND:VEVENT\nEND:VCALENDAR\n",
+                  {}, "my.txt line 2: the event lasts 365 days; a closure of more than 31 days is refused"},
+        TFileCase{"IcsMonthLongEvent",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240801\nDTEND;VALUE=DATE:20240901\n"
+                  "SUMMARY:Summer\nEND:VEVENT\nEND:VCALENDAR\n",
+                  [] {
+                      std::vector<THoliday> days;
+                      for (TSerialDay d = Day("2024-08-01"); d <= Day("2024-08-31"); ++d) days.push_back({d, "Summer"});
+                      return days;
+                  }(),
+                  ""},
+        // A quoted bad text is cut and its bytes that do not print escaped;
+        // UTF-8 letters stay as they are.
+        TFileCase{"BadDateWithControlBytes", std::string("2024-07-0\x01\x7F\xFF f\xC3\xAAte\n"), {},
+                  "my.txt line 1: \"2024-07-0\\x01\\x7F\\xFF\" is not a date YYYY-MM-DD"},
+        TFileCase{"BadDateCut", std::string(60, '9') + "\n", {},
+                  "my.txt line 1: \"" + std::string(40, '9') + "...\" is not a date YYYY-MM-DD"},
+        TFileCase{"IcsBadDateQuoted",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:2024\x1b[2J\nEND:VEVENT\nEND:VCALENDAR\n", {},
+                  "my.txt line 3: \"2024\\x1B[2J\" is not a date YYYYMMDD"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(UserHolidays, FilesBeyondTheSizeBoundAreRefused) {
+    const std::string tooLarge = ::testing::TempDir() + "horavant_holidays_too_large.txt";
+    std::filesystem::resize_file((std::ofstream(tooLarge), tooLarge), kMaxHolidayFileBytes + 1);
+    ExpectError<EConvertError>([&] { ReadHolidayFile(tooLarge); },
+                               "Cannot read the holiday file " + tooLarge + ": larger than 16777216 bytes");
+    std::filesystem::remove(tooLarge);
+    // A device without end stops at the bound.
+    ExpectError<EConvertError>([] { ReadHolidayFile("/dev/zero"); },
+                               "Cannot read the holiday file /dev/zero: larger than 16777216 bytes");
+}
 
 TEST(UserHolidays, FileThatCannotBeReadIsNamed) {
     ExpectError<EConvertError>([] { ReadHolidayFile("/nonexistent/holidays.txt"); },
@@ -541,7 +682,9 @@ TEST(CalendarRules, BadRuleLinesAreNamed) {
          "t.txt line 2: bad closure dates \"2001-09-14 to 2001-09-11\""},
         {"calendar: X\nholiday: A | May 1 | none |\n", "t.txt: holidays without a \"years:\" line"},
         {"calendar: X\npartly known: 2000-1999 | x\n",
-         "t.txt line 2: partly known years are FIRST-LAST | WHAT MAY BE MISSING"},
+         "t.txt line 2: partly known years are YEAR or FIRST-LAST | WHAT MAY BE MISSING"},
+        {"calendar: X\nyears: 1990-2030\npublished: 2031\n", "t.txt: the published year must lie in the \"years:\" range"},
+        {"calendar: X\naliases: A B\n", "t.txt line 2: aliases are names without spaces, separated by commas"},
     };
     for (const auto& [text, error] : cases) {
         ExpectError<EConvertError>([&] { ReadCalendarRules(text, "t.txt"); }, error);

@@ -23,24 +23,40 @@ TPriceSeries Series(const std::vector<double>& highs, const std::vector<double>&
     return series;
 }
 
-// Each pivot as bar index and 'H' or 'L'.
-std::string Found(const TPriceSeries& series, int strength, TPivotKinds kinds = TPivotKinds::Both) {
+// Each pivot as bar index and 'H' or 'L', '?' after one not confirmed.
+std::string Found(const TPriceSeries& series, const TPivotRule& rule) {
     std::string text;
-    for (const TPivot& p : FindPivots(series, strength, kinds)) {
+    for (const TPivot& p : FindPivots(series, rule)) {
         if (!text.empty()) text += ' ';
-        text += std::to_string(p.Bar) + (p.Kind == TPivotKind::High ? "H" : "L");
-        EXPECT_EQ(p.Time, series.Bars[p.Bar].Time);
-        EXPECT_EQ(p.Price, p.Kind == TPivotKind::High ? series.Bars[p.Bar].High : series.Bars[p.Bar].Low);
-        EXPECT_EQ(p.Strength, strength);
+        text += std::to_string(p.Bar) + (p.Kind == TPivotKind::High ? "H" : "L") + (p.Confirmed ? "" : "?");
+        const TPriceBar& bar = series.Bars[p.Bar];
+        const bool closes = rule.On == TPivotPrices::Close;
+        EXPECT_EQ(p.Time, bar.Time);
+        EXPECT_EQ(p.Price, closes ? bar.Close : p.Kind == TPivotKind::High ? bar.High : bar.Low);
+        EXPECT_EQ(p.Strength, rule.Swing ? 0 : rule.Left);
     }
     return text;
+}
+
+TPivotRule Strength(int left, int right = 0, TPlateauBar plateau = TPlateauBar::First) {
+    TPivotRule rule;
+    rule.Left = left;
+    rule.Right = right ? right : left;
+    rule.Plateau = plateau;
+    return rule;
+}
+
+std::string Found(const TPriceSeries& series, int strength, TPivotKinds kinds = TPivotKinds::Both) {
+    TPivotRule rule = Strength(strength);
+    rule.Kinds = kinds;
+    return Found(series, rule);
 }
 
 struct TPivotCase {
     const char* name;
     std::vector<double> highs;
     std::vector<double> lows;
-    int strength;
+    TPivotRule rule;
     const char* expected;
 };
 
@@ -48,28 +64,39 @@ class PivotRuleTest : public ::testing::TestWithParam<TPivotCase> {};
 
 TEST_P(PivotRuleTest, FindsExactlyTheSwings) {
     const TPivotCase& c = GetParam();
-    EXPECT_EQ(Found(Series(c.highs, c.lows), c.strength), c.expected);
+    EXPECT_EQ(Found(Series(c.highs, c.lows), c.rule), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PivotRuleTest,
     ::testing::Values(
-        TPivotCase{"one_peak", {1, 2, 5, 2, 1}, {0, 1, 4, 1, 0}, 2, "2H"},
-        TPivotCase{"one_trough", {5, 4, 2, 4, 5}, {4, 3, 1, 3, 4}, 2, "2L"},
-        // A plateau of two equal highs is no swing high: neither is strictly above the other.
-        TPivotCase{"plateau", {1, 2, 3, 3, 2, 1}, {0, 0, 0, 0, 0, 0}, 1, ""},
+        TPivotCase{"one_peak", {1, 2, 5, 2, 1}, {0, 1, 4, 1, 0}, Strength(2), "2H"},
+        TPivotCase{"one_trough", {5, 4, 2, 4, 5}, {4, 3, 1, 3, 4}, Strength(2), "2L"},
+        // A plateau of equal highs strictly above the bars beyond it is one swing high, on its
+        // first bar, its middle one (the earlier of two) or none, as the rule says; a run of
+        // equal lows at the edge cannot be confirmed.
+        TPivotCase{"plateau", {1, 2, 3, 3, 2, 1}, {0, 0, 0, 0, 0, 0}, Strength(1), "2H"},
+        TPivotCase{"plateau_middle_of_two", {1, 2, 3, 3, 2, 1}, {0, 0, 0, 0, 0, 0}, Strength(1, 1, TPlateauBar::Middle), "2H"},
+        TPivotCase{"plateau_middle", {1, 2, 3, 3, 3, 2, 1}, {0, 0, 0, 0, 0, 0, 0}, Strength(2, 2, TPlateauBar::Middle), "3H"},
+        TPivotCase{"plateau_none", {1, 2, 3, 3, 2, 1}, {0, 0, 0, 0, 0, 0}, Strength(1, 1, TPlateauBar::None), ""},
+        TPivotCase{"plateau_not_above", {1, 3, 3, 4, 1}, {0, 0, 0, 0, 0}, Strength(1), "3H"},
+        TPivotCase{"plateau_low", {9, 9, 9, 9, 9}, {3, 1, 1, 1, 2}, Strength(1), "1L"},
+        // Left and right strength apart: the bars a pivot needs on each side.
+        TPivotCase{"left_1_right_3", {1, 2, 5, 4, 3, 2, 1}, {0, 0, 0, 0, 0, 0, 0}, Strength(1, 3), "2H"},
+        TPivotCase{"left_3_right_1", {1, 2, 5, 4, 3, 2, 1}, {0, 0, 0, 0, 0, 0, 0}, Strength(3, 1), ""},
+        TPivotCase{"left_2_right_1_edge", {1, 2, 5, 4}, {0, 0, 0, 0}, Strength(2, 1), "2H"},
         // Equal highs two bars apart: pivots at strength 1, none at 2; equal lows are never lows.
-        TPivotCase{"equal_at_distance_1", {1, 2, 5, 3, 5, 2, 1}, {0, 0, 0, 0, 0, 0, 0}, 1, "2H 4H"},
-        TPivotCase{"equal_at_distance_2", {1, 2, 5, 3, 5, 2, 1}, {0, 1, 1, 0.5, 1, 1, 0}, 2, "3L"},
+        TPivotCase{"equal_at_distance_1", {1, 2, 5, 3, 5, 2, 1}, {0, 0, 0, 0, 0, 0, 0}, Strength(1), "2H 4H"},
+        TPivotCase{"equal_at_distance_2", {1, 2, 5, 3, 5, 2, 1}, {0, 1, 1, 0.5, 1, 1, 0}, Strength(2), "3L"},
         // The first and last N bars are never pivots, however extreme.
-        TPivotCase{"edges", {9, 1, 2, 1, 9}, {-9, 0, 1, 0, -9}, 1, "2H"},
-        TPivotCase{"first_confirmable", {3, 4, 9, 5, 6}, {2, 3, 8, 4, 5}, 2, "2H"},
-        TPivotCase{"too_few_bars", {1, 2, 5, 2}, {0, 1, 4, 1}, 2, ""},
+        TPivotCase{"edges", {9, 1, 2, 1, 9}, {-9, 0, 1, 0, -9}, Strength(1), "2H"},
+        TPivotCase{"first_confirmable", {3, 4, 9, 5, 6}, {2, 3, 8, 4, 5}, Strength(2), "2H"},
+        TPivotCase{"too_few_bars", {1, 2, 5, 2}, {0, 1, 4, 1}, Strength(2), ""},
         // An outside bar is both; the high comes first.
-        TPivotCase{"outside_bar", {1, 1, 3, 1, 1}, {0.5, 0.5, 0.1, 0.5, 0.5}, 2, "2H 2L"},
+        TPivotCase{"outside_bar", {1, 1, 3, 1, 1}, {0.5, 0.5, 0.1, 0.5, 0.5}, Strength(2), "2H 2L"},
         // A lower peak inside the window of a higher one is no pivot.
-        TPivotCase{"shadowed", {1, 3, 2, 6, 2, 3, 1}, {0, 0, 0, 0, 0, 0, 0}, 2, "3H"},
-        TPivotCase{"shadowed_strength_1", {1, 3, 2, 6, 2, 3, 1}, {0, 1, 0.5, 1, 0.5, 1, 0}, 1,
+        TPivotCase{"shadowed", {1, 3, 2, 6, 2, 3, 1}, {0, 0, 0, 0, 0, 0, 0}, Strength(2), "3H"},
+        TPivotCase{"shadowed_strength_1", {1, 3, 2, 6, 2, 3, 1}, {0, 1, 0.5, 1, 0.5, 1, 0}, Strength(1),
                    "1H 2L 3H 4L 5H"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -115,6 +142,79 @@ TEST(Pivots, RangesAreOrderedInTime) {
     ASSERT_EQ(pivots.size(), 1u);
     EXPECT_EQ(PivotsInRange(pivots, {at(before, 10), at(before, 12), false}).size(), 1u);
     EXPECT_EQ(PivotsInRange(pivots, {at(before, 12), std::nullopt, false}).size(), 0u);
+}
+
+TEST(Pivots, OfClosesReadTheClose) {
+    // Highs and lows peak at bar 2, the closes at bar 3 and bottom at bar 5.
+    TPriceSeries series = Series({1, 2, 9, 3, 2, 1, 2}, {0, 1, 8, 1, 1, 0, 1});
+    const double closes[] = {0.5, 1.5, 2, 3, 1.5, 0.2, 1.5};
+    for (std::size_t i = 0; i < series.Bars.size(); ++i) series.Bars[i].Close = closes[i];
+    TPivotRule rule = Strength(1);
+    EXPECT_EQ(Found(series, rule), "2H 5L");
+    rule.On = TPivotPrices::Close;
+    EXPECT_EQ(Found(series, rule), "3H 5L");
+}
+
+struct TSwingCase {
+    const char* name;
+    std::vector<double> mids;  // each bar a unit high: mid + 0.5 to mid - 0.5, closing at mid
+    std::string swing;
+    TPivotPrices on;
+    const char* expected;
+};
+
+class SwingRuleTest : public ::testing::TestWithParam<TSwingCase> {};
+
+TEST_P(SwingRuleTest, AlternatesAndMarksTheLastSwing) {
+    const TSwingCase& c = GetParam();
+    std::vector<double> highs, lows;
+    for (double m : c.mids) highs.push_back(c.on == TPivotPrices::Close ? m : m + 0.5), lows.push_back(c.on == TPivotPrices::Close ? m : m - 0.5);
+    TPivotRule rule;
+    rule.Swing = SwingSizeFromText(c.swing);
+    ASSERT_TRUE(rule.Swing);
+    rule.On = c.on;
+    EXPECT_EQ(Found(Series(highs, lows), rule), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SwingRuleTest,
+    ::testing::Values(
+        // 100 to 110 is 10%: the low is confirmed; 110 to 99 confirms the high; 95 to 104 is
+        // less than 10%, 95 to 106 more; the last high, 106, waits for its fall.
+        TSwingCase{"percent", {100, 105, 110, 99, 95, 104, 106, 100}, "10%", TPivotPrices::Close, "0L 2H 4L 6H?"},
+        TSwingCase{"percent_none", {100, 105, 109, 100}, "10%", TPivotPrices::Close, ""},
+        // 99.95 is below the low the rise began at, yet less than 10% under 111: the low moves
+        // there, the extreme of its swing.
+        TSwingCase{"percent_low_moves", {100, 111, 105, 99.95, 112}, "10%", TPivotPrices::Close, "3L 4H?"},
+        // Falling first: the first pivot is the high; 89 to 99 is above 10%.
+        TSwingCase{"percent_down_first", {100, 95, 89, 95, 99}, "10%", TPivotPrices::Close, "0H 2L 4H?"},
+        // ATR(3) with Wilder's smoothing: true ranges 1 1 1 1.5 2.5 2.5 1 2 1.5 1 1.5 2 2 1, the
+        // ATR from bar 2: 1, 1.17, 1.61, 1.91, 1.60, 1.74, 1.66, 1.44, 1.46, 1.64, 1.76, 1.51.
+        // Bar 4 rises 4 above the low of bar 0 (2 ATR: 3.22); bar 8 falls 4 below the high of
+        // bar 5 (3.32); bar 11 rises 3.5 above the low of bar 9 (3.28); bar 12's high waits.
+        TSwingCase{"atr", {10, 10.5, 10, 11, 13, 15, 14.5, 13, 12, 11.5, 12.5, 14, 15.5, 15}, "2atr3",
+                   TPivotPrices::HighLow, "0L 5H 9L 12H?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Pivots, RulesInWordsAndSwingSizes) {
+    TPivotRule rule = Strength(3, 2, TPlateauBar::Middle);
+    rule.On = TPivotPrices::Close;
+    EXPECT_EQ(PivotRuleText(Strength(5)), "strength 5");
+    EXPECT_EQ(PivotRuleText(rule), "strength 3 left, 2 right, plateaus at their middle bar, of closes");
+    EXPECT_EQ(PivotRuleText(Strength(2, 2, TPlateauBar::None)), "strength 2, no pivot on a plateau");
+    rule.Swing = SwingSizeFromText("2.5ATR20");
+    ASSERT_TRUE(rule.Swing);
+    EXPECT_EQ(rule.Swing->AtrLength, 20);
+    EXPECT_EQ(PivotRuleText(rule), "swing of 2.5 ATR(20), of closes");
+    rule.Swing = SwingSizeFromText("5%");
+    rule.On = TPivotPrices::HighLow;
+    EXPECT_EQ(PivotRuleText(rule), "swing of 5%");
+    for (const char* bad : {"", "5", "%", "5 %", "atr", "2atrx", "-"}) EXPECT_FALSE(SwingSizeFromText(bad)) << bad;
+    for (const char* text : {"0%", "2atr0", "2atr1001"}) {
+        rule.Swing = SwingSizeFromText(text);
+        ASSERT_TRUE(rule.Swing) << text;
+        EXPECT_THROW(FindPivots(Series({1, 2}, {0, 1}), rule), EConvertError) << text;
+    }
 }
 
 TEST(Pivots, StrengthFromOneToAHundred) {

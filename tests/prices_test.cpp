@@ -147,6 +147,141 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The layouts of other tools: a few bars each, every field compared, and
+// what the summary says of how the file was read.
+struct TBar {
+    int year, month, day, hour, minute;
+    double open, high, low, close, volume;
+};
+
+struct TToolLayoutCase {
+    const char* file;
+    const char* layout;
+    TDateFieldOrder regional;
+    const char* ticker;  // --ticker, or ""
+    std::vector<TBar> bars;
+    std::vector<std::pair<std::string, std::string>> notes;  // the report's notes, in full
+    std::string reportTicker;
+};
+
+class ToolLayoutTest : public ::testing::TestWithParam<TToolLayoutCase> {};
+
+TEST_P(ToolLayoutTest, ReadsEveryBarFieldByField) {
+    const TToolLayoutCase& c = GetParam();
+    const TPriceFile file = ReadPriceFile(kFixtures + "/" + c.file, Formats(c.regional), TPriceReadOptions{c.ticker});
+    EXPECT_EQ(file.Report.Layout, c.layout);
+    EXPECT_EQ(file.Report.Notes, c.notes);
+    EXPECT_EQ(file.Report.Ticker, c.reportTicker);
+    ASSERT_EQ(file.Series.Bars.size(), c.bars.size());
+    for (std::size_t i = 0; i < c.bars.size(); ++i) {
+        SCOPED_TRACE("bar " + std::to_string(i));
+        const TBar& want = c.bars[i];
+        const TPriceBar& bar = file.Series.Bars[i];
+        const auto time = SerialFromClockTime(static_cast<uint16_t>(want.hour), static_cast<uint16_t>(want.minute), 0, 0);
+        EXPECT_EQ(bar.Time, Combine(Day(want.year, want.month, want.day), *time));
+        EXPECT_EQ(bar.Open, want.open);
+        EXPECT_EQ(bar.High, want.high);
+        EXPECT_EQ(bar.Low, want.low);
+        EXPECT_EQ(bar.Close, want.close);
+        EXPECT_EQ(bar.Volume, want.volume);
+    }
+}
+
+const std::vector<TBar> kMinutes = {{2024, 1, 2, 9, 30, 472.16, 472.5, 471.9, 472.3, 120000},
+                                    {2024, 1, 2, 9, 31, 472.3, 472.41, 472.02, 472.05, 98000},
+                                    {2024, 1, 2, 9, 32, 472.05, 472.2, 471.8, 471.95, 101000}};
+const std::vector<TBar> kMillennium = {{1999, 12, 31, 0, 0, 146.84, 147.5, 145.85, 146.88, 3172700},
+                                       {2000, 1, 3, 0, 0, 148.25, 148.25, 143.88, 145.44, 8164300},
+                                       {2000, 1, 4, 0, 0, 143.53, 144.06, 139.64, 139.75, 8089800}};
+const std::vector<TBar> kMt5 = {{2024, 1, 2, 9, 30, 1.10427, 1.10450, 1.10401, 1.10433, 1234},
+                                {2024, 1, 2, 9, 31, 1.10433, 1.10461, 1.10420, 1.10458, 987},
+                                {2024, 1, 2, 9, 32, 1.10458, 1.10470, 1.10440, 1.10441, 1500}};
+const std::vector<TBar> kApple = {{2024, 1, 2, 0, 0, 187.15, 188.44, 183.89, 185.64, 82488700},
+                                  {2024, 1, 3, 0, 0, 184.22, 185.88, 183.43, 184.25, 58414500},
+                                  {2024, 1, 4, 0, 0, 182.15, 183.09, 180.88, 181.91, 71983600}};
+const std::vector<TBar> kMicrosoft = {{2024, 1, 2, 0, 0, 373.86, 375.9, 366.5, 370.87, 25258600},
+                                      {2024, 1, 3, 0, 0, 369.01, 373.26, 368.51, 370.6, 23083500},
+                                      {2024, 1, 4, 0, 0, 370.67, 373.1, 367.19, 367.94, 20901500}};
+const std::pair<std::string, std::string> kYears{"Years", "two digits: 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068"};
+
+std::vector<TBar> Scaled(std::vector<TBar> bars, double volumeFactor) {
+    for (TBar& b : bars) b.volume *= volumeFactor;
+    return bars;
+}
+
+constexpr auto kUs = TDateFieldOrder::MonthDayYear;
+constexpr auto kUk = TDateFieldOrder::DayMonthYear;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ToolLayoutTest,
+    ::testing::Values(
+        // Newest first, read under day-first regional settings: the rows' spacing puts the month first.
+        TToolLayoutCase{"investing.csv", "Investing.com", kUk, "",
+                        {{2024, 1, 2, 0, 0, 4745.20, 4754.33, 4722.67, 4742.83, 850e3},
+                         {2024, 1, 3, 0, 0, 4725.07, 4729.29, 4699.71, 4704.81, 71.98e6},
+                         {2024, 1, 4, 0, 0, 4697.42, 4726.78, 4687.53, 4688.68, 2.51e9},
+                         {2024, 1, 5, 0, 0, 4690.57, 4721.49, 4682.11, 4697.24, 3.84e9},
+                         {2024, 1, 8, 0, 0, 4703.70, 4764.54, 4699.82, 4763.54, 3.74e9},
+                         {2024, 1, 9, 0, 0, 4741.93, 4765.47, 4730.35, 4756.50, 3.66e9}},
+                        {},
+                        ""},
+        TToolLayoutCase{"german.csv", "generic", kUs, "",
+                        {{2024, 1, 2, 0, 0, 16751.64, 16798.12, 16660.21, 16769.36, 1234567},
+                         {2024, 1, 3, 0, 0, 16707.90, 16733.07, 16494.06, 16538.39, 98765},
+                         {2024, 1, 4, 0, 0, 16568.42, 16671.62, 16567.90, 16617.29, 0}},
+                        {},
+                        ""},
+        TToolLayoutCase{"ninjatrader.txt", "NinjaTrader", kUs, "",
+                        {{2024, 1, 2, 9, 30, 4745.25, 4746.5, 4744, 4745.75, 1234},
+                         {2024, 1, 2, 9, 31, 4745.75, 4747, 4745.5, 4746.25, 987},
+                         {2024, 1, 2, 9, 32, 4746.25, 4746.25, 4743.5, 4744, 1500}},
+                        {{"Columns", "no header: read as date, open, high, low, close, volume"}},
+                        ""},
+        TToolLayoutCase{"mt5_utf16.csv", "MetaTrader 5", kUs, "", kMt5,
+                        {{"Encoding", "UTF-16 (little-endian)"},
+                         {"Volume", "the tick volume (<TICKVOL>), as <VOL> is zero in every row"}},
+                        ""},
+        TToolLayoutCase{"mt5_utf8.csv", "MetaTrader 5", kUs, "", Scaled(kMt5, 10), {}, ""},
+        TToolLayoutCase{"metastock.txt", "MetaStock", kUs, "", kMinutes, {}, "SPY"},
+        TToolLayoutCase{"metastock_short.txt", "MetaStock", kUs, "", kMillennium, {}, "SPY"},
+        TToolLayoutCase{"metastock_yymmdd.txt", "Stooq ASCII", kUs, "", kMillennium, {kYears}, "SPY"},
+        TToolLayoutCase{"two_digit_years.csv", "generic", kUs, "",
+                        Scaled(kMillennium, 0), {kYears}, ""},
+        TToolLayoutCase{"am_pm.csv", "generic", kUs, "",
+                        {{2024, 1, 2, 9, 30, 472.16, 472.5, 471.9, 472.3, 120000},
+                         {2024, 1, 2, 12, 0, 472.3, 472.41, 472.02, 472.05, 98000},
+                         {2024, 1, 2, 15, 59, 472.05, 472.2, 471.8, 471.95, 101000}},
+                        {},
+                        ""},
+        TToolLayoutCase{"unix_ms.csv", "generic", kUs, "", kMinutes,
+                        {{"Dates", "UNIX milliseconds of \"Date\", in UTC: its values have 10 or 13 digits, 2001 to "
+                                   "2286 as UNIX times"}},
+                        ""},
+        TToolLayoutCase{"trailing_separator.csv", "Stooq", kUs, "",
+                        {{2024, 1, 2, 0, 0, 472.16, 472.5, 471.9, 472.3, 120000},
+                         {2024, 1, 3, 0, 0, 472.3, 472.41, 472.02, 472.05, 98000},
+                         {2024, 1, 4, 0, 0, 472.05, 472.2, 471.8, 471.95, 101000}},
+                        {},
+                        ""},
+        TToolLayoutCase{"excel_serial.csv", "generic", kUs, "",
+                        {{2024, 1, 2, 0, 0, 472.16, 472.5, 471.9, 472.3, 120000},
+                         {2024, 1, 3, 0, 0, 472.3, 472.41, 472.02, 472.05, 98000},
+                         {2024, 1, 4, 12, 0, 472.05, 472.2, 471.8, 471.95, 101000}},
+                        {{"Dates", "spreadsheet serial days of \"Date\", counted from 30 December 1899 (the 1900 "
+                                   "date system of Excel, LibreOffice and Google Sheets): its values are numbers of "
+                                   "5 digits"}},
+                        ""},
+        // The fields' tickers stand in different orders: each bar takes its own ticker's.
+        TToolLayoutCase{"yfinance_multi.csv", "yfinance", kUs, "AAPL", kApple, {}, "AAPL"},
+        TToolLayoutCase{"yfinance_multi.csv", "yfinance", kUs, "MSFT", kMicrosoft, {}, "MSFT"},
+        TToolLayoutCase{"yfinance_by_ticker.csv", "yfinance", kUs, "AAPL", kApple, {}, "AAPL"},
+        TToolLayoutCase{"yfinance_by_ticker.csv", "yfinance", kUs, "MSFT", kMicrosoft, {}, "MSFT"}),
+    [](const auto& info) {
+        std::string name = info.param.file + std::string(info.param.ticker);
+        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
 TEST(PriceReader, TheDuplicateKeepsTheLaterRow) {
     // stooq.csv has a made-up row for 2024-01-09 before the real one.
     const TPriceFile file = ReadPriceFile(kFixtures + "/stooq.csv", TRegionalFormats{});
@@ -180,15 +315,38 @@ TEST(PriceReader, AmbiguousDatesTakeTheRegionalOrder) {
     EXPECT_EQ(us.Series.Bars.front().Time, Day(2024, 1, 2));
     EXPECT_EQ(us.Series.Bars.back().Time, Day(2024, 1, 10));
     EXPECT_EQ(DayMonthOrderText(us.Report), "month first (from the regional short date)");
-    const TPriceFile uk = ReadPriceFile(path, Formats(TDateFieldOrder::DayMonthYear));
+    // Too few rows for their spacing to say more: the regional order holds.
+    const TPriceFile uk = ReadPriceText("Date,Close\n01/02/2024,1\n01/03/2024,2\n", "t.csv",
+                                        Formats(TDateFieldOrder::DayMonthYear));
     EXPECT_EQ(uk.Report.DayMonthOrder, TDayMonthOrder::DayFirst);
+    EXPECT_EQ(uk.Report.DayMonthSource, TDayMonthSource::Regional);
     EXPECT_EQ(uk.Series.Bars.front().Time, Day(2024, 2, 1));
-    EXPECT_EQ(uk.Series.Bars.back().Time, Day(2024, 10, 1));
+    EXPECT_EQ(uk.Series.Bars.back().Time, Day(2024, 3, 1));
     // A value above 12 settles it whatever the regional order says.
     const TPriceFile settled =
         ReadPriceText("Date,Close\n01/02/2024,1\n01/13/2024,2\n", "t.csv", Formats(TDateFieldOrder::DayMonthYear));
     EXPECT_EQ(settled.Series.Bars.front().Time, Day(2024, 1, 2));
     EXPECT_EQ(DayMonthOrderText(settled.Report), "month first (from the values)");
+}
+
+TEST(PriceReader, TheRowsSpacingSettlesWhatTheRegionalOrderGetsWrong) {
+    // Day first the daily fixture's dates would be a month apart; month first
+    // they are consecutive sessions.
+    const TPriceFile uk = ReadPriceFile(kFixtures + "/ambiguous.csv", Formats(TDateFieldOrder::DayMonthYear));
+    EXPECT_EQ(uk.Report.DayMonthOrder, TDayMonthOrder::MonthFirst);
+    EXPECT_EQ(uk.Report.DayMonthSource, TDayMonthSource::Spacing);
+    EXPECT_EQ(uk.Series.Bars.front().Time, Day(2024, 1, 2));
+    EXPECT_EQ(uk.Series.Bars.back().Time, Day(2024, 1, 10));
+    EXPECT_EQ(DayMonthOrderText(uk.Report),
+              "month first (from the rows' spacing: 1 day apart read so, 31 days apart in the regional short date's "
+              "order)");
+    // A monthly file on the first of each month: day first would put weekends
+    // among its days, so the regional order (month first) stands.
+    std::string monthly = "Date,Close\n";
+    for (int month = 1; month <= 12; ++month) monthly += std::to_string(month) + "/01/2023," + std::to_string(month) + "\n";
+    const TPriceFile us = ReadPriceText(monthly, "m.csv", Formats(TDateFieldOrder::MonthDayYear));
+    EXPECT_EQ(us.Report.DayMonthSource, TDayMonthSource::Regional);
+    EXPECT_EQ(us.Series.Bars.back().Time, Day(2023, 12, 1));
 }
 
 TEST(PriceReader, IntradayTimesKeepTheTimeAsWritten) {
@@ -325,7 +483,10 @@ INSTANTIATE_TEST_SUITE_P(
         TBrokenCase{"\n\r\n\n", "bad.csv is empty"},
         TBrokenCase{"Date,Open,High,Low,Close\n", "bad.csv has no price rows"},
         TBrokenCase{"Date,Close\n2024-01-02,null\n", "bad.csv has no price rows"},
-        TBrokenCase{"Open,High,Low,Close\n1,2,0.5,1.5\n", "bad.csv: no date column"},
+        TBrokenCase{"Open,High,Low,Close\n1,2,0.5,1.5\n",
+                    "bad.csv: no date column among \"Open\", \"High\", \"Low\", \"Close\"; a date column is named "
+                    "date, datetime, date_time, date/time, timestamp, day, trade date, <DTYYYYMMDD>, unix, epoch, "
+                    "datum, time"},
         TBrokenCase{"Date,Adj Close,Volume\n2024-01-02,1,100\n", "bad.csv: no price column"},
         TBrokenCase{"Date,Open,High,Low\n2024-01-02,1,2,0.5\n", "bad.csv: no Close column"},
         TBrokenCase{"Date,High,Close\n2024-01-02,2,1\n", "bad.csv: a High column and no Low"},
@@ -353,8 +514,63 @@ INSTANTIATE_TEST_SUITE_P(
         TBrokenCase{"Date,Close\n31/02/2024,1\n", "bad.csv, line 2, field \"Date\": \"31/02/2024\" is not a date"},
         TBrokenCase{"Date,Time,Close\n2024-01-02,25:00,1\n",
                     "bad.csv, line 2, field \"Time\": \"25:00\" is not a time of day"},
+        // Digits alone that are no date of a stated rule, and forms that do not mix.
+        TBrokenCase{"Date,Close\n1234567,1\n",
+                    "bad.csv, line 2, field \"Date\": \"1234567\" is not a date: digits alone are YYYYMMDD, YYMMDD, "
+                    "5-digit spreadsheet serial days, UNIX seconds (10 digits) or milliseconds (13 digits)"},
+        TBrokenCase{"Date,Close\n0,1\n",
+                    "bad.csv, line 2, field \"Date\": \"0\" is not a date: digits alone are YYYYMMDD, YYMMDD, "
+                    "5-digit spreadsheet serial days, UNIX seconds (10 digits) or milliseconds (13 digits)"},
+        TBrokenCase{"time,close\n093000,1\n",
+                    "bad.csv, line 2, field \"time\": \"093000\" is not a date: digits alone are YYYYMMDD, 5-digit "
+                    "spreadsheet serial days, UNIX seconds (9 to 11 digits) or milliseconds (12 or 13 digits)"},
+        TBrokenCase{"Date,Close\n45293,1\n1704153600,2\n",
+                    "bad.csv, line 3, field \"Date\": \"1704153600\" is not a date: it would be UNIX seconds, and "
+                    "line 2 has spreadsheet serial days"},
+        // A 6-digit <DATE> is YYMMDD; one that is no date is blamed, not the <TIME> beside it.
+        TBrokenCase{"<TICKER>,<PER>,<DATE>,<TIME>,<CLOSE>\nSPY,D,241345,000000,1\n",
+                    "bad.csv, line 2, field \"<DATE>\": \"241345\" is not a date: digits alone are YYYYMMDD, YYMMDD, "
+                    "5-digit spreadsheet serial days, UNIX seconds (10 digits) or milliseconds (13 digits)"},
+        TBrokenCase{"<TICKER>,<DATE>,<CLOSE>\nSPY,20240102,1\nQQQ,20240102,2\n",
+                    "bad.csv, line 3, field \"<TICKER>\": a second ticker \"QQQ\" after \"SPY\": choose one with "
+                    "--ticker NAME, or \"ticker\" in a study"},
+        TBrokenCase{"Date,Close,Volume\n2024-01-02,1,2.5X\n", "bad.csv, line 2, field \"Volume\": \"2.5X\" is not a volume"},
+        TBrokenCase{"Date,Close\n2024-01-02,2.5K\n", "bad.csv, line 2, field \"Close\": \"2.5K\" is not a price"},
+        TBrokenCase{"Date,Close\n2024-01-02,\"1,23\"\n", "bad.csv, line 2, field \"Close\": \"1,23\" is not a price"},
+        TBrokenCase{"Date,Close\n1/2/2024 13:30 PM,1\n",
+                    "bad.csv, line 2, field \"Date\": \"1/2/2024 13:30 PM\" is not a date"},
         TBrokenCase{"Price,Close\nTicker,SPY\nDate,\n2024-01-02 00:00:00-25:00,1\n",
                     "bad.csv, line 4, field \"Date\": \"2024-01-02 00:00:00-25:00\" is not a date"}));
+
+TEST(PriceReader, SeveralTickersTakeTheOneChosen) {
+    const std::string multi = kFixtures + "/yfinance_multi.csv";
+    const std::string byTicker = kFixtures + "/yfinance_by_ticker.csv";
+    const auto message = [](const std::string& path, const std::string& ticker) {
+        try {
+            ReadPriceFile(path, TRegionalFormats{}, TPriceReadOptions{ticker});
+        } catch (const EConvertError& e) {
+            return e.Message();
+        }
+        return std::string("read");
+    };
+    EXPECT_EQ(message(multi, ""), multi + " holds several tickers (AAPL, MSFT): choose one with --ticker NAME, or "
+                                          "\"ticker\" in a study");
+    EXPECT_EQ(message(byTicker, ""), byTicker + " holds several tickers (MSFT, AAPL): choose one with --ticker NAME, "
+                                                "or \"ticker\" in a study");
+    EXPECT_EQ(message(multi, "SPY"), multi + " has no ticker \"SPY\": it holds AAPL, MSFT");
+    // A ticker column: the rows of the ticker chosen.
+    const char text[] = "<TICKER>,<DATE>,<CLOSE>\nSPY,20240102,1\nQQQ,20240102,2\nSPY,20240103,3\n";
+    const TPriceFile spy = ReadPriceText(text, "t.csv", TRegionalFormats{}, TPriceReadOptions{"SPY"});
+    ASSERT_EQ(spy.Series.Bars.size(), 2u);
+    EXPECT_EQ(spy.Series.Bars[1].Close, 3);
+    EXPECT_EQ(spy.Report.Ticker, "SPY");
+    try {
+        ReadPriceText(text, "t.csv", TRegionalFormats{}, TPriceReadOptions{"DIA"});
+        FAIL() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "t.csv has no rows of the ticker \"DIA\": it holds SPY, QQQ");
+    }
+}
 
 TEST(PriceReader, FilesThatCannotBeRead) {
     const TRegionalFormats formats;

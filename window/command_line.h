@@ -26,9 +26,13 @@ struct TWindowArguments {
     QString Output;          // --output FILE
     QString Size;            // --size WxH, as given ("" when not)
     bool SizeGiven = false;
+    QString From, To;        // --from DATE, --to DATE, as given ("" when not)
+    bool Log = false;        // --log
+    QString Scale;           // --scale F, as given ("" when not)
     QString File;            // the file after --chart
     bool StyleAsked = false;  // -style NAME, Qt's own
     QString WithoutValue;     // an option left without its value, as given
+    QString Unknown;          // the first option that is neither the program's nor Qt's, as given
 };
 
 // The program's arguments as the C library gives them, in the locale's encoding.

@@ -215,6 +215,10 @@ void TForm1::CreateControls() {
     ListBox2 = MakeListBox(client_, "ListBox2", {632, 152, 121, 225}, lines2_, "Diff list");
     SpinButton1 = Make<TSpinButton>(client_, "SpinButton1", {768, 104, 28, 41});
     SpinButton1->setAccessibleName(QStringLiteral("Step Diff second date"));
+    // The format hints above the date boxes, for screen readers.
+    Edit1->setAccessibleDescription(Label2->text());
+    Edit6->setAccessibleDescription(Label3->text());
+    Edit7->setAccessibleDescription(Label3->text());
     Button4 = Make<TButton>(client_, "Button4", {120, 392, 153, 25}, QStringLiteral("Add or Subtract Time"));
     Edit4 = MakeEdit(client_, "Edit4", {144, 424, 121, 21}, "", "Start Date");
     Edit5 = MakeEdit(client_, "Edit5", {152, 456, 73, 21}, "360", "Increment Amount:");
@@ -251,13 +255,22 @@ void TForm1::CreateControls() {
     Memo1->setPlainText(help.join(QLatin1Char('\n')));
     Memo1->hide();
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Handle([this] { Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Handle([this] { Button1Click(); }, ListBox1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Handle([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Handle([this] { Button3Click(); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Handle([this] { Button4Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Handle([this] { Button3Click(); }, ListBox2); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Handle([this] { Button4Click(); }, Edit8); });
     connect(Button5, &QPushButton::clicked, this, [this] { Handle([this] { Button5Click(); }); });
-    connect(SpinButton1, &TSpinButton::UpClick, this, [this] { Handle([this] { SpinButton1UpClick(); }); });
-    connect(SpinButton1, &TSpinButton::DownClick, this, [this] { Handle([this] { SpinButton1DownClick(); }); });
+    connect(SpinButton1, &TSpinButton::UpClick, this, [this] { Handle([this] { SpinButton1UpClick(); }, ListBox2); });
+    connect(SpinButton1, &TSpinButton::DownClick, this,
+            [this] { Handle([this] { SpinButton1DownClick(); }, ListBox2); });
+
+    // Enter in an edit box presses the button whose calculation the box
+    // feeds (the increment length of Other goes with Run, beside which it
+    // stands); the result box Edit8 presses nothing.
+    const std::pair<QLineEdit*, TButton*> pressedByEnter[] = {
+        {Edit1, Button1}, {Edit2, Button1}, {Edit3, Button1}, {Edit9, Button1},
+        {Edit6, Button3}, {Edit7, Button3}, {Edit4, Button4}, {Edit5, Button4}};
+    for (const auto& [edit, button] : pressedByEnter) connect(edit, &QLineEdit::returnPressed, button, &QPushButton::click);
 
     // Every control's showing and hiding, focus and arrow keys, the group
     // box's included.
@@ -321,20 +334,59 @@ void TForm1::MoveInRadioGroup(QRadioButton* from, int step) {
 }
 
 template <typename Handler>
-void TForm1::Handle(Handler handler) {
+void TForm1::Handle(Handler handler, QWidget* output) {
     // The view is told of new lines once, when the handler ends or fails,
-    // before an error box can paint the window again.
+    // before an error box can paint the window again; so is a screen reader.
     struct ShowLines {
         TForm1* form;
+        QWidget* output;
         ~ShowLines() {
             form->lines1_->Flush();
             form->lines2_->Flush();
+            if (output) form->DescribeResult(output);
         }
     };
     Dispatch([&] {
-        ShowLines show{this};
+        ShowLines show{this, output};
         handler();
     });
+}
+
+namespace {
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString CycleListOutcome(const TCycleListModel& lines) {
+    const std::size_t count = lines.LineCount();
+    if (count == 0) return QStringLiteral("The cycle list is empty");
+    const QString last = FromView(lines.CycleLine(count - 1).DateText);
+    if (count == 1) return QStringLiteral("No cycles, start ") + last;
+    return QStringLiteral("%1 %2, last %3").arg(count - 1).arg(count == 2 ? "cycle" : "cycles", last);
+}
+
+// The days, and the breakdown: "Days: 404.781; Years: 1, Weeks: 5, ...".
+QString DiffListOutcome(const TIntervalListModel& lines) {
+    QString days;
+    QStringList breakdown;
+    for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+        const TIntervalUnit unit = lines.IntervalLine(i).Unit;
+        const QString line = FromView(lines.Line(i)).simplified();
+        if (unit == TIntervalUnit::Days) days = line;
+        else if (unit >= TIntervalUnit::BreakdownYears) breakdown << line;
+    }
+    if (days.isEmpty()) return QStringLiteral("The Diff list is empty");
+    return breakdown.isEmpty() ? days : days + QStringLiteral("; ") + breakdown.join(QStringLiteral(", "));
+}
+}  // namespace
+
+void TForm1::DescribeResult(QWidget* output) {
+    QString outcome;
+    if (output == ListBox1) outcome = CycleListOutcome(*lines1_);
+    else if (output == ListBox2) outcome = DiffListOutcome(*lines2_);
+    else if (output == Edit8) outcome = Edit8->text().isEmpty() ? QStringLiteral("No result") : "Result " + Edit8->text();
+    // Qt 6.4 has no announcement of its own; the description's change is what
+    // reaches screen readers (on Linux as AT-SPI's accessible-description
+    // property change). Qt sends it also when the outcome is what it was.
+    output->setAccessibleDescription(outcome);
 }
 
 // --- Handlers ---------------------------------------------------------------
@@ -364,7 +416,7 @@ TIncrementChoice IncrementChoiceOf(const TForm1& form) {
 void TForm1::RunFrom(const QString& startText) {
     Edit1->setText(startText);
     Edit1->setCursorPosition(0);
-    Handle([this] { Button1Click(); });
+    Handle([this] { Button1Click(); }, ListBox1);
 }
 
 void TForm1::Button1Click() {
@@ -509,6 +561,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         auto* radio = qobject_cast<QRadioButton*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Up and Down in the Diff second date step it as the spin button's
+        // halves do, repeating while held.
+        if (watched == Edit7 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            SpinButton1->Step(key->key() == Qt::Key_Up ? TSpinButton::Half::Up : TSpinButton::Half::Down);
+            return true;
+        }
         if (radio && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             switch (key->key()) {
                 case Qt::Key_Up:

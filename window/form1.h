@@ -152,9 +152,13 @@ private:
     // screen the window opens on.
     QRect OuterRect() const;
     // Runs a handler through the error dispatch, the list lines shown
-    // whether or not it fails.
+    // whether or not it fails; then output, when given, describes what it
+    // shows to screen readers.
     template <typename Handler>
-    void Handle(Handler handler);
+    void Handle(Handler handler, QWidget* output = nullptr);
+    // Sets the result control's accessible description to what it now shows
+    // ("25 cycles, last 1/18/2027") and announces the change.
+    void DescribeResult(QWidget* output);
 
     TCycleListModel* lines1_ = nullptr;
     TIntervalListModel* lines2_ = nullptr;

@@ -1,5 +1,6 @@
 #include "spin_button.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -43,11 +44,38 @@ QPixmap ArrowPicture(bool up) {
     return QPixmap::fromImage(image);
 }
 
+// What screen readers see: a spin button whose increment and decrement
+// actions raise the upper and the lower half's event. It offers no focus
+// action, since it never takes the focus.
+class TSpinButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TSpinButtonAccessible(TSpinButton* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+    QStringList actionNames() const override {
+        return {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction()};
+    }
+    void doAction(const QString& action) override {
+        auto* spin = static_cast<TSpinButton*>(widget());
+        if (action == QAccessibleActionInterface::increaseAction()) spin->Step(TSpinButton::Half::Up);
+        else if (action == QAccessibleActionInterface::decreaseAction()) spin->Step(TSpinButton::Half::Down);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* SpinButtonAccessible(const QString&, QObject* object) {
+    auto* spin = qobject_cast<TSpinButton*>(object);
+    return spin ? new TSpinButtonAccessible(spin) : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<TRepeatTimer> MakeEventLoopRepeatTimer() { return std::make_unique<TEventLoopRepeatTimer>(); }
 
 TSpinButton::TSpinButton(QWidget* parent) : QWidget(parent), timer_(MakeEventLoopRepeatTimer()) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(SpinButtonAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);
 }

@@ -43,6 +43,10 @@ public:
 
     void SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer);
 
+    // Raises a half's event once, as a click on it does: the increment and
+    // decrement actions that screen readers offer.
+    void Step(Half half) { Raise(half); }
+
     // Ends a press without raising an event: the half is shown raised, the
     // repetition stops and the mouse is released.
     void CancelMode();

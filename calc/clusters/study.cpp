@@ -187,7 +187,7 @@ public:
     TStudy Read(const json& document) {
         if (!document.is_object()) Fail("", "a study must be a JSON object");
         CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
-                                   "prices", "pivots"});
+                                   "prices", "strength", "pivots"});
         TStudy study;
         study.Calendar = OptionalPath(document, "", "calendar");
         if (!study.Calendar.empty()) {
@@ -211,6 +211,8 @@ public:
         if (const json* v = Find(document, "to"); v && !v->is_null()) study.To = Date(*v, "/to", false);
         if (study.From && study.To && *study.To < *study.From) Fail("/to", "comes before \"from\"");
         study.Prices = OptionalPath(document, "", "prices");
+        if (const json* v = Find(document, "strength"))
+            study.Strength = WholeNumber(*v, "/strength", kMinPivotStrength, kMaxPivotStrength);
 
         const json* pivots = Find(document, "pivots");
         if (!pivots) Fail("/pivots", "missing: a study needs its pivots");
@@ -473,6 +475,8 @@ std::string StudyToJson(const TStudy& study) {
     document["from"] = study.From ? ordered(StudyDateText(*study.From)) : ordered(nullptr);
     document["to"] = study.To ? ordered(StudyDateText(*study.To)) : ordered(nullptr);
     document["prices"] = study.Prices.empty() ? ordered(nullptr) : ordered(study.Prices);
+    // The turns' strength means something only with a price file.
+    if (!study.Prices.empty()) document["strength"] = study.Strength;
     ordered pivots = ordered::array();
     for (const TStudyPivot& p : study.Pivots) {
         ordered pivot;

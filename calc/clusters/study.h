@@ -68,6 +68,9 @@ struct TStudy {
     // Whole days; absent: the first and last day of the hits.
     std::optional<TSerialDateTime> From, To;
     std::string Prices;  // a price file, as written in the study ("" none)
+    // The swing strength of the price file's turns, which the back-test
+    // tests the cycle sets against.
+    int32_t Strength = kDefaultPivotStrength;
     std::vector<TStudyPivot> Pivots;
 
     // Where the study came from: its name for messages, and the folder that

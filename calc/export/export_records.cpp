@@ -54,7 +54,10 @@ namespace {
 
 std::vector<TColumn> SchemaColumns(TListKind list, bool withSessions) {
     std::vector<TColumn> columns;
-    for (std::string_view name : FieldNames(list, withSessions)) columns.push_back({name});
+    for (const TField& field : ListSchema(list).Fields)
+        if (withSessions || !field.SessionsOnly)
+            columns.push_back({field.Name, field.Formats != TFieldFormats::JsonOnly,
+                               field.Formats != TFieldFormats::CsvOnly});
     return columns;
 }
 
@@ -136,7 +139,7 @@ TRecordWriter::TRecordWriter(TOutputBuffer& out, TOutputFormat format, std::vect
     bool firstWritten = true;
     for (const TColumn& column : columns_) {
         TPrefix prefix;
-        prefix.written = json_ || column.InCsv;
+        prefix.written = json_ ? column.InJson : column.InCsv;
         if (json_) {
             const std::string key = "\"" + std::string(column.Name) + "\":";
             set(prefix.text, prefix.length, (firstWritten ? "{" : ",") + key);
@@ -166,6 +169,30 @@ void TRecordWriter::Start() {
         out_.Append(column.Name);
     }
     out_.Append(kCrLf);
+}
+
+void TRecordWriter::Null() {
+    if (Next() && json_) out_.Append("null");
+}
+
+void TRecordWriter::Flag(bool value) {
+    if (Next()) out_.Append(value ? "true" : "false");
+}
+
+void TRecordWriter::Number(std::optional<double> value) {
+    if (value) Number(*value);
+    else Null();
+}
+
+void TRecordWriter::TextList(const std::vector<std::string>& values) {
+    if (!Next()) return;
+    if (!json_) throw std::logic_error("A list of texts is written in JSON only");
+    out_.Append('[');
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) out_.Append(',');
+        AppendJsonString(out_, values[i]);
+    }
+    out_.Append(']');
 }
 
 void TRecordWriter::Finish() {

@@ -41,10 +41,12 @@ void AppendSerial(TOutputBuffer& out, double value);
 void AppendIsoDateTime(TOutputBuffer& out, TSerialDateTime value);
 
 // A column of a list of records; one that is not in CSV stands only in the
-// JSON records.
+// JSON records, and one that is not in JSON only in CSV (a JSON array
+// spread over several CSV columns).
 struct TColumn {
     std::string_view Name;
     bool InCsv = true;
+    bool InJson = true;
 };
 
 // A list of records as CSV (a header row, a row per record, CRLF line ends)
@@ -66,6 +68,10 @@ public:
     // A figure as NumberToText writes it, with '.' for the decimal mark.
     void Figure(double value);
     void Iso(TSerialDateTime value, TIsoPrecision precision);  // empty outside the years 1 to 9999
+    void Null();                        // JSON null, an empty CSV field
+    void Flag(bool value);              // true or false
+    void Number(std::optional<double> value);  // Null when nothing
+    void TextList(const std::vector<std::string>& values);  // a JSON array of strings
     void EndRecord();
     // Closes the JSON array.
     void Finish();

@@ -84,6 +84,8 @@ void WritePriceSummary(TOutputBuffer& out, const TPriceFile& file) {
     if (r.NewestFirst) AppendLine(out, "Order", "newest first, turned round");
     if (r.OffsetsIgnored) AppendLine(out, "Times", "as written, UTC offsets dropped");
     if (r.UnixTimes) AppendLine(out, "Times", "UNIX seconds, in UTC");
+    if (!r.Ticker.empty()) AppendLine(out, "Ticker", r.Ticker);
+    for (const auto& [name, text] : r.Notes) AppendLine(out, name, text);
     out.Append("Bars: ");
     AppendCount(out, bars.size());
     out.Append(", from ");
@@ -143,6 +145,7 @@ void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivo
             out.Append(PivotKindName(p.Kind));
             out.Append('\t');
             AppendSerial(out, p.Price);
+            if (!p.Confirmed) out.Append("\tunconfirmed");
             out.Append('\n');
         }
         return;

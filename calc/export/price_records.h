@@ -25,7 +25,8 @@ void WritePriceFile(TOutputBuffer& out, TOutputFormat format, const TPriceFile& 
 std::string PriceSummaryText(const TPriceFile& file);
 
 // One line or record per pivot: time, "high" or "low", price (and in CSV and
-// JSON the date, date-time and serial value, and the strength).
+// JSON the date, date-time and serial value, and the strength). The text line
+// of a swing not yet confirmed ends in "unconfirmed".
 void WritePivots(TOutputBuffer& out, TOutputFormat format, std::span<const TPivot> pivots, bool withTime);
 
 }  // namespace horavant

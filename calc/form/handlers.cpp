@@ -69,6 +69,9 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
     if (inputs.Sessions) {
         ProjectCycleSessions(start, count, 1, direction, baseNumber, CycleOptionsOf(inputs), *inputs.Sessions,
                              inputs.FirstDay, listBox1);
+    } else if (inputs.TradingTime) {
+        ProjectCycleTradingTime(start, count, direction, baseNumber, CycleOptionsOf(inputs), *inputs.TradingTime,
+                                inputs.TradingUnit, listBox1);
     } else {
         ProjectCycles(start, count, increment, direction, baseNumber, CycleOptionsOf(inputs), listBox1);
     }

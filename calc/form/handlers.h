@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calendars.h"
+#include "trading_time.h"
 #include "cycles.h"
 #include "increments.h"
 #include "interval.h"
@@ -47,6 +48,10 @@ struct TRunInputs {
     // is then one session); the caller keeps it alive.
     const TTradingCalendar* Sessions = nullptr;
     TFirstDay FirstDay = TFirstDay::Zero;
+    // When set instead, the offsets count the trading time of a calendar in
+    // TradingUnit (the increment is then one unit of it).
+    const TTradingTime* TradingTime = nullptr;
+    TTradingUnit TradingUnit = TTradingUnit::Minutes;
 };
 
 // The keyword of Edit7 that asks Run for the tangent.

@@ -1,42 +1,256 @@
 #include "pivots.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "errors.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
 
-// Whether bar i's value is strictly above (sign +1) or below (-1) that of
-// each of the n bars on either side. Most bars fail at the first neighbour.
-template <double TPriceBar::*Field, bool Above>
-bool IsSwing(const std::vector<TPriceBar>& bars, std::size_t i, std::size_t n) {
-    const double value = bars[i].*Field;
-    for (std::size_t k = 1; k <= n; ++k) {
-        const double before = bars[i - k].*Field, after = bars[i + k].*Field;
-        if (Above ? !(value > before && value > after) : !(value < before && value < after)) return false;
+constexpr int kMaxAtrLength = 1000;
+
+// The price a rule reads of a bar for its highs (High) or its lows (Low).
+struct TPrices {
+    const std::vector<TPriceBar>& bars;
+    bool closes;
+    double High(std::size_t i) const { return closes ? bars[i].Close : bars[i].High; }
+    double Low(std::size_t i) const { return closes ? bars[i].Close : bars[i].Low; }
+};
+
+// The swing highs (Above) or lows of the strength rule, oldest first. Each
+// run of equal values is looked at once, from its first bar; most fail at
+// the first neighbour.
+template <bool Above>
+void StrengthSwings(const TPrices& prices, const TPivotRule& rule, std::vector<TPivot>& out) {
+    const std::size_t n = prices.bars.size();
+    const std::size_t left = static_cast<std::size_t>(rule.Left), right = static_cast<std::size_t>(rule.Right);
+    const auto value = [&](std::size_t i) { return Above ? prices.High(i) : prices.Low(i); };
+    const auto beyond = [](double other, double v) { return Above ? other < v : other > v; };
+    for (std::size_t i = left; i + right < n;) {
+        const double v = value(i);
+        std::size_t last = i;
+        while (last + 1 < n && value(last + 1) == v) ++last;
+        const std::size_t next = last + 1;
+        if (last + right >= n) break;
+        if (last > i && rule.Plateau == TPlateauBar::None) {
+            i = next;
+            continue;
+        }
+        bool swing = true;
+        for (std::size_t k = 1; k <= left && swing; ++k) swing = beyond(value(i - k), v);
+        for (std::size_t k = 1; k <= right && swing; ++k) swing = beyond(value(last + k), v);
+        if (swing) {
+            const std::size_t bar = rule.Plateau == TPlateauBar::Middle ? i + (last - i) / 2 : i;
+            out.push_back({bar, prices.bars[bar].Time, Above ? TPivotKind::High : TPivotKind::Low, v, rule.Left, true});
+        }
+        i = next;
     }
-    return true;
+}
+
+// The average true range at each bar (Wilder's smoothing over length bars),
+// NaN before the first full length.
+std::vector<double> AverageTrueRange(const TPrices& prices, int length) {
+    const std::size_t n = prices.bars.size(), len = static_cast<std::size_t>(length);
+    std::vector<double> atr(n, std::numeric_limits<double>::quiet_NaN());
+    long double sum = 0, average = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const long double high = prices.High(i), low = prices.Low(i);
+        long double range = high - low;
+        if (i > 0) {
+            const long double close = prices.bars[i - 1].Close;
+            range = std::max({range, std::fabs(high - close), std::fabs(low - close)});
+        }
+        if (i < len) {
+            sum += range;
+            if (i + 1 == len) average = sum / len;
+        } else {
+            average = (average * (len - 1) + range) / len;
+        }
+        if (i + 1 >= len) atr[i] = static_cast<double>(average);
+    }
+    return atr;
+}
+
+std::vector<TPivot> ZigZag(const TPrices& prices, const TSwingSize& swing) {
+    const std::size_t n = prices.bars.size();
+    std::vector<TPivot> out;
+    if (n == 0) return out;
+    const std::vector<double> atr =
+        swing.Unit == TSwingSize::TUnit::Atr ? AverageTrueRange(prices, swing.AtrLength) : std::vector<double>{};
+    // Whether a move from extreme to price at bar i, up or down, is a swing.
+    // No ATR yet: none.
+    const auto far = [&](double extreme, double price, std::size_t i, bool up) {
+        const long double move = up ? static_cast<long double>(price) - extreme : static_cast<long double>(extreme) - price;
+        if (!(move > 0)) return false;
+        if (swing.Unit == TSwingSize::TUnit::Percent)
+            return move >= std::fabs(static_cast<long double>(extreme)) * swing.Size / 100;
+        return !std::isnan(atr[i]) && move >= static_cast<long double>(swing.Size) * atr[i];
+    };
+    const auto pivot = [&](std::size_t bar, TPivotKind kind, bool confirmed) {
+        const double price = kind == TPivotKind::High ? prices.High(bar) : prices.Low(bar);
+        out.push_back({bar, prices.bars[bar].Time, kind, price, 0, confirmed});
+    };
+    int trend = 0;  // +1 rising from a confirmed low, -1 falling from a confirmed high
+    std::size_t high = 0, low = 0;  // the extremes: so far, or of the swing under way
+    for (std::size_t i = 1; i < n; ++i) {
+        if (trend == 0) {
+            // Which way the first swing goes: the first move far enough from
+            // the lowest low or the highest high before this bar, that bar
+            // staying the extreme (the earlier one when both are).
+            const bool newHigh = prices.High(i) > prices.High(high), newLow = prices.Low(i) < prices.Low(low);
+            const bool up = !newLow && far(prices.Low(low), prices.High(i), i, true);
+            const bool down = !newHigh && far(prices.High(high), prices.Low(i), i, false);
+            if (up && (!down || low < high)) {
+                pivot(low, TPivotKind::Low, true);
+                trend = 1;
+                high = low + 1;
+                for (std::size_t k = low + 1; k <= i; ++k)
+                    if (prices.High(k) > prices.High(high)) high = k;
+            } else if (down) {
+                pivot(high, TPivotKind::High, true);
+                trend = -1;
+                low = high + 1;
+                for (std::size_t k = high + 1; k <= i; ++k)
+                    if (prices.Low(k) < prices.Low(low)) low = k;
+            } else {
+                if (newHigh) high = i;
+                if (newLow) low = i;
+                continue;
+            }
+        }
+        // A reversal first (a bar does not confirm its own high or low); then
+        // a new extreme of the swing under way; a bar beyond the last
+        // confirmed pivot (a low under the low the rise began at) moves that
+        // pivot there. Each pivot is the extreme of the bars since the one
+        // before it.
+        const auto moveLast = [&](TPivotKind kind) {
+            const double price = kind == TPivotKind::High ? prices.High(i) : prices.Low(i);
+            out.back() = {i, prices.bars[i].Time, kind, price, 0, true};
+        };
+        if (trend > 0) {
+            const bool beyond = prices.Low(i) < out.back().Price;
+            if (high < i && far(prices.High(high), prices.Low(i), i, false)) {
+                pivot(high, TPivotKind::High, true);
+                trend = -1;
+                low = i;
+            } else if (prices.High(i) > prices.High(high)) {
+                if (beyond) moveLast(TPivotKind::Low);
+                high = i;
+            } else if (beyond) {
+                moveLast(TPivotKind::Low);
+                high = i;
+            }
+        } else {
+            const bool beyond = prices.High(i) > out.back().Price;
+            if (low < i && far(prices.Low(low), prices.High(i), i, true)) {
+                pivot(low, TPivotKind::Low, true);
+                trend = 1;
+                high = i;
+            } else if (prices.Low(i) < prices.Low(low)) {
+                if (beyond) moveLast(TPivotKind::High);
+                low = i;
+            } else if (beyond) {
+                moveLast(TPivotKind::High);
+                low = i;
+            }
+        }
+    }
+    if (trend > 0) pivot(high, TPivotKind::High, false);
+    if (trend < 0) pivot(low, TPivotKind::Low, false);
+    return out;
+}
+
+void CheckStrength(int strength) {
+    if (strength < kMinPivotStrength || strength > kMaxPivotStrength)
+        throw EConvertError("The pivot strength " + std::to_string(strength) + " is not from 1 to 100");
+}
+
+std::string NumberText(double value) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 }  // namespace
 
-std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength, TPivotKinds kinds) {
-    if (strength < kMinPivotStrength || strength > kMaxPivotStrength)
-        throw EConvertError("The pivot strength " + std::to_string(strength) + " is not from 1 to 100");
-    const std::vector<TPriceBar>& bars = series.Bars;
-    const std::size_t n = static_cast<std::size_t>(strength);
+std::vector<TPivot> FindPivots(const TPriceSeries& series, const TPivotRule& rule) {
+    const TPrices prices{series.Bars, rule.On == TPivotPrices::Close};
     std::vector<TPivot> pivots;
-    if (bars.size() < 2 * n + 1) return pivots;
-    const bool highs = kinds != TPivotKinds::Low, lows = kinds != TPivotKinds::High;
-    for (std::size_t i = n; i + n < bars.size(); ++i) {
-        if (highs && IsSwing<&TPriceBar::High, true>(bars, i, n))
-            pivots.push_back({i, bars[i].Time, TPivotKind::High, bars[i].High, strength});
-        if (lows && IsSwing<&TPriceBar::Low, false>(bars, i, n))
-            pivots.push_back({i, bars[i].Time, TPivotKind::Low, bars[i].Low, strength});
+    if (rule.Swing) {
+        const TSwingSize& s = *rule.Swing;
+        if (!(s.Size > 0) || !std::isfinite(s.Size))
+            throw EConvertError("The swing size " + NumberText(s.Size) + " is not above 0");
+        if (s.AtrLength < 1 || s.AtrLength > kMaxAtrLength)
+            throw EConvertError("The ATR length " + std::to_string(s.AtrLength) + " is not from 1 to 1000");
+        pivots = ZigZag(prices, s);
+    } else {
+        CheckStrength(rule.Left);
+        CheckStrength(rule.Right);
+        std::vector<TPivot> highs, lows;
+        if (rule.Kinds != TPivotKinds::Low) StrengthSwings<true>(prices, rule, highs);
+        if (rule.Kinds != TPivotKinds::High) StrengthSwings<false>(prices, rule, lows);
+        pivots.resize(highs.size() + lows.size());
+        // A bar that is both gives the high first.
+        std::merge(highs.begin(), highs.end(), lows.begin(), lows.end(), pivots.begin(),
+                   [](const TPivot& a, const TPivot& b) { return a.Bar < b.Bar; });
+        return pivots;
+    }
+    if (rule.Kinds != TPivotKinds::Both) {
+        const TPivotKind keep = rule.Kinds == TPivotKinds::High ? TPivotKind::High : TPivotKind::Low;
+        std::erase_if(pivots, [&](const TPivot& p) { return p.Kind != keep; });
     }
     return pivots;
+}
+
+std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength, TPivotKinds kinds) {
+    TPivotRule rule;
+    rule.Left = rule.Right = strength;
+    rule.Kinds = kinds;
+    return FindPivots(series, rule);
+}
+
+std::string PivotRuleText(const TPivotRule& rule) {
+    std::string text;
+    if (rule.Swing) {
+        const TSwingSize& s = *rule.Swing;
+        text = "swing of " + NumberText(s.Size) +
+               (s.Unit == TSwingSize::TUnit::Percent ? "%" : " ATR(" + std::to_string(s.AtrLength) + ")");
+    } else {
+        text = "strength " + std::to_string(rule.Left);
+        if (rule.Right != rule.Left) text += " left, " + std::to_string(rule.Right) + " right";
+        if (rule.Plateau == TPlateauBar::Middle) text += ", plateaus at their middle bar";
+        if (rule.Plateau == TPlateauBar::None) text += ", no pivot on a plateau";
+    }
+    if (rule.On == TPivotPrices::Close) text += ", of closes";
+    return text;
+}
+
+std::optional<TSwingSize> SwingSizeFromText(std::string_view text) {
+    TSwingSize swing;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, swing.Size, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr == text.data()) return std::nullopt;
+    const std::string_view unit(result.ptr, static_cast<std::size_t>(end - result.ptr));
+    if (unit == "%") {
+        swing.Unit = TSwingSize::TUnit::Percent;
+        return swing;
+    }
+    if (unit.size() < 3 || !EqualNoCase(unit.substr(0, 3), "atr")) return std::nullopt;
+    swing.Unit = TSwingSize::TUnit::Atr;
+    const std::string_view length = unit.substr(3);
+    if (length.empty()) return swing;
+    const auto n = std::from_chars(length.data(), length.data() + length.size(), swing.AtrLength);
+    if (n.ec != std::errc() || n.ptr != length.data() + length.size()) return std::nullopt;
+    return swing;
+}
+
+std::optional<TPivot> RecentPivot(const std::vector<TPivot>& pivots, std::size_t k) {
+    if (k < 1 || k > pivots.size()) return std::nullopt;
+    return pivots[pivots.size() - k];
 }
 
 // Compared in time, not by the raw value: before 30 December 1899 a later
@@ -53,10 +267,5 @@ std::vector<TPivot> PivotsInRange(std::vector<TPivot> pivots, const TTimeRange& 
 }
 
 const char* PivotKindName(TPivotKind kind) { return kind == TPivotKind::High ? "high" : "low"; }
-
-std::optional<TPivot> RecentPivot(const std::vector<TPivot>& pivots, std::size_t k) {
-    if (k < 1 || k > pivots.size()) return std::nullopt;
-    return pivots[pivots.size() - k];
-}
 
 }  // namespace horavant

@@ -97,13 +97,39 @@ std::optional<TSerialDateTime> TimeColumn(std::string_view text) {
 
 namespace {
 
+// The time of day in a 12-hour form, "9:30 AM" or "12:05:10 pm", with the
+// program's own AM and PM words (or AM and PM); the fraction of the day.
+std::optional<TSerialDateTime> TwelveHourTime(std::string_view text, const TDateRules& rules) {
+    const std::size_t blank = text.rfind(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const std::string_view word = text.substr(blank + 1);
+    const bool am = EqualNoCase(word, rules.AmWord) || EqualNoCase(word, "am");
+    const bool pm = EqualNoCase(word, rules.PmWord) || EqualNoCase(word, "pm");
+    if (am == pm) return std::nullopt;
+    std::string clock(text.substr(0, blank));
+    if (clock.size() >= 4 && clock[1] == ':') clock.insert(0, "0");
+    if (clock.size() < 5 || clock[2] != ':') return std::nullopt;
+    const int hour = Digits(clock, 0, 2);
+    if (hour < 1 || hour > 12) return std::nullopt;
+    const int hour24 = hour % 12 + (pm ? 12 : 0);
+    clock[0] = static_cast<char>('0' + hour24 / 10);
+    clock[1] = static_cast<char>('0' + hour24 % 10);
+    return ClockTime(clock);
+}
+
 // What follows a date: nothing, or [T ]HH:MM[:SS[.mmm]] with an optional Z or
-// UTC offset (+HH:MM, +HHMM, +HH). The offset is dropped: the exchange's
-// wall-clock time is the time of the bar.
-bool ReadTimeSuffix(std::string_view rest, TDateField& field) {
+// UTC offset (+HH:MM, +HHMM, +HH), or a 12-hour time. The offset is dropped:
+// the exchange's wall-clock time is the time of the bar.
+bool ReadTimeSuffix(std::string_view rest, TDateField& field, const TDateRules& rules) {
     if (rest.empty()) return true;
     if (rest[0] != 'T' && rest[0] != ' ') return false;
     rest.remove_prefix(1);
+    if (rest.find(' ') != std::string_view::npos && IsAsciiLetter(rest.back())) {
+        const auto time = TwelveHourTime(rest, rules);
+        if (!time) return false;
+        field.time = *time;
+        return true;
+    }
     std::size_t end = 0;
     while (end < rest.size() && (IsAsciiDigit(rest[end]) || rest[end] == ':' || rest[end] == '.')) ++end;
     const auto time = ClockTime(rest.substr(0, end));
@@ -124,47 +150,107 @@ bool ReadTimeSuffix(std::string_view rest, TDateField& field) {
     return true;
 }
 
+std::optional<TSerialDateTime> CalendarDate(int year, int month, int day) {
+    return SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+}
+
+// A UNIX time as a serial value in UTC, or nothing past the year 9999.
+std::optional<TDateField> UnixTime(int64_t milliseconds) {
+    const int64_t days = milliseconds / kMillisecondsPerDay, rest = milliseconds % kMillisecondsPerDay;
+    if (kUnixEpochSerialDay + days > kLastCalendarDay) return std::nullopt;
+    TDateField field;
+    field.time = *SerialFromClockTime(static_cast<uint16_t>(rest / 3'600'000), static_cast<uint16_t>(rest / 60'000 % 60),
+                                      static_cast<uint16_t>(rest / 1000 % 60), static_cast<uint16_t>(rest % 1000));
+    field.value = Combine(static_cast<double>(kUnixEpochSerialDay + days), field.time);
+    field.unix = true;
+    return field;
+}
+
+// Spreadsheet serial days, with the time of day as a fraction rounded to the
+// millisecond: 45293 is 2 January 2024, 45293.5 noon of that day.
+std::optional<TDateField> SpreadsheetDays(std::string_view text) {
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    int64_t days = static_cast<int64_t>(value);
+    int64_t ms = std::llround((value - static_cast<double>(days)) * static_cast<double>(kMillisecondsPerDay));
+    if (ms == kMillisecondsPerDay) ++days, ms = 0;
+    TDateField field;
+    field.time = *SerialFromClockTime(static_cast<uint16_t>(ms / 3'600'000), static_cast<uint16_t>(ms / 60'000 % 60),
+                                      static_cast<uint16_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000));
+    field.value = Combine(static_cast<double>(days), field.time);
+    return field;
+}
+
+// A date column of digits alone, by their number (see DigitDateRules).
+std::optional<TDateField> DigitDate(std::string_view digits, std::string_view fraction, const TDateRules& rules,
+                                    TDateForm* form) {
+    const std::size_t n = digits.size();
+    if (n == 5) {
+        *form = TDateForm::SerialDays;
+        return SpreadsheetDays(fraction.empty() ? digits : std::string_view(digits.data(), n + fraction.size()));
+    }
+    if (!fraction.empty()) return std::nullopt;
+    if (n == 8 || (n == 6 && !rules.TimeNamed)) {
+        const int year = n == 8 ? Digits(digits, 0, 4) : FullYear(Digits(digits, 0, 2));
+        const auto date = CalendarDate(year, Digits(digits, n - 4, 2), Digits(digits, n - 2, 2));
+        if (!date) return std::nullopt;
+        *form = n == 8 ? TDateForm::Compact : TDateForm::ShortCompact;
+        TDateField field;
+        field.value = *date;
+        field.twoDigitYear = n == 6;
+        return field;
+    }
+    const bool seconds = rules.TimeNamed ? n >= 9 && n <= 11 : n == 10;
+    const bool milliseconds = rules.TimeNamed ? n == 12 || n == 13 : n == 13;
+    if (!seconds && !milliseconds) return std::nullopt;
+    int64_t count = 0;
+    std::from_chars(digits.data(), digits.data() + n, count);
+    *form = seconds ? TDateForm::Unix : TDateForm::UnixMilliseconds;
+    return UnixTime(seconds ? count * 1000 : count);
+}
+
 }  // namespace
 
-std::optional<TDateField> ReadDate(std::string_view text, TDateForm* form) {
+int FullYear(int twoDigits) { return twoDigits + (twoDigits < kTwoDigitYearPivot % 100 ? 2000 : 1900); }
+
+std::string DigitDateRules(bool timeNamed) {
+    return timeNamed ? "YYYYMMDD, 5-digit spreadsheet serial days, UNIX seconds (9 to 11 digits) or milliseconds "
+                       "(12 or 13 digits)"
+                     : "YYYYMMDD, YYMMDD, 5-digit spreadsheet serial days, UNIX seconds (10 digits) or milliseconds "
+                       "(13 digits)";
+}
+
+std::optional<TDateField> ReadDate(std::string_view text, TDateForm* form, const TDateRules& rules) {
     TDateField field;
     // The usual form first, in a few instructions.
     if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
         const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
         if (y < 0 || m < 0 || d < 0) return std::nullopt;
-        const auto date = SerialFromCalendarDate(static_cast<uint16_t>(y), static_cast<uint16_t>(m),
-                                                 static_cast<uint16_t>(d));
-        if (!date || !ReadTimeSuffix(text.substr(10), field)) return std::nullopt;
+        const auto date = CalendarDate(y, m, d);
+        if (!date || !ReadTimeSuffix(text.substr(10), field, rules)) return std::nullopt;
         field.value = Combine(*date, field.time);
         *form = TDateForm::Iso;
         return field;
     }
-    if (!text.empty() && std::all_of(text.begin(), text.end(), IsAsciiDigit)) {
-        if (text.size() == 8) {  // YYYYMMDD
-            const auto date = SerialFromCalendarDate(static_cast<uint16_t>(Digits(text, 0, 4)),
-                                                     static_cast<uint16_t>(Digits(text, 4, 2)),
-                                                     static_cast<uint16_t>(Digits(text, 6, 2)));
-            if (!date) return std::nullopt;
-            field.value = *date;
-            *form = TDateForm::Iso;
-            return field;
-        }
-        // UNIX seconds, read as UTC.
-        if (text.size() > 11) return std::nullopt;
-        int64_t seconds = 0;
-        std::from_chars(text.data(), text.data() + text.size(), seconds);
-        constexpr int64_t kSecondsPerDay = 86'400;
-        const int64_t days = seconds / kSecondsPerDay, rest = seconds % kSecondsPerDay;
-        if (kUnixEpochSerialDay + days > kLastCalendarDay) return std::nullopt;
-        const auto time = SerialFromClockTime(static_cast<uint16_t>(rest / 3600), static_cast<uint16_t>(rest / 60 % 60),
-                                              static_cast<uint16_t>(rest % 60), 0);
+    std::size_t digits = 0;
+    while (digits < text.size() && IsAsciiDigit(text[digits])) ++digits;
+    if (digits == text.size() && digits > 0) return DigitDate(text, {}, rules, form);
+    if (digits == 5 && text[5] == '.' && text.size() > 6 &&
+        std::all_of(text.begin() + 6, text.end(), IsAsciiDigit))
+        return DigitDate(text.substr(0, 5), text.substr(5), rules, form);
+    // yyyyMMdd HHmmss, as NinjaTrader writes it.
+    if (digits == 8 && text.size() == 15 && text[8] == ' ') {
+        const auto date = CalendarDate(Digits(text, 0, 4), Digits(text, 4, 2), Digits(text, 6, 2));
+        const auto time = TimeColumn(text.substr(9));
+        if (!date || !time) return std::nullopt;
         field.time = *time;
-        field.value = Combine(static_cast<double>(kUnixEpochSerialDay + days), *time);
-        field.unix = true;
-        *form = TDateForm::Unix;
+        field.value = Combine(*date, *time);
+        *form = TDateForm::Compact;
         return field;
     }
-    // A.B.C with '/', '.' or '-' between: YYYY first, or the year last.
+    // A.B.C with '/', '.' or '-' between: YYYY first, or the year last (of
+    // four digits, or two).
     std::size_t end = 0;
     while (end < text.size() && text[end] != ' ' && text[end] != 'T') ++end;
     const std::string_view date = text.substr(0, end);
@@ -184,32 +270,28 @@ std::optional<TDateField> ReadDate(std::string_view text, TDateForm* form) {
             delimiter = c;
         }
     }
-    if (pos != date.size() || !ReadTimeSuffix(text.substr(end), field)) return std::nullopt;
+    if (pos != date.size() || !ReadTimeSuffix(text.substr(end), field, rules)) return std::nullopt;
     int year, month, day;
     if (widths[0] == 4 && widths[1] <= 2 && widths[2] <= 2) {
         year = parts[0], month = parts[1], day = parts[2];
         *form = TDateForm::Iso;
-    } else if (widths[2] == 4 && widths[0] <= 2 && widths[1] <= 2) {
-        year = parts[2];
+    } else if ((widths[2] == 4 || widths[2] == 2) && widths[0] <= 2 && widths[1] <= 2) {
+        field.twoDigitYear = widths[2] == 2;
+        year = field.twoDigitYear ? FullYear(parts[2]) : parts[2];
         if (delimiter == '.') {
             day = parts[0], month = parts[1];
             *form = TDateForm::Dotted;
         } else {
+            // The caller settles the day/month order.
             *form = TDateForm::Slash;
-            if (parts[0] <= 12 && parts[1] <= 12) {
-                field.ambiguous = true;
-                field.first = parts[0], field.second = parts[1], field.year = year;
-                return field;
-            }
-            // One of them above 12: the caller settles which order holds.
+            field.ambiguous = parts[0] <= 12 && parts[1] <= 12;
             field.first = parts[0], field.second = parts[1], field.year = year;
             return field;
         }
     } else {
         return std::nullopt;
     }
-    const auto serial =
-        SerialFromCalendarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+    const auto serial = CalendarDate(year, month, day);
     if (!serial) return std::nullopt;
     field.value = Combine(*serial, field.time);
     return field;
@@ -250,35 +332,80 @@ bool PlainDecimal(const char* p, const char* end, double& value, char* mark) {
 
 }  // namespace
 
-TNumber TNumberReader::Read(std::string_view text, double& value) {
+namespace {
+
+// Removes the grouping marks of text into out: digits in groups of three
+// after the first one to three ("1,234,567.5", "1.234,5"); the decimal mark
+// kept as '.'. False when a grouping mark stands elsewhere.
+bool Ungrouped(std::string_view text, char decimal, char grouping, std::string& out) {
+    out.clear();
+    std::size_t run = 0;   // digits since the last grouping mark or the start
+    bool grouped = false, inFraction = false;
+    for (char c : text) {
+        if (c == grouping) {
+            if (inFraction || run == 0 || run > 3 || (grouped && run != 3)) return false;
+            grouped = true;
+            run = 0;
+            continue;
+        }
+        if (c == decimal) {
+            if (inFraction || (grouped && run != 3)) return false;
+            inFraction = true;
+            out += '.';
+            continue;
+        }
+        if (IsAsciiDigit(c)) ++run;
+        out += c;
+    }
+    return !grouped || inFraction || run == 3;
+}
+
+}  // namespace
+
+TNumber TNumberReader::Read(std::string_view text, double& value, bool volume) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     char mark = 0;
-    const bool plain = PlainDecimal(begin, end, value, &mark);
-    if (!plain) {
-        if (IsMissing(text)) return TNumber::Missing;
-        const char* comma = static_cast<const char*>(std::memchr(begin, ',', text.size()));
-        const char* point = static_cast<const char*>(std::memchr(begin, '.', text.size()));
-        if (comma && point) return TNumber::Bad;
-        mark = comma ? ',' : point ? '.' : 0;
+    if (PlainDecimal(begin, end, value, &mark) &&
+        (mark == 0 || mark == fixed_ || (fixed_ == 0 && !(mark == ',' && separator_ == ',')))) {
+        if (mark) fixed_ = mark;
+        return TNumber::Value;
     }
+    if (IsMissing(text)) return TNumber::Missing;
+    // The mark that comes last, when both are there, is the decimal mark and
+    // the other the grouping; a mark that is there more than once, or that is
+    // not the file's decimal mark, is the grouping.
+    const std::size_t comma = text.rfind(','), point = text.rfind('.');
+    const auto twice = [&](char c) { return std::count(text.begin(), text.end(), c) > 1; };
+    if (comma != std::string_view::npos && point != std::string_view::npos) mark = comma > point ? ',' : '.';
+    else if (comma != std::string_view::npos) mark = twice(',') || separator_ == ',' || fixed_ == '.' ? 0 : ',';
+    else if (point != std::string_view::npos) mark = twice('.') || fixed_ == ',' ? 0 : '.';
+    else mark = 0;
     // The decimal mark: "." always under a comma separator; otherwise the
     // first mark seen, and the other one is then no number's.
     if (mark == ',' && (separator_ == ',' || fixed_ == '.')) return TNumber::Bad;
     if (mark == '.' && fixed_ == ',') return TNumber::Bad;
     if (mark) fixed_ = mark;
-    if (plain) return TNumber::Value;
-    char buffer[64];
-    if (text.size() >= sizeof buffer) return TNumber::Bad;
-    if (mark == ',') {
-        std::memcpy(buffer, begin, text.size());
-        *std::find(buffer, buffer + text.size(), ',') = '.';
-        begin = buffer;
-        end = buffer + text.size();
+    // Volumes as Investing.com writes them: 850K, 71.98M, 2.51B.
+    const char* exponent = "";
+    if (volume && !text.empty()) {
+        switch (AsciiUpper(text.back())) {
+            case 'K': exponent = "e3"; break;
+            case 'M': exponent = "e6"; break;
+            case 'B': exponent = "e9"; break;
+            default: break;
+        }
+        if (*exponent) text.remove_suffix(1);
     }
-    if (begin < end && *begin == '+') ++begin;
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return TNumber::Bad;
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const char decimal = mark ? mark : fixed_ ? fixed_ : separator_ == ',' ? '.' : 0;
+    const char grouping = decimal == ',' ? '.' : decimal == '.' ? ',' : text.find(',') != std::string_view::npos ? ',' : '.';
+    std::string& digits = scratch_;
+    if (text.size() > 64 || !Ungrouped(text, decimal, grouping, digits)) return TNumber::Bad;
+    digits += exponent;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || !std::isfinite(value))
+        return TNumber::Bad;
     return TNumber::Value;
 }
 

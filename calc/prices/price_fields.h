@@ -36,33 +36,70 @@ struct TDateField {
     int first = 0, second = 0, year = 0;
     bool offset = false;        // carried a UTC offset
     bool unix = false;
+    bool twoDigitYear = false;
 };
 
-enum class TDateForm { Other, Iso, Slash, Dotted, Unix };
+enum class TDateForm {
+    Other,
+    Iso,               // YYYY-MM-DD, YYYY.MM.DD, YYYY/MM/DD
+    Slash,             // A/B/YYYY or A-B-YYYY, the day/month order to settle
+    Dotted,            // DD.MM.YYYY
+    Compact,           // YYYYMMDD
+    ShortCompact,      // YYMMDD
+    SerialDays,        // spreadsheet serial days
+    Unix,              // UNIX seconds
+    UnixMilliseconds,  // UNIX milliseconds
+};
 
-// YYYY-MM-DD, YYYY.MM.DD, YYYY/MM/DD, YYYYMMDD, A/B/YYYY, A-B-YYYY, DD.MM.YYYY
-// or UNIX seconds (read as UTC), each but the last with an optional time of
-// day: [T ]HH:MM[:SS[.mmm]] and a Z or a UTC offset, which is dropped (the
-// exchange's wall-clock time is the time of the bar). For A/B/YYYY the
-// caller settles the day/month order from first and second. Nothing when the
-// text is none of these or no calendar date.
-std::optional<TDateField> ReadDate(std::string_view text, TDateForm* form);
+// How a date column is read.
+struct TDateRules {
+    bool TimeNamed = false;  // the column is named as a time or timestamp
+    std::string_view AmWord = "am", PmWord = "pm";
+};
+
+// Two-digit years: 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068
+// (the pivot POSIX gives strptime's %y).
+inline constexpr int kTwoDigitYearPivot = 1969;
+int FullYear(int twoDigits);
+
+// A date as one of:
+// - YYYY-MM-DD, YYYY.MM.DD, YYYY/MM/DD, A/B/YYYY, A-B-YYYY, DD.MM.YYYY (the
+//   year also of two digits), with an optional time of day: [T ]HH:MM[:SS[.mmm]]
+//   and a Z or a UTC offset, which is dropped (the exchange's wall-clock time
+//   is the time of the bar), or a 12-hour time, "9:30 AM";
+// - yyyyMMdd HHmmss;
+// - digits alone, by their number: 8 are YYYYMMDD; 6 are YYMMDD (not in a
+//   column named as a time, where they would be a time of day); 5, with an
+//   optional fraction for the time of day, are spreadsheet serial days from 30
+//   December 1899 (1927 to 2173); UNIX seconds are 10 digits (9 September 2001
+//   to 2286), or 9 to 11 in a column named as a time; UNIX milliseconds 13
+//   digits, or 12 to 13 in such a column. UNIX times are read as UTC.
+// For A/B/YYYY the caller settles the day/month order from first and second.
+// Nothing when the text is none of these or no calendar date.
+std::optional<TDateField> ReadDate(std::string_view text, TDateForm* form, const TDateRules& rules = {});
+
+// The digit forms a date column takes, for a message.
+std::string DigitDateRules(bool timeNamed);
 
 enum class TNumber { Value, Missing, Bad };
 
 // Prices and volumes of one file. The decimal mark is "." under a comma
 // separator; otherwise the first mark seen, and the other one is then no
-// number's.
+// number's. Thousands may be grouped ("4,742.83", "16.751,64", "1,234,567"):
+// in a number with both marks, or one mark more than once, the last mark
+// is the decimal mark or the grouping is the only mark. A volume may end in
+// K, M or B (thousands, millions, billions).
 class TNumberReader {
 public:
     explicit TNumberReader(char separator) : separator_(separator) {}
-    TNumber Read(std::string_view text, double& value);
+    TNumber Read(std::string_view text, double& value, bool volume = false);
     // The decimal mark the numbers showed, or 0.
     char DecimalMark() const { return fixed_; }
 
 private:
     char separator_;
     char fixed_ = 0;
+    std::string scratch_;
 };
 
 }  // namespace horavant

@@ -5,8 +5,10 @@
 // layout, the separator, the decimal mark and the day/month order are found
 // from the file's content, never from its name.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "regional.h"
@@ -44,6 +46,7 @@ enum class TDayMonthSource {
     Form,      // the form settles it: DD.MM.YYYY is always day first
     Values,    // a first or second field above 12 settled it
     Regional,  // no value settled it: the regional short date's order was used
+    Spacing,   // the regional order made the rows a month or more apart, the other order sessions
 };
 
 // What the reader found and did.
@@ -60,6 +63,22 @@ struct TPriceReadReport {
     std::size_t Rows = 0;          // data rows in the file
     std::size_t SkippedMissing = 0;  // rows with a missing value ("null", empty, "NaN")
     std::size_t Duplicates = 0;      // rows whose time an earlier row had; the later row is kept
+    std::string Ticker;              // the ticker the file names for its bars, when it names one
+    // The median days between distinct dates, as read and the other way
+    // round, when the spacing settled the day/month order.
+    int64_t SpacingDays = 0, OtherSpacingDays = 0;
+    // What else the reader settled that the user should know, each as a name
+    // and a text: "Dates" (serial days or UNIX times, and why), "Years" (the
+    // two-digit year rule), "Volume" (the tick volume used), "Encoding",
+    // "Columns" (a file without a header).
+    std::vector<std::pair<std::string, std::string>> Notes;
+};
+
+// How to read a file: the ticker of a file of several (yfinance's Ticker
+// row, or a ticker column); empty takes the one ticker a file holds and
+// refuses a file of several.
+struct TPriceReadOptions {
+    std::string Ticker;
 };
 
 struct TPriceFile {
@@ -71,11 +90,13 @@ struct TPriceFile {
 // with a message naming the file, and for a bad row its line number and the
 // field; nothing is returned then. `formats` settles an ambiguous day/month
 // order (its DateFieldOrder).
-TPriceFile ReadPriceFile(const std::string& path, const TRegionalFormats& formats);
+TPriceFile ReadPriceFile(const std::string& path, const TRegionalFormats& formats,
+                         const TPriceReadOptions& options = {});
 
 // The same over text already in memory; `fileName` is the name the messages
 // give.
-TPriceFile ReadPriceText(std::string_view text, std::string_view fileName, const TRegionalFormats& formats);
+TPriceFile ReadPriceText(std::string_view text, std::string_view fileName, const TRegionalFormats& formats,
+                         const TPriceReadOptions& options = {});
 
 // One line of the summary the command line prints, e.g.
 // "Day/month order: day first (from the values)".

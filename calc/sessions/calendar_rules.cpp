@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "iso_date.h"
 #include "serial_date.h"
+#include "session_hours.h"
 
 namespace horavant {
 namespace {
@@ -49,16 +50,25 @@ std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::st
     return std::nullopt;
 }
 
-enum class TWeekendRule { None, SundayToMonday, SaturdayToFridaySundayToMonday, NextFreeWeekday };
+enum class TWeekendRule { None, SundayToMonday, SaturdayToFridaySundayToMonday, NextFreeWeekday, SundayToNextFreeWeekday };
 
 namespace chr = std::chrono;
 
 TSerialDay SerialOf(chr::sys_days day) { return day.time_since_epoch().count() + kUnixEpochSerialDay; }
 
+// The day of March (month 3) or September (9) of the equinox in Japan Standard
+// Time, by the rule the National Astronomical Observatory of Japan publishes
+// the days from, valid for 1980 to 2099.
+int EquinoxDay(int year, int month) {
+    const long double base = month == 3 ? 20.8431L : 23.2488L;
+    const int since = year - 1980;
+    return static_cast<int>(base + 0.242194L * since - since / 4);
+}
+
 // A recurring holiday's date in a year.
 struct TDateRule {
-    enum class TKind { Fixed, NthWeekday, WeekdayBefore, Easter } kind = TKind::Fixed;
-    int month = 1, day = 1;  // Fixed and WeekdayBefore
+    enum class TKind { Fixed, NthWeekday, WeekdayBefore, Easter, Equinox } kind = TKind::Fixed;
+    int month = 1, day = 1;  // Fixed and WeekdayBefore; Equinox: month 3 or 9
     int weekday = 0;         // NthWeekday and WeekdayBefore: 0 for Monday to 6 for Sunday
     int ordinal = 1;         // NthWeekday: 1 to 5, or -1 for the last
     int offset = 0;          // Easter: days from Easter Sunday
@@ -70,6 +80,7 @@ struct TDateRule {
         switch (kind) {
         case TKind::Fixed: return SerialOf(y / m / chr::day{static_cast<unsigned>(day)});
         case TKind::Easter: return EasterSunday(year) + offset;
+        case TKind::Equinox: return SerialOf(y / m / chr::day{static_cast<unsigned>(EquinoxDay(year, month))});
         case TKind::WeekdayBefore: {
             const chr::sys_days before = chr::sys_days(y / m / chr::day{static_cast<unsigned>(day)}) - chr::days{1};
             return SerialOf(before - (chr::weekday{before} - w));
@@ -112,8 +123,20 @@ public:
             for (int year = *firstYear_; year <= *lastYear_; ++year) PlaceYear(year, holidays);
             calendar_->SetCoverage(*firstYear_, *lastYear_);
         }
+        if (publishedYear_) {
+            if (!firstYear_ || *publishedYear_ < *firstYear_ || *publishedYear_ > *lastYear_)
+                Fail("the published year must lie in the \"years:\" range");
+            calendar_->SetPublishedThrough(*publishedYear_);
+        }
         calendar_->AddHolidays(holidays);
         calendar_->SetDescription(std::move(exchange_), std::move(aliases_));
+        if (!hours_.Empty()) {
+            try {
+                calendar_->SetSessionHours(std::make_shared<const TSessionHours>(hours_.Build(*calendar_)));
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
+        }
         return std::move(*calendar_);
     }
 
@@ -153,12 +176,30 @@ private:
             ReadHoliday(value);
         } else if (key == "closed") {
             ReadClosure(value);
+        } else if (key == "between holidays") {
+            const std::vector<std::string_view> fields = Split(value, '|');
+            if (fields.size() != 2 || fields[0].empty()) Fail("a day between holidays is NAME | YEARS");
+            between_ = {std::string(fields[0])};
+            std::tie(between_->firstYear, between_->lastYear) = ReadYears(fields[1]);
+        } else if (key == "published") {
+            const auto year = IntegerOf(value);
+            if (!year) Fail("published must be a year");
+            publishedYear_ = year;
         } else if (key == "partly known") {
             const std::vector<std::string_view> fields = Split(value, '|');
-            const auto [first, last] = fields.size() == 2 ? ReadYears(fields[0]) : std::pair{1, 0};
+            const auto single = fields.size() == 2 ? IntegerOf(fields[0]) : std::nullopt;
+            const auto [first, last] = single ? std::pair{*single, *single}
+                                       : fields.size() == 2 ? ReadYears(fields[0])
+                                                            : std::pair{1, 0};
             if (first > last || first == INT32_MIN || last == INT32_MAX || fields[1].empty())
-                Fail("partly known years are FIRST-LAST | WHAT MAY BE MISSING");
+                Fail("partly known years are YEAR or FIRST-LAST | WHAT MAY BE MISSING");
             calendar_->AddPartlyKnownYears(first, last, std::string(fields[1]));
+        } else if (TSessionHoursReader::IsHoursKey(key)) {
+            try {
+                hours_.ReadLine(key, value);
+            } catch (const EConvertError& e) {
+                Fail(e.Message());
+            }
         } else {
             Fail("unknown key \"" + std::string(key) + "\"");
         }
@@ -185,6 +226,11 @@ private:
             const auto n = IntegerOf(words[1].substr(1));
             if (!n) return {};
             rule.offset = words[1][0] == '-' ? -*n : *n;
+            return rule;
+        }
+        if (text == "vernal equinox" || text == "autumnal equinox") {
+            rule.kind = TDateRule::TKind::Equinox;
+            rule.month = text == "vernal equinox" ? 3 : 9;
             return rule;
         }
         if (words.size() == 2) {  // "January 1"
@@ -230,7 +276,8 @@ private:
             {"none", TWeekendRule::None},
             {"Sunday to Monday", TWeekendRule::SundayToMonday},
             {"Saturday to Friday, Sunday to Monday", TWeekendRule::SaturdayToFridaySundayToMonday},
-            {"next free weekday", TWeekendRule::NextFreeWeekday}};
+            {"next free weekday", TWeekendRule::NextFreeWeekday},
+            {"Sunday to next free weekday", TWeekendRule::SundayToNextFreeWeekday}};
         const auto weekend = weekendRules.find(fields[2]);
         if (weekend == weekendRules.end()) Fail("bad weekend rule \"" + std::string(fields[2]) + "\"");
         rule.weekend = weekend->second;
@@ -278,6 +325,20 @@ private:
                 weekendDays.emplace_back(day, &rule);
             }
         }
+        // A day that is neither a holiday nor a Sunday, between two holidays
+        // (wherever they fall), is a holiday itself.
+        if (between_ && between_->In(year)) {
+            std::set<TSerialDay> dates;
+            for (const TRecurring& rule : rules_)
+                if (rule.In(year)) dates.insert(rule.date.In(year));
+            for (const TSerialDay day : dates) {
+                const TSerialDay next = day + 1;
+                if (dates.contains(next + 1) && !dates.contains(next) && WeekdayOf(next) != 6) {
+                    if (IsWeekday(next)) holidays.push_back({next, between_->name});
+                    taken.insert(next);
+                }
+            }
+        }
         std::sort(weekendDays.begin(), weekendDays.end());
         for (const auto& [day, rule] : weekendDays) {
             const bool saturday = WeekdayOf(day) == 5;
@@ -289,6 +350,9 @@ private:
                 observed = day + 1;
                 break;
             case TWeekendRule::SaturdayToFridaySundayToMonday: observed = saturday ? day - 1 : day + 1; break;
+            case TWeekendRule::SundayToNextFreeWeekday:
+                if (saturday) continue;
+                [[fallthrough]];
             case TWeekendRule::NextFreeWeekday:
                 observed = day + 1;
                 while (!IsWeekday(observed) || taken.contains(observed)) ++observed;
@@ -305,9 +369,11 @@ private:
     std::optional<TTradingCalendar> calendar_;
     std::string exchange_;
     std::vector<std::string> aliases_;
-    std::optional<int> firstYear_, lastYear_;
+    std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TRecurring> rules_;
+    std::optional<TRecurring> between_;  // the holiday of a day between two holidays: its name and years
     std::vector<THoliday> closures_;
+    TSessionHoursReader hours_;
 };
 
 }  // namespace
@@ -317,6 +383,10 @@ std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
+
+std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator) { return Split(text, separator); }
+
+std::optional<int> WholeNumberOf(std::string_view text) { return IntegerOf(text); }
 
 TSerialDay EasterSunday(int year) {
     // The Gregorian computus (anonymous algorithm).

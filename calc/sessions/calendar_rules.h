@@ -2,7 +2,9 @@
 // The readers behind calendars.h: the calendar data files compiled into the
 // program, and the rules they state.
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "calendars.h"
 
@@ -10,6 +12,11 @@ namespace horavant {
 
 // The text without its leading and trailing spaces, tabs and CRs.
 std::string_view TrimBlanks(std::string_view text);
+
+// The parts of text between separators, each trimmed as TrimBlanks does.
+std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator);
+// A whole number that is the whole text, or nothing.
+std::optional<int> WholeNumberOf(std::string_view text);
 
 // Easter Sunday of a Gregorian year.
 TSerialDay EasterSunday(int year);

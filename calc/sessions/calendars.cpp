@@ -41,6 +41,11 @@ TSerialDay WeekdayAtRank(int64_t rank) {
     return kFirstMonday + week * 7 + (rank - 1 - week * 5);
 }
 
+// "2018", or "2001 to 2015".
+std::string YearsText(int first, int last) {
+    return first == last ? std::to_string(first) : std::to_string(first) + " to " + std::to_string(last);
+}
+
 TSerialDay YearStart(int year) { return static_cast<TSerialDay>(*SerialFromCalendarDate(year, 1, 1)); }
 
 }  // namespace
@@ -181,11 +186,16 @@ std::string TTradingCalendar::CoverageWarning(TSerialDay from, TSerialDay to) co
         warning = code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " +
                   std::to_string(*lastYear_) + "; " + outside + " only weekends are closed.";
     }
+    if (publishedYear_ && high >= YearStart(*publishedYear_ + 1) && low < YearStart(*lastYear_ + 1)) {
+        if (!warning.empty()) warning += ' ';
+        warning += code_ + " holidays after " + std::to_string(*publishedYear_) +
+                   " follow today's rules; closures not yet announced are unknown.";
+    }
     for (const TPartlyKnown& p : partlyKnown_) {
         if (high < YearStart(p.firstYear) || low >= YearStart(p.lastYear + 1)) continue;
         if (!warning.empty()) warning += ' ';
-        warning += code_ + " holidays for " + std::to_string(p.firstYear) + " to " + std::to_string(p.lastYear) +
-                   " are only partly known: " + p.missing + ".";
+        warning += code_ + " holidays for " + YearsText(p.firstYear, p.lastYear) + " are only partly known: " +
+                   p.missing + ".";
     }
     return warning;
 }
@@ -243,11 +253,25 @@ TTradingCalendar CalendarByCode(std::string_view name) {
     return BuiltInCalendars().find(*code)->second;
 }
 
-std::string TTradingCalendar::CoverageText() const {
+std::string TTradingCalendar::CoverageText(bool brief) const {
     if (!firstYear_) return "every year";
     std::string text = std::to_string(*firstYear_) + " to " + std::to_string(*lastYear_);
-    for (const TPartlyKnown& p : partlyKnown_)
-        text += "; for " + std::to_string(p.firstYear) + " to " + std::to_string(p.lastYear) + " " + p.missing;
+    if (publishedYear_ && *publishedYear_ < *lastYear_)
+        text += " (after " + std::to_string(*publishedYear_) + " by today's rules)";
+    if (!brief) {
+        for (const TPartlyKnown& p : partlyKnown_) text += "; for " + YearsText(p.firstYear, p.lastYear) + " " + p.missing;
+        return text;
+    }
+    std::vector<std::pair<int, int>> spans;
+    for (const TPartlyKnown& p : partlyKnown_) {
+        if (!spans.empty() && spans.back().second + 1 == p.firstYear) {
+            spans.back().second = p.lastYear;
+        } else {
+            spans.emplace_back(p.firstYear, p.lastYear);
+        }
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        text += (i == 0 ? "; in part " : ", ") + YearsText(spans[i].first, spans[i].second);
     return text;
 }
 
@@ -290,8 +314,10 @@ int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, T
     const TSerialDay from = DayOf(start), to = DayOf(end);
     const int64_t between = calendar.SessionsBetween(from, to);
     if (first == TFirstDay::Zero) return between;
-    // [start, end]: the start's own session counts too (the end's, backward).
-    return to >= from ? between + (calendar.IsSession(from) ? 1 : 0) : between - (calendar.IsSession(to) ? 1 : 0);
+    // [start, end]: the start's own session is day 1, so it must be one (the
+    // end's session counts too, backward).
+    RequireSession(calendar, from);
+    return to >= from ? between + 1 : between - (calendar.IsSession(to) ? 1 : 0);
 }
 
 std::string CountingConventionText(const TTradingCalendar& calendar, TFirstDay first) {

@@ -6,6 +6,7 @@
 // serial_date.h). A calendar knows its holidays for a range of years (its
 // coverage); outside it only Saturdays and Sundays are closed.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "serial_date.h"
 
 namespace horavant {
+
+class TSessionHours;
 
 // A closed weekday and why it is closed.
 struct THoliday {
@@ -43,10 +46,15 @@ public:
     std::optional<int> FirstKnownYear() const { return firstYear_; }
     std::optional<int> LastKnownYear() const { return lastYear_; }
     bool Covers(TSerialDay day) const;
-    // The years known, as the help and the README state them: "1990 to
-    // 2030", then "; for 2000 to 2021 <what may be missing>" for each span
-    // known only in part; "every year" without holiday rules.
-    std::string CoverageText() const;
+    // The last year whose closures the exchange has published; the years
+    // after it, up to the last known year, follow today's rules.
+    std::optional<int> PublishedThrough() const { return publishedYear_; }
+    // The years known, as the README states them: "1950 to 2100", then
+    // " (after 2027 by today's rules)" and "; for 2001 to 2015 <what may be
+    // missing>" for each span known only in part; "every year" without
+    // holiday rules. Brief, as the help states them, the spans known in part
+    // are only named, adjacent ones joined: "...; in part 1970 to 1989, 2018".
+    std::string CoverageText(bool brief = false) const;
 
     bool IsSession(TSerialDay day) const;
     // The holiday's name, or nothing when day is not a holiday of a weekday.
@@ -73,16 +81,23 @@ public:
     void AddHolidays(const std::vector<THoliday>& holidays);
 
     // The one-line warning when [from, to] (either order) reaches outside the
-    // coverage, e.g. "XNYS holidays are known for 1990 to 2030; after
-    // 12/31/2030 only weekends are closed.", or into partly known years
-    // ("XETR holidays for 2000 to 2021 are only partly known: ..."), both in
-    // one line when both apply; "" otherwise. Dates are written as
-    // DateTimeToText writes them.
+    // coverage, e.g. "XNYS holidays are known for 1950 to 2100; after
+    // 12/31/2100 only weekends are closed.", past the published years
+    // ("XNYS holidays after 2027 follow today's rules; closures not yet
+    // announced are unknown."), or into partly known years ("XETR holidays
+    // for 2001 to 2015 are only partly known: ..."), all in one line when
+    // several apply; "" otherwise. Dates are written as DateTimeToText
+    // writes them.
     std::string CoverageWarning(TSerialDay from, TSerialDay to) const;
+
+    // The session hours of the calendar's file (session_hours.h), or null.
+    const TSessionHours* SessionHours() const { return hours_.get(); }
 
     // Used by the calendar data reader.
     void SetDescription(std::string name, std::vector<std::string> aliases);
     void SetCoverage(int firstYear, int lastYear);
+    void SetPublishedThrough(int year) { publishedYear_ = year; }
+    void SetSessionHours(std::shared_ptr<const TSessionHours> hours) { hours_ = std::move(hours); }
     // Years inside the coverage whose closures are only partly known; the
     // coverage warning names them and what may be missing.
     void AddPartlyKnownYears(int firstYear, int lastYear, std::string missing);
@@ -98,8 +113,9 @@ private:
     std::string code_;
     std::string name_;
     std::vector<std::string> aliases_;
-    std::optional<int> firstYear_, lastYear_;
+    std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TPartlyKnown> partlyKnown_;
+    std::shared_ptr<const TSessionHours> hours_;
     int64_t HolidaysUpTo(TSerialDay day) const;
     int64_t HolidaysBeforeSession(int64_t sessionRank) const;
 
@@ -124,8 +140,8 @@ std::string KnownCalendarsText();
 std::optional<std::string_view> CalendarCodeOf(std::string_view name);
 
 // The built-in calendar of a code or an alias, in any case. Raises
-// EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, XETR,
-// XTSE, weekdays" for any other name.
+// EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, ...,
+// weekdays" for any other name.
 TTradingCalendar CalendarByCode(std::string_view name);
 
 
@@ -150,7 +166,8 @@ int64_t SessionsFromOffset(double offsetDays);
 
 // Sessions between two date-times: day 0 counts (start, end], day 1
 // [start, end]; negative when end comes first (day 0: (end, start], day 1:
-// [end, start]).
+// [end, start]). Day 1 needs a start that is a session, as ShiftSessions
+// does.
 int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first);
 
 // "XNYS sessions, day 0": how a count is made, stated once by every output

@@ -69,7 +69,48 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"StartAndStartPivot", {"shift", "--start-pivot", "1", "--prices", kYahoo, "--start", "1/2/2024"},
                    "", "horavant-cli: error: --start and --start-pivot cannot both be given\n", 2},
         TCase{"BadStartPivot", {"project", "--start-pivot", "0", "--prices", kYahoo}, "",
-                   "horavant-cli: error: --start-pivot '0' is not a whole number from 1\n", 2}),
+                   "horavant-cli: error: --start-pivot '0' is not a whole number from 1\n", 2},
+        // The pivot rules: left and right apart, swings with the last one marked.
+        TCase{"PivotsLeftAndRight", {"pivots", "--prices", kYahoo, "--left", "2", "--right", "5"},
+              "2024-01-08\thigh\t106.77\n2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n", "", 0},
+        TCase{"PivotsSwing", {"pivots", "--prices", kYahoo, "--swing", "3%"},
+              "2024-01-02\tlow\t98.8\n2024-01-08\thigh\t106.77\n2024-01-18\tlow\t93.77\n2024-01-26\thigh\t108.27\n"
+              "2024-02-08\tlow\t95.6\n2024-02-13\thigh\t103.7\tunconfirmed\n",
+              "", 0},
+        TCase{"PivotsSwingCsv", {"pivots", "--prices", kYahoo, "--swing", "3%", "--kind", "high", "--output", "csv"},
+              "date,iso,serial,kind,price,strength\r\n2024-01-08,2024-01-08T00:00:00.000,45299,high,106.77,0\r\n"
+              "2024-01-26,2024-01-26T00:00:00.000,45317,high,108.27,0\r\n"
+              "2024-02-13,2024-02-13T00:00:00.000,45335,high,103.7,0\r\n",
+              "horavant-cli: note: the last swing, the high of 2024-02-13, is not yet confirmed\n", 0},
+        TCase{"TooFewSwings", {"project", "--start-pivot", "9", "--prices", kYahoo, "--swing", "2atr", "--on", "close"}, "",
+              "horavant-cli: error: " + kYahoo + ": --start-pivot 9, but only 5 pivots of swing of 2 ATR(14), of closes.\n", 1},
+        TCase{"BadSwing", {"pivots", "--prices", kYahoo, "--swing", "5"}, "",
+              "horavant-cli: error: --swing '5' is not a percentage (5%) or a multiple of the ATR (2atr, 2atr20)\n", 2},
+        TCase{"BadPlateau", {"pivots", "--prices", kYahoo, "--plateau", "last"}, "",
+              "horavant-cli: error: unknown plateau bar 'last' (first, middle or none)\n", 2},
+        TCase{"BadLeft", {"pivots", "--prices", kYahoo, "--left", "0"}, "", "horavant-cli: error: --left '0' is not from 1 to 100\n", 2},
+        // Several tickers: refused without --ticker, named in the summary with it.
+        TCase{"SeveralTickers", {"pivots", "--prices", kDir + "/yfinance_multi.csv"}, "",
+              "horavant-cli: error: " + kDir + "/yfinance_multi.csv holds several tickers (AAPL, MSFT): choose one with --ticker NAME, or "
+                     "\"ticker\" in a study.\n",
+              1},
+        TCase{"TickerChosen", {"prices", "--prices", kDir + "/yfinance_multi.csv", "--ticker", "AAPL"},
+              "Layout: yfinance\nSeparator: \",\"\nDecimal mark: \".\"\nDay/month order: not needed\nTicker: AAPL\n"
+              "Bars: 3, from 2024-01-02 to 2024-01-04\nSkipped rows (missing values): 0\n"
+              "Duplicate times (the later row kept): 0\n2024-01-02\t187.15\t188.44\t183.89\t185.64\t82488700\n"
+              "2024-01-03\t184.22\t185.88\t183.43\t184.25\t58414500\n"
+              "2024-01-04\t182.15\t183.09\t180.88\t181.91\t71983600\n",
+              "", 0},
+        // Spreadsheet serial days are read as such, and said so: no pivot in 1970.
+        TCase{"SerialDays", {"prices", "--prices", kDir + "/excel_serial.csv"},
+              "Layout: generic\nSeparator: \",\"\nDecimal mark: \".\"\nDay/month order: not needed\n"
+              "Dates: spreadsheet serial days of \"Date\", counted from 30 December 1899 (the 1900 date system of "
+              "Excel, LibreOffice and Google Sheets): its values are numbers of 5 digits\n"
+              "Bars: 3, from 2024-01-02T00:00:00 to 2024-01-04T12:00:00\nSkipped rows (missing values): 0\n"
+              "Duplicate times (the later row kept): 0\n2024-01-02T00:00:00\t472.16\t472.5\t471.9\t472.3\t120000\n"
+              "2024-01-03T00:00:00\t472.3\t472.41\t472.02\t472.05\t98000\n"
+              "2024-01-04T12:00:00\t472.05\t472.2\t471.8\t471.95\t101000\n",
+              "", 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PricesCommand, SummaryThenTheBars) {

@@ -228,7 +228,7 @@ const TCase kCases[] = {
      "", 0},
     {"MissingValue", {"project", "--count"}, "", "horavant-cli: error: --count needs a value\n", 2},
     {"BadUnit", {"shift", "--unit", "years"}, "",
-     "horavant-cli: error: unknown unit 'years' (minutes, hours, days, weeks, months, other or sessions)\n", 2},
+     "horavant-cli: error: unknown unit 'years' (minutes, hours, days, weeks, months, other, sessions, trading-hours or trading-minutes)\n", 2},
     {"BadOutput", {"diff", "--output", "xml"}, "",
      "horavant-cli: error: unknown output format 'xml' (text, csv or json)\n", 2},
     {"StepHasNoCsv", {"step", "--output", "csv"}, "", "horavant-cli: error: unknown option '--output'\n", 2},
@@ -421,7 +421,9 @@ TEST(Program, IsoDatesAndDefaultsInEveryLocale) {
         EXPECT_EQ(bare.out, iso.out) << locale;
         EXPECT_EQ(SplitLines(iso.out)[0], "Minutes: 581445") << locale;
         const TRunResult parse = RunCli({"parse", "2000-03-24"}, options);
-        if (std::string(locale) != "ja_JP.UTF-8") EXPECT_EQ(parse.status, 1) << locale;  // not its regional form
+        if (std::string(locale) != "ja_JP.UTF-8") {
+            EXPECT_EQ(parse.status, 1) << locale;  // not its regional form
+        }
     }
 }
 

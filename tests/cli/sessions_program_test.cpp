@@ -53,7 +53,8 @@ const std::string kChristmasInterval =
     "Minutes: 30240\nHours:   504\nDays:    21\nWeeks:   3\nMonths:  0.689\nYears:   0.057\n"
     "         OR \nYears: 0\nWeeks: 2\nDays: 7\nHours: 0\nMinutes: 0\n";
 
-const std::string kWarning2031 = "horavant-cli: warning: XNYS holidays are known for 1990 to 2030; after 12/31/2030 only weekends are closed.\n";
+const std::string kWarningPastPublished =
+    "horavant-cli: warning: XNYS holidays after 2027 follow today's rules; closures not yet announced are unknown.\n";
 
 const TCase kCases[] = {
     // Projections: over Christmas and New Year's Day.
@@ -103,7 +104,8 @@ const TCase kCases[] = {
      "Starting Date:  12/23/2024\nCalendar: weekdays sessions, day 0\n1      12/26/2024\n", "", 0},
     {"ProjectPastTheKnownYearsWarns",
      {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/30/2030", "--count", "2"},
-     "Starting Date:  12/30/2030\nCalendar: XNYS sessions, day 0\n1      12/31/2030\n2      1/1/2031\n", kWarning2031,
+     "Starting Date:  12/30/2030\nCalendar: XNYS sessions, day 0\n1      12/31/2030\n2      1/2/2031\n",
+     kWarningPastPublished,
      0},
     {"ProjectDayOneOnAHoliday",
      {"project", "--unit", "sessions", "--calendar", "XNYS", "--start", "12/25/2024", "--first-day", "1"}, "",
@@ -139,7 +141,7 @@ const TCase kCases[] = {
      "sessions,3,3,\"XLON sessions, day 0\"\r\n",
      "", 0},
     {"DiffJsonWarnsBeforeTheKnownYears",
-     {"diff", "--calendar", "XNYS", "--start", "12/29/1989", "--end", "1/5/1990", "--output", "json"},
+     {"diff", "--calendar", "XNYS", "--start", "12/29/1949", "--end", "1/5/1950", "--output", "json"},
      "[\n"
      "{\"unit\":\"minutes\",\"value\":10080,\"text\":\"10080\",\"calendar\":\"XNYS sessions, day 0\"},\n"
      "{\"unit\":\"hours\",\"value\":168,\"text\":\"168\",\"calendar\":\"XNYS sessions, day 0\"},\n"
@@ -153,7 +155,10 @@ const TCase kCases[] = {
      "{\"unit\":\"breakdown_hours\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS sessions, day 0\"},\n"
      "{\"unit\":\"breakdown_minutes\",\"value\":0,\"text\":\"0\",\"calendar\":\"XNYS sessions, day 0\"},\n"
      "{\"unit\":\"sessions\",\"value\":4,\"text\":\"4\",\"calendar\":\"XNYS sessions, day 0\"}\n]\n",
-     "horavant-cli: warning: XNYS holidays are known for 1990 to 2030; before 1/1/1990 only weekends are closed.\n", 0},
+     "horavant-cli: warning: XNYS holidays are known for 1950 to 2100; before 1/1/1950 only weekends are closed. XNYS "
+     "holidays for 1950 to 1953 are only partly known: the exceptional closures and the end of three old holidays are "
+     "not confirmed.\n",
+     0},
 
     // An alias in any case chooses the calendar, which the output names by its code.
     {"ShiftByAlias",
@@ -171,6 +176,10 @@ const TCase kCases[] = {
      {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "1", "--first-day", "1",
       "--output", "csv"},
      "text,iso,serial,calendar\r\n1/2/2025,2025-01-02T00:00:00.000,45659,\"XNYS sessions, day 1\"\r\n", "", 0},
+    // Day 1 counts the start's own session: a start that is none is refused before any line.
+    {"DiffDayOneFromANonSession",
+     {"diff", "--calendar", "XNYS", "--first-day", "1", "--start", "12/21/2024", "--end", "1/10/2025"}, "",
+     "horavant-cli: error: 12/21/2024 is not a session of XNYS.\n", 1},
     {"ShiftFractionalAmount",
      {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "2.5"}, "",
      "horavant-cli: error: '2.5' is not a whole number of sessions.\n", 1},
@@ -199,11 +208,13 @@ const TCase kCases[] = {
      "", 0},
     {"HolidaysCsvPastTheKnownYears",
      {"holidays", "--calendar", "XNYS", "--from", "2030-12-24", "--to", "2031-01-02", "--output", "csv"},
-     "date,name\r\n2030-12-25,Christmas Day\r\n", kWarning2031, 0},
+     "date,name\r\n2030-12-25,Christmas Day\r\n2031-01-01,New Year's Day\r\n", kWarningPastPublished, 0},
 
     {"HolidaysInPartlyKnownYearsWarn",
-     {"holidays", "--calendar", "XETR", "--from", "2017-06-01", "--to", "2017-06-30"}, "2017-06-05\tWhit Monday\n",
-     "horavant-cli: warning: XETR holidays for 2000 to 2021 are only partly known: closures on Whit Monday or the Day of German Unity may be "
+     {"holidays", "--calendar", "XETR", "--from", "2007-05-01", "--to", "2007-05-31"},
+     "2007-05-01\tLabour Day\n2007-05-28\tWhit Monday\n",
+     "horavant-cli: warning: XETR holidays for 2001 to 2015 are only partly known: closures on Whit Monday or the Day "
+     "of German Unity may be "
      "missing.\n",
      0},
 
@@ -215,7 +226,7 @@ const TCase kCases[] = {
     {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "",
      "horavant-cli: error: --calendar needs --unit sessions\n", 2},
     {"UnknownCalendar", {"diff", "--calendar", "NYX"}, "",
-     "horavant-cli: error: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, weekdays)\n", 2},
+     "horavant-cli: error: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, weekdays)\n", 2},
     {"BadFirstDay", {"project", "--unit", "sessions", "--calendar", "XNYS", "--first-day", "2"}, "",
      "horavant-cli: error: --first-day '2' is not 0 or 1\n", 2},
     {"SessionsNeedsDates", {"sessions", "--calendar", "XNYS", "--from", "2024-01-01"}, "",

@@ -285,12 +285,23 @@ private slots:
         chart->ShowAll();
         chart->Plot().replot();
         // The legend's grid may hold empty cells; its entries are these (the
-        // pinned Runs are a study now, and its cluster scores are named too).
+        // pinned Runs are a study now, with its cluster scores). Where the
+        // legend has no room for them all, one line counts the layers.
         QStringList names;
         for (int i = 0; i < chart->Plot().legend->itemCount(); ++i)
             if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->Plot().legend->item(i)))
                 names << item->plottable()->name();
         QVERIFY(names.removeOne(QStringLiteral("Cluster score (hits within tolerance)")));
+        if (chart->Scene().LegendCollapsed()) {
+            QVERIFY(names.isEmpty());
+            chart->resize(1600, 1000);
+            chart->Plot().replot();
+            names.clear();
+            for (int i = 0; i < chart->Plot().legend->itemCount(); ++i)
+                if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->Plot().legend->item(i)))
+                    names << item->plottable()->name();
+            QVERIFY(names.removeOne(QStringLiteral("Cluster score (hits within tolerance)")));
+        }
         QCOMPARE(names.size(), int(kMaxLegendLayers) + 1);
         QCOMPARE(names.front(), QStringLiteral("1/1/2024 · 3 days, equal steps"));
         QCOMPARE(names.back(), QStringLiteral("and 28 more layers"));
@@ -864,6 +875,10 @@ private slots:
         QVERIFY(ReadWindowArguments({"horavant", "-style", "Fusion"}).StyleAsked);
         QVERIFY(ReadWindowArguments({"horavant", "--version", "--help"}).Version);
         QVERIFY(!ReadWindowArguments({"horavant", "--version", "--help"}).Help);
+        // An option neither the program's nor Qt's is named as given; Qt's own pass.
+        QCOMPARE(ReadWindowArguments({"horavant", "-reverse", "--bogus"}).Unknown, QStringLiteral("--bogus"));
+        QCOMPARE(ReadWindowArguments({"horavant", "-bogus=3"}).Unknown, QStringLiteral("-bogus"));
+        QVERIFY(ReadWindowArguments({"horavant", "-reverse", "-platform", "offscreen"}).Unknown.isEmpty());
         try {
             parse({"--chart", "--output"});
             QFAIL("an option without its value was taken");

@@ -5,14 +5,17 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "chart_reading.h"
 #include "chart_render.h"
 #include "chart_window.h"
 #include "command_line.h"
 #include "errors.h"
 #include "form1.h"
+#include "iso_date.h"
 #include "results_export.h"
 
 namespace horavant::chart {
@@ -25,10 +28,24 @@ TChartArguments ChartArgumentsOf(const TWindowArguments& read) {
     arguments.File = arguments.Render ? read.Render : read.File;
     arguments.Output = read.Output;
     if (read.SizeGiven) arguments.Size = PictureSizeFromText(read.Size);
+    for (const auto& [option, text, date] :
+         {std::tuple{"--from", read.From, &arguments.From}, std::tuple{"--to", read.To, &arguments.To}}) {
+        if (text.isEmpty()) continue;
+        const std::optional<TLocalTime> parts = ReadIsoDateTime(text.toStdString());
+        if (!parts)
+            throw EConvertError(std::string(option) + " needs a date as YYYY-MM-DD[THH:MM[:SS]], not \"" +
+                                text.toStdString() + "\"");
+        *date = SerialFromLocalTime(*parts);
+    }
+    if (arguments.From && arguments.To && !(*arguments.To > *arguments.From))
+        throw EConvertError("--to must come after --from");
+    arguments.Log = read.Log;
+    if (!read.Scale.isEmpty()) arguments.Scale = PictureScaleFromText(read.Scale);
+    const bool pictureOption = arguments.From || arguments.To || read.Log || !read.Scale.isEmpty();
     if (arguments.Chart && arguments.Render) throw EConvertError("--chart and --render exclude each other");
     if (arguments.Render && arguments.Output.isEmpty()) throw EConvertError("--render needs --output FILE");
-    if (!arguments.Render && (!arguments.Output.isEmpty() || read.SizeGiven))
-        throw EConvertError("--output and --size go with --render");
+    if (!arguments.Render && (!arguments.Output.isEmpty() || read.SizeGiven || pictureOption))
+        throw EConvertError("--output, --size, --from, --to, --log and --scale go with --render");
     return arguments;
 }
 
@@ -95,7 +112,24 @@ int RenderFromCommandLine(const TChartArguments& arguments) {
         window.Plot().resize(arguments.Size);
         window.OpenFile(arguments.File);
         window.Scene().ShowAll();
-        SavePicture(window.Plot(), arguments.Size, arguments.Output);
+        if (arguments.Log) window.Reading().SetLogScale(true);
+        if (arguments.From || arguments.To) {
+            // A date alone shows that day whole; on sessions spacing, the
+            // sessions from the first on or after --from to the last on or
+            // before --to, each whole.
+            const TChartSpacing& spacing = window.Scene().Spacing();
+            const bool sessions = spacing.CountsSessions();
+            const QCPRange all = window.Plot().xAxis->range();
+            double from = all.lower, to = all.upper;
+            if (arguments.From) from = sessions ? std::ceil(spacing.X(*arguments.From)) - 0.5 : spacing.X(*arguments.From);
+            if (arguments.To) {
+                const bool wholeDay = *arguments.To == std::floor(*arguments.To);
+                to = sessions ? std::floor(spacing.X(*arguments.To)) + 0.5 : spacing.X(*arguments.To + (wholeDay ? 1 : 0));
+            }
+            if (!(to > from)) throw EConvertError("--from and --to show no dates: --to must come after --from");
+            window.Plot().xAxis->setRange(from, to);
+        }
+        SavePicture(window.Plot(), arguments.Size, arguments.Output, {PictureTitle(window), arguments.Scale});
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -1,7 +1,8 @@
 #pragma once
 // The chart as the program offers it: "Show on Chart" and Ctrl+G in the
 // calculator, `horavant --chart [FILE]`, and `horavant --render FILE --output
-// PICTURE [--size WxH]`, which draws without a display.
+// PICTURE [--size WxH] [--from DATE --to DATE] [--log] [--scale F]`, which
+// draws without a display.
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -25,6 +26,10 @@ struct TChartArguments {
     QString File;         // the study or price file to open
     QString Output;       // --output: the picture to write
     QSize Size{1280, 800};
+    // --from and --to (ISO dates): the dates shown, else all of them.
+    std::optional<double> From, To;
+    bool Log = false;   // --log: the logarithmic price scale
+    double Scale = 1;   // --scale: text and line widths times this
 };
 
 // The chart's options among the program's arguments; the others are left to

@@ -23,7 +23,7 @@ namespace horavant::chart {
 
 struct TLayerLine {
     int32_t Cycle;
-    QString Label;  // the cycle's label with the unit: "90d", "34s", "12w"
+    QString Label;  // the cycle's label (x, or x squared)
     TSerialDateTime Value;
 };
 
@@ -34,6 +34,7 @@ struct TLayer {
     std::size_t TotalLines = 0;  // lines in range, those not kept included
     QColor Colour;
     TLineStyle Style = TLineStyle::Solid;
+    QString Unit;  // after each label on the chart: "90d", "34s", "12w"
     // Where it is in the study: the pivot and the cycle set.
     int PivotIndex = 0, SetIndex = 0;
 };

@@ -3,10 +3,15 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "date_text.h"
 #include "date_ticker.h"
+#include "errors.h"
+#include "legend_line.h"
+#include "peak_labels.h"
+#include "pivot_marks.h"
 
 namespace horavant::chart {
 namespace {
@@ -114,6 +119,7 @@ TChartScene::TChartScene(QCustomPlot& plot) : QObject(&plot), plot_(plot), spaci
     margins_ = new QCPMarginGroup(&plot_);
     priceRect_->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
     priceTicker_.reset(new TDateTicker(spacing_));
+    priceTicker_->SetAxis(plot_.xAxis);
     plot_.xAxis->setTicker(priceTicker_);
     StyleAxis(plot_.xAxis);
     StyleAxis(plot_.yAxis);
@@ -155,12 +161,13 @@ TChartScene::TChartScene(QCustomPlot& plot) : QObject(&plot), plot_(plot), spaci
     crossH_->setVisible(false);
 
     // Zoom and pan stay within the years a date can be written in, and
-    // zoom in no closer than about a quarter of an hour.
+    // zoom in no closer than a minute.
     connect(plot_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this](const QCPRange& range) {
         const double first = spacing_->X(kFirstCalendarDay), last = spacing_->X(kLastCalendarDay + 1);
         QCPRange bounded = range;
         if (bounded.size() > last - first) bounded = QCPRange(first, last);
-        if (bounded.size() < 0.01) bounded = QCPRange(range.center() - 0.005, range.center() + 0.005);
+        constexpr double kMinute = 1.0 / 1440;
+        if (bounded.size() < kMinute) bounded = QCPRange(range.center() - kMinute / 2, range.center() + kMinute / 2);
         if (bounded.lower < first) bounded += first - bounded.lower;
         if (bounded.upper > last) bounded -= bounded.upper - last;
         if (bounded.lower != range.lower || bounded.upper != range.upper) plot_.xAxis->setRange(bounded);
@@ -237,23 +244,16 @@ void TChartScene::SetBars(TBars bars) {
             candles_->setPenNegative(QPen(kInk));
             candles_->setName(bars_.Name);
         }
-        QVector<double> hx, hy, lx, ly;
-        for (const TPivotMark& pivot : bars_.Pivots) {
-            (pivot.High ? hx : lx).push_back(spacing_->X(pivot.Time));
-            (pivot.High ? hy : ly).push_back(pivot.Price);
-        }
         highMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         highMarks_->setLineStyle(QCPGraph::lsNone);
-        highMarks_->setScatterStyle(
-            QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, QColor(20, 20, 20), QColor(255, 215, 0), 9));
-        highMarks_->setData(hx, hy, true);
+        highMarks_->setScatterStyle(PivotMarkStyle(true, 9));
         highMarks_->setName(QStringLiteral("Pivot highs and lows"));
         lowMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         lowMarks_->setLineStyle(QCPGraph::lsNone);
-        lowMarks_->setScatterStyle(
-            QCPScatterStyle(QCPScatterStyle::ssTriangle, QColor(20, 20, 20), QColor(255, 215, 0), 9));
-        lowMarks_->setData(lx, ly, true);
+        lowMarks_->setScatterStyle(PivotMarkStyle(false, 9));
         lowMarks_->removeFromLegend();
+        marksPerCandle_ = 0;
+        ThinMarks(1);
         if (bars_.Pivots.empty()) highMarks_->removeFromLegend();
     }
     plot_.yAxis->setTickLabels(!bars_.Bars.empty());
@@ -286,7 +286,7 @@ void TChartScene::RebuildLayers() {
             items.lines.push_back(VerticalLine(plot_, priceRect_, x, pen, kProjectionLayer));
             // The palette's light colours, darker in text on the white label.
             QCPItemText* label =
-                RectText(plot_, priceRect_, line.Label, colour.lightness() > 150 ? colour.darker(170) : colour);
+                RectText(plot_, priceRect_, line.Label + layer.Unit, colour.lightness() > 150 ? colour.darker(170) : colour);
             label->position->setCoords(x, 0);
             items.labels.push_back(label);
         }
@@ -298,35 +298,11 @@ void TChartScene::RebuildLayers() {
         }
         layerItems_.push_back(std::move(items));
     }
-    if (!layers_.empty()) {
-        // Named in BeforeReplot, when the room of the legend is known.
+    if (layers_.size() > kMaxLegendLayers) {
         QCPGraph* more = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         more->setPen(Qt::NoPen);
-        if (layerItems_.back().legend) layerItems_.push_back({});
+        more->setName(QStringLiteral("and %1 more layers").arg(layers_.size() - kMaxLegendLayers));
         layerItems_.back().legend = more;
-    }
-}
-
-void TChartScene::FitLegend() {
-    if (layers_.empty()) return;
-    // The legend takes at most about a fifth of the height; the layers it
-    // cannot name are counted (the Layers panel lists them all).
-    const int columns = std::clamp(plot_.width() / 310, 1, 4);
-    const int rows = std::max(1, plot_.height() / 5 / (QFontMetrics(ChartFont(11)).height() + 1));
-    const int others = static_cast<int>(strip_.Days.empty() ? 1 : 2) + (bars_.Bars.empty() ? 0 : 1);
-    const std::size_t named =
-        std::min<std::size_t>({kMaxLegendLayers, layers_.size(), static_cast<std::size_t>(std::max(1, rows * columns - others - 1))});
-    QCPGraph* more = layerItems_.back().legend;
-    for (std::size_t i = 0; i < layers_.size(); ++i)
-        if (QCPGraph* entry = layerItems_[i].legend; entry && entry != more) {
-            if (i < named) entry->addToLegend();
-            else entry->removeFromLegend();
-        }
-    if (named < layers_.size()) {
-        more->setName(QStringLiteral("and %1 more layers").arg(layers_.size() - named));
-        more->addToLegend();
-    } else {
-        more->removeFromLegend();
     }
 }
 
@@ -387,6 +363,7 @@ void TChartScene::RebuildStrip() {
         stripTicker_.reset(new TDateTicker(spacing_));
         QCPAxis* x = stripRect_->axis(QCPAxis::atBottom);
         QCPAxis* y = stripRect_->axis(QCPAxis::atLeft);
+        stripTicker_->SetAxis(x);
         x->setTicker(stripTicker_);
         StyleAxis(x);
         StyleAxis(y);
@@ -418,6 +395,8 @@ void TChartScene::RebuildStrip() {
         top = std::max(top, strip_.Scores[i]);
     }
     scores_->setData(keys, values, true);
+    scoreKeys_ = keys;
+    scoreValues_ = values;
     scores_->setWidth(0.8);
     scores_->setPen(Qt::NoPen);
     scores_->setBrush(QColor(120, 130, 150));
@@ -446,7 +425,7 @@ void TChartScene::RebuildStrip() {
         }
         QCPItemText* label = RectText(plot_, stripRect_,
                                       QString::number(band.Score) + QStringLiteral(" \u00b7 ") +
-                                          QString::fromStdString(FormatDateTimePattern("mmm d", band.Peak)),
+                                          QString::fromStdString(DateTimeToText(band.Peak)),
                                       QColor(120, 70, 0));
         label->position->setTypeY(QCPItemPosition::ptPlotCoords);
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -532,21 +511,97 @@ void TChartScene::FitPricesToShownRange() {
         low = std::min(low, bars_.CloseOnly ? bar.Close : bar.Low);
         high = std::max(high, bars_.CloseOnly ? bar.Close : bar.High);
     }
+    // On the logarithmic scale the same margins, in the logarithm of the prices.
+    const auto scale = [this](double price) { return logScale_ ? std::log(price) : price; };
+    const auto unscale = [this](double value) { return logScale_ ? std::exp(value) : value; };
+    low = scale(low);
+    high = scale(high);
     double span = high - low;
     if (!(span > 0)) span = std::max(std::abs(high) * 0.01, 1e-9);
     // The rows of cycle labels at the top keep clear of the bars.
     const double height = priceRect_->height() > 50 ? priceRect_->height() : plot_.height() * 0.6;
     const double reserved = std::min(height * 0.5, static_cast<double>(LayersInView() * LabelRowHeight() + 8));
     const double upper = high + span * (reserved + 10) / std::max(1.0, height - reserved - 10);
-    plot_.yAxis->setRange(low - span * 0.05, upper);
+    plot_.yAxis->setRange(unscale(low - span * 0.05), unscale(upper));
+    ChoosePriceTicker();
+}
+
+void TChartScene::SetLogScale(bool on) {
+    if (on) {
+        for (const TBar& bar : bars_.Bars)
+            if (!((bars_.CloseOnly ? bar.Close : bar.Low) > 0))
+                throw Exception("The logarithmic price scale needs prices above zero: " + bars_.Name.toStdString() +
+                                " has " + QString::number(bars_.CloseOnly ? bar.Close : bar.Low).toStdString() +
+                                " on " + DateTimeToText(bar.Time));
+    }
+    logScale_ = on;
+    plot_.yAxis->setScaleType(on ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+}
+
+void TChartScene::ChoosePriceTicker() {
+    // Round prices as ticks, unless the scale is logarithmic over more than
+    // a tenfold range: then powers of ten, with the steps between as sub-ticks.
+    const QCPRange range = plot_.yAxis->range();
+    const bool decades = logScale_ && range.lower > 0 && range.upper / range.lower > 10;
+    const bool hasDecades = qSharedPointerDynamicCast<QCPAxisTickerLog>(plot_.yAxis->ticker()) != nullptr;
+    if (decades == hasDecades) return;
+    if (decades) {
+        QSharedPointer<QCPAxisTickerLog> ticker(new QCPAxisTickerLog);
+        ticker->setLogBase(10);
+        ticker->setSubTickCount(8);
+        plot_.yAxis->setTicker(ticker);
+    } else {
+        plot_.yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    }
+}
+
+void TChartScene::SetLegendShown(bool shown) { legendShown_ = shown; }
+
+void TChartScene::FitLegend() {
+    // Everything in the legend when it has room for it in an eighth of the
+    // height; else one line per kind, the layers counted.
+    const int columns = std::clamp(plot_.width() / 310, 1, 4);
+    plot_.legend->setWrap(columns);
+    plot_.legend->clearItems();
+    std::vector<QCPAbstractPlottable*> entries;
+    if (candles_) entries.push_back(candles_);
+    if (closes_) entries.push_back(closes_);
+    if (highMarks_ && !bars_.Pivots.empty()) entries.push_back(highMarks_);
+    std::vector<QCPAbstractPlottable*> layers;
+    for (const TLayerItems& items : layerItems_)
+        if (items.legend) layers.push_back(items.legend);
+    const int rowHeight = QFontMetrics(plot_.legend->font()).height() + 2;
+    const std::size_t room = std::max<std::size_t>(1, static_cast<std::size_t>(plot_.height() / 8 / rowHeight)) *
+                             static_cast<std::size_t>(columns);
+    const std::size_t all = entries.size() + layers.size() + (scores_ ? 1 : 0);
+    legendCollapsed_ = all > room && layers.size() > 1;
+    if (!legendCollapsed_) entries.insert(entries.end(), layers.begin(), layers.end());
+    for (QCPAbstractPlottable* entry : entries) entry->addToLegend();
+    if (legendCollapsed_)
+        plot_.legend->addItem(new TLegendLine(
+            plot_.legend, layers.front()->pen(),
+            QStringLiteral("%1 layers of projected dates (hover a line for its layer)").arg(layers_.size())));
+    if (scores_) scores_->addToLegend();
+    plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    // A hidden or empty legend leaves the layout (an empty grid would hold
+    // the column to its own width); shown, it is the last row.
+    const bool show = legendShown_ && plot_.legend->itemCount() > 0;
+    if (!show) plot_.legend->clearItems();
+    QCPLayoutGrid* layout = plot_.plotLayout();
+    if (show && !plot_.legend->layout()) {
+        layout->insertRow(layout->rowCount());
+        layout->addElement(layout->rowCount() - 1, 0, plot_.legend);
+        layout->setRowStretchFactor(layout->rowCount() - 1, 0.001);
+    } else if (!show && plot_.legend->layout()) {
+        layout->take(plot_.legend);
+        layout->simplify();
+    }
 }
 
 void TChartScene::BeforeReplot() {
     const int width = std::max(100, plot_.width() - 90);
     priceTicker_->setTickCount(std::max(2, width / 110));
     if (stripTicker_) stripTicker_->setTickCount(std::max(2, width / 110));
-    plot_.legend->setWrap(std::clamp(plot_.width() / 310, 1, 4));
-    FitLegend();
     if (stripRect_) {
         // Whole scores, as many as the strip's height has room for.
         QCPAxis* scores = stripRect_->axis(QCPAxis::atLeft);
@@ -556,14 +611,11 @@ void TChartScene::BeforeReplot() {
             fixed->setTickStep(std::max(1.0, std::ceil(scores->range().upper / room)));
     }
     const int markSize = plot_.width() < 900 ? 6 : 8;
-    for (QCPGraph* marks : {highMarks_, lowMarks_}) {
-        if (!marks) continue;
-        QCPScatterStyle style = marks->scatterStyle();
-        style.setSize(markSize);
-        marks->setScatterStyle(style);
-    }
-    plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    if (highMarks_) highMarks_->setScatterStyle(PivotMarkStyle(true, markSize));
+    if (lowMarks_) lowMarks_->setScatterStyle(PivotMarkStyle(false, markSize));
+    FitLegend();
     ChooseCandleSize();
+    ThinMarks(BarsPerCandleInView());
     FitPricesToShownRange();
     if (scores_) {
         // A day's bar stays at least a pixel and a half wide when zoomed out.
@@ -574,8 +626,8 @@ void TChartScene::BeforeReplot() {
     }
 }
 
-void TChartScene::ChooseCandleSize() {
-    if (!candles_ || barX_.empty()) return;
+int TChartScene::BarsPerCandleInView() const {
+    if (barX_.empty()) return 1;
     const QCPRange shown = plot_.xAxis->range();
     const auto first = std::lower_bound(barX_.begin(), barX_.end(), shown.lower);
     const auto last = std::upper_bound(barX_.begin(), barX_.end(), shown.upper);
@@ -583,9 +635,34 @@ void TChartScene::ChooseCandleSize() {
     const double pixels = std::max(50, plot_.width() - 90);
     // At least a pixel and a half a candle.
     int size = 1;
-    std::size_t level = 0;
     if (inView > pixels)
-        while (inView / size > pixels / 1.5 && size < (1 << 24)) size *= 2, ++level;
+        while (inView / size > pixels / 1.5 && size < (1 << 24)) size *= 2;
+    return size;
+}
+
+void TChartScene::ThinMarks(int barsPerCandle) {
+    if (!highMarks_ || barsPerCandle == marksPerCandle_) return;
+    marksPerCandle_ = barsPerCandle;
+    // The candles' places when merged candles are drawn; for a line of
+    // closes, the middle of the bars a candle would stand for.
+    const auto key = [&](std::size_t candle) {
+        if (candles_ && barsPerCandle == barsPerCandle_) {
+            const auto& set = *candles_->data();
+            if (candle < static_cast<std::size_t>(set.size())) return (set.constBegin() + static_cast<int>(candle))->key;
+        }
+        const std::size_t from = candle * static_cast<std::size_t>(barsPerCandle);
+        const std::size_t to = std::min(barX_.size(), from + static_cast<std::size_t>(barsPerCandle)) - 1;
+        return (barX_[from] + barX_[to]) / 2;
+    };
+    const TMarkPoints points = ThinPivotMarks(barX_, bars_.Pivots, *spacing_, barsPerCandle, key);
+    highMarks_->setData(points.HighX, points.HighY, true);
+    lowMarks_->setData(points.LowX, points.LowY, true);
+}
+
+void TChartScene::ChooseCandleSize() {
+    if (!candles_ || barX_.empty()) return;
+    const int size = BarsPerCandleInView();
+    const std::size_t level = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(size)));
     if (size == barsPerCandle_) return;
     while (candleSets_.size() <= level) {
         // Each level from the one below it: pairs of candles.
@@ -645,18 +722,11 @@ void TChartScene::AfterLayout() {
         ThinLabels(places, 4);
     }
     if (stripRect_) {
-        std::vector<TLabelPlace> places;
-        for (std::size_t i = 0; i < peakLabels_.size(); ++i) {
-            QCPItemText* label = peakLabels_[i];
-            const double x = label->position->key();
-            if (!shown.contains(x)) {
-                label->setVisible(false);
-                continue;
-            }
-            // Higher peaks first; the clusters come sorted by score.
-            places.push_back({label, plot_.xAxis->coordToPixel(x), LabelHalfWidth(label), static_cast<int>(i)});
-        }
-        ThinLabels(places, 6);
+        // Higher peaks first: the clusters come sorted by score.
+        std::vector<TPeakLabel> labels;
+        for (std::size_t i = 0; i < peakLabels_.size(); ++i)
+            labels.push_back({peakLabels_[i], spacing_->X(strip_.Clusters[i].Peak)});
+        PlacePeakLabels(labels, *stripRect_, scoreKeys_, scoreValues_, 0.8);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QObject>
 #include <QSharedPointer>
+#include <QVector>
 #include <QString>
 
 #include <memory>
@@ -66,8 +67,7 @@ struct TClusterStrip {
     int MinHits = 0;
 };
 
-// The legend names at most this many layers (fewer when the picture is
-// small) and counts the rest.
+// The legend names this many layers and counts the rest.
 inline constexpr std::size_t kMaxLegendLayers = 12;
 
 class TChartScene : public QObject {
@@ -120,17 +120,36 @@ public:
     void SetCrosshair(std::optional<QPointF> pixel);
 
 
+    // The price scale: logarithmic or linear. Raises Exception,
+    // changing nothing, when a price drawn is zero or below.
+    void SetLogScale(bool on);
+    bool LogScale() const { return logScale_; }
+    // The legend under the prices: shown or not; collapsed to one line per
+    // kind (the layers counted) when it has no room for one line per layer.
+    void SetLegendShown(bool shown);
+    bool LegendShown() const { return legendShown_; }
+    bool LegendCollapsed() const { return legendCollapsed_; }
+    // The labels of the cluster peaks, one per cluster in the clusters' order.
+    const std::vector<QCPItemText*>& PeakLabels() const { return peakLabels_; }
+    // The drawn pivot marks, and how many bars a candle stands for.
+    QCPGraph* HighMarks() const { return highMarks_; }
+    QCPGraph* LowMarks() const { return lowMarks_; }
+    int BarsPerCandle() const { return barsPerCandle_; }
+
 private:
     void BeforeReplot();
     void AfterLayout();
     void RebuildLayers();
     void RebuildStrip();
-    void FitLegend();
     void FitPricesToShownRange();
     int LabelRowHeight() const;
     int LayersInView() const;
     std::optional<std::size_t> BarIndexAtX(double x) const;
     void ChooseCandleSize();
+    int BarsPerCandleInView() const;
+    void ThinMarks(int barsPerCandle);
+    void FitLegend();
+    void ChoosePriceTicker();
 
     QCustomPlot& plot_;
     std::shared_ptr<const TChartSpacing> spacing_;
@@ -167,6 +186,11 @@ private:
     std::vector<QCPItemRect*> bands_;
     std::vector<QCPItemText*> peakLabels_;
     QCPItemStraightLine* minHitsLine_ = nullptr;
+    QVector<double> scoreKeys_, scoreValues_;
+    int marksPerCandle_ = 0;  // the candle size the marks were thinned for
+    bool logScale_ = false;
+    bool legendShown_ = true;
+    bool legendCollapsed_ = false;
     std::optional<TSerialDateTime> todayValue_;
     std::optional<std::size_t> chosen_;
 };

@@ -31,6 +31,7 @@
 #include "button.h"
 #include "calendars.h"
 #include "holiday_files.h"
+#include "chart_reading.h"
 #include "chart_render.h"
 #include "clock.h"
 #include "cluster_export.h"
@@ -110,6 +111,7 @@ std::vector<TLayer> LayersOfStudy(const TStudyResult& result) {
             layer.CycleSet = QString::fromStdString(set.Name);
             layer.Colour = SetColour(set);
             layer.Style = set.Style;
+            layer.Unit = UnitSuffix(set);
             layer.PivotIndex = static_cast<int>(p);
             layer.SetIndex = static_cast<int>(c);
             layers.push_back(std::move(layer));
@@ -120,9 +122,8 @@ std::vector<TLayer> LayersOfStudy(const TStudyResult& result) {
         if (at < 0) continue;
         TLayer& layer = layers[static_cast<std::size_t>(at)];
         ++layer.TotalLines;
-        const TStudyCycleSet& set = study.Pivots[static_cast<std::size_t>(hit.Pivot)].Cycles[static_cast<std::size_t>(hit.CycleSet)];
         if (layer.Lines.size() < kMaxLayerLines)
-            layer.Lines.push_back({hit.Cycle, QString::fromStdString(hit.Label) + UnitSuffix(set), hit.Value});
+            layer.Lines.push_back({hit.Cycle, QString::fromStdString(hit.Label), hit.Value});
     }
     // Lines stand in cycle order (hits come by day).
     for (TLayer& layer : layers)
@@ -246,6 +247,7 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     connect(undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
 
     CreateActions();
+    reading_ = new TChartReading(*this);
 
     liveUpdate_.setSingleShot(true);
     liveUpdate_.setInterval(0);
@@ -644,6 +646,7 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     layersPanel_->ShowLayers(document, rows);
     if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
+    reading_->StudyShown();
     Redraw();
 }
 
@@ -979,7 +982,7 @@ void TChartWindow::ExportPicture() {
                              QStringLiteral("PNG pictures (*.png);;SVG pictures (*.svg)"), QStringLiteral("chart.png"));
     FocusPlot();
     if (fileName.isEmpty()) return;
-    SavePicture(*plot_, plot_->size(), fileName);
+    SavePicture(*plot_, plot_->size(), fileName, {PictureTitle(*this), 1});
 }
 
 void TChartWindow::ZoomIn() {

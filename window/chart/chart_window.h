@@ -51,6 +51,7 @@ struct TCycleSetChoice;
 // give the answer; an empty function brings the dialog back.
 using TAskColour = std::function<QColor(QWidget* parent, const QColor& initial)>;
 void SetAskColour(TAskColour ask);
+class TChartReading;
 
 class TChartWindow : public QMainWindow {
     Q_OBJECT
@@ -99,6 +100,8 @@ public:
     TStudyPanel& Panel() const { return *panel_; }
     TLayersPanel& Layers() const { return *layersPanel_; }
     QUndoStack& UndoStack() const { return *undo_; }
+    // Hover texts, the Clusters panel, the axes' crosshair tags, printing.
+    TChartReading& Reading() const { return *reading_; }
 
     // The actions of the menus, by what they do. Each change to the study is
     // a step of the undo stack.
@@ -209,6 +212,7 @@ private:
     QDockWidget* panelDock_ = nullptr;
     QActionGroup* calendarGroup_ = nullptr;
     QSpinBox* strengthBox_ = nullptr;
+    TChartReading* reading_ = nullptr;
 };
 
 }  // namespace horavant::chart

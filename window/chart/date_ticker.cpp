@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "date_pattern.h"
 #include "date_text.h"
+#include "regional.h"
 
 namespace horavant::chart {
 namespace {
 
-enum class TStepUnit { Day, Week, Month, Year };
+enum class TStepUnit { Second, Minute, Hour, Day, Week, Month, Year };
 
 struct TStep {
     TStepUnit unit;
@@ -17,32 +20,61 @@ struct TStep {
     double days;  // about how long the step is
 };
 
-constexpr TStep kSteps[] = {
-    {TStepUnit::Day, 1, 1},         {TStepUnit::Day, 2, 2},         {TStepUnit::Week, 1, 7},
-    {TStepUnit::Week, 2, 14},       {TStepUnit::Month, 1, 30.44},   {TStepUnit::Month, 2, 60.9},
-    {TStepUnit::Month, 3, 91.3},    {TStepUnit::Month, 6, 182.6},   {TStepUnit::Year, 1, 365.25},
-    {TStepUnit::Year, 2, 730.5},    {TStepUnit::Year, 5, 1826},     {TStepUnit::Year, 10, 3652},
-    {TStepUnit::Year, 25, 9131},    {TStepUnit::Year, 50, 18262},   {TStepUnit::Year, 100, 36525},
-    {TStepUnit::Year, 500, 182621}, {TStepUnit::Year, 1000, 365242}};
+constexpr double kSecond = 1.0 / 86400;
 
-// The serial days of 1 January of year 1 and 31 December 9999.
+constexpr TStep kSteps[] = {
+    {TStepUnit::Second, 10, 10 * kSecond}, {TStepUnit::Second, 15, 15 * kSecond}, {TStepUnit::Second, 30, 30 * kSecond},
+    {TStepUnit::Minute, 1, 60 * kSecond},  {TStepUnit::Minute, 2, 120 * kSecond}, {TStepUnit::Minute, 5, 300 * kSecond},
+    {TStepUnit::Minute, 10, 600 * kSecond}, {TStepUnit::Minute, 15, 900 * kSecond},
+    {TStepUnit::Minute, 30, 1800 * kSecond}, {TStepUnit::Hour, 1, 1.0 / 24},     {TStepUnit::Hour, 2, 2.0 / 24},
+    {TStepUnit::Hour, 3, 3.0 / 24},        {TStepUnit::Hour, 6, 6.0 / 24},       {TStepUnit::Hour, 12, 0.5},
+    {TStepUnit::Day, 1, 1},                {TStepUnit::Day, 2, 2},               {TStepUnit::Week, 1, 7},
+    {TStepUnit::Week, 2, 14},              {TStepUnit::Month, 1, 30.44},         {TStepUnit::Month, 2, 60.9},
+    {TStepUnit::Month, 3, 91.3},           {TStepUnit::Month, 6, 182.6},         {TStepUnit::Year, 1, 365.25},
+    {TStepUnit::Year, 2, 730.5},           {TStepUnit::Year, 5, 1826},           {TStepUnit::Year, 10, 3652},
+    {TStepUnit::Year, 25, 9131},           {TStepUnit::Year, 50, 18262},         {TStepUnit::Year, 100, 36525},
+    {TStepUnit::Year, 250, 91310},         {TStepUnit::Year, 500, 182621},       {TStepUnit::Year, 1000, 365242}};
+
 constexpr double kFirstDay = kFirstCalendarDay;
 constexpr double kLastDay = kLastCalendarDay;
 
-const char* PatternOf(TStepUnit unit) {
+bool WithinDay(TStepUnit unit) { return unit == TStepUnit::Second || unit == TStepUnit::Minute || unit == TStepUnit::Hour; }
+
+int StepSeconds(const TStep& step) {
+    switch (step.unit) {
+        case TStepUnit::Second:
+            return step.size;
+        case TStepUnit::Minute:
+            return step.size * 60;
+        default:
+            return step.size * 3600;
+    }
+}
+
+std::string PatternOf(TStepUnit unit) {
     switch (unit) {
+        case TStepUnit::Second:
+            return "tt";  // the long time pattern: with seconds
+        case TStepUnit::Minute:
+        case TStepUnit::Hour:
+            return "t";
         case TStepUnit::Day:
         case TStepUnit::Week:
-            return "mmm d";
+            return "ddddd";
         case TStepUnit::Month:
-            return "mmm yyyy";
+            // The month before the year, unless the short date puts the year first.
+            return CurrentRegionalFormats().DateFieldOrder == TDateFieldOrder::YearMonthDay ? "yyyy mmm" : "mmm yyyy";
         case TStepUnit::Year:
             return "yyyy";
     }
     return "yyyy";
 }
 
-// The first tick date of a step on or before day.
+QString Text(const std::string& pattern, TSerialDateTime value) {
+    return QString::fromStdString(FormatDateTimePattern(pattern, value));
+}
+
+// The first calendar tick date of a step on or before day.
 double FirstTickDate(const TStep& step, double day) {
     const TDecodedDateTime parts = SplitSerialDateTime(day);
     switch (step.unit) {
@@ -58,11 +90,12 @@ double FirstTickDate(const TStep& step, double day) {
             const int year = std::max(kFirstCalendarYear, parts.Year / step.size * step.size);
             return *SerialFromCalendarDate(static_cast<uint16_t>(year), 1, 1);
         }
+        default:
+            return day;
     }
-    return day;
 }
 
-// The tick date after date, or nothing past the last year.
+// The calendar tick date after date, or nothing past the last year.
 std::optional<double> NextTickDate(const TStep& step, double date) {
     switch (step.unit) {
         case TStepUnit::Day:
@@ -82,8 +115,76 @@ std::optional<double> NextTickDate(const TStep& step, double date) {
             if (year > kLastCalendarYear) return std::nullopt;
             return SerialFromCalendarDate(static_cast<uint16_t>(year), 1, 1);
         }
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
+}
+
+struct TTicks {
+    QVector<double> x;
+    QVector<QString> labels;
+};
+
+// Ticks within the day: whole multiples of the step from midnight, the
+// first of each day carrying the date on a second line.
+TTicks TicksWithinDay(const TStep& step, const TChartSpacing& spacing, const QCPRange& range) {
+    TTicks ticks;
+    const double seconds = StepSeconds(step);
+    const double lower = std::max(spacing.DateAt(range.lower), kFirstDay);
+    const double upper = std::min(spacing.DateAt(range.upper), kLastDay + 1);
+    const std::string pattern = PatternOf(step.unit);
+    std::optional<TSerialDay> day;
+    for (double k = std::ceil(lower * 86400 / seconds); k * seconds <= upper * 86400; ++k) {
+        const TSerialDateTime value = k * seconds / 86400;
+        const double x = spacing.X(value);
+        if (x < range.lower || x > range.upper) continue;
+        QString label = Text(pattern, value);
+        if (day != DayOf(value)) {
+            day = DayOf(value);
+            label += QLatin1Char('\n') + Text("ddddd", value);
+        }
+        ticks.x.push_back(x);
+        ticks.labels.push_back(label);
+    }
+    return ticks;
+}
+
+// Ticks on sessions spacing by days or weeks: every n-th session.
+TTicks SessionTicks(const TStep& step, const TChartSpacing& spacing, const QCPRange& range) {
+    TTicks ticks;
+    const int every = step.unit == TStepUnit::Week ? 5 * step.size : step.size;
+    const std::string pattern = PatternOf(step.unit);
+    for (double x = std::ceil(range.lower / every) * every; x <= range.upper; x += every) {
+        const TSerialDateTime date = spacing.DateAt(x);
+        if (!ticks.x.isEmpty() && spacing.X(date) <= ticks.x.back()) continue;  // past the writable years
+        ticks.x.push_back(x);
+        ticks.labels.push_back(Text(pattern, date));
+    }
+    return ticks;
+}
+
+TTicks CalendarTicks(const TStep& step, const TChartSpacing& spacing, const QCPRange& range) {
+    TTicks ticks;
+    const double first = std::clamp(std::floor(spacing.DateAt(range.lower)), kFirstDay, kLastDay);
+    const double last = std::clamp(std::ceil(spacing.DateAt(range.upper)), kFirstDay, kLastDay);
+    const std::string pattern = PatternOf(step.unit);
+    double previousX = -INFINITY;
+    for (std::optional<double> date = FirstTickDate(step, first); date && *date <= last;
+         date = NextTickDate(step, *date)) {
+        const double x = spacing.X(*date);
+        // On sessions spacing several dates may share a session's place.
+        if (x < range.lower || x > range.upper || x <= previousX) continue;
+        previousX = x;
+        ticks.x.push_back(x);
+        ticks.labels.push_back(Text(pattern, *date));
+    }
+    return ticks;
+}
+
+double LabelWidth(const QFontMetrics& metrics, const QString& label) {
+    int width = 0;
+    for (const QString& line : label.split(QLatin1Char('\n'))) width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
 }
 
 }  // namespace
@@ -93,31 +194,42 @@ void TDateTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QV
     ticks.clear();
     if (subTicks) subTicks->clear();
     if (tickLabels) tickLabels->clear();
-    const double first = std::clamp(std::floor(spacing_->DateAt(range.lower)), kFirstDay, kLastDay);
-    const double last = std::clamp(std::ceil(spacing_->DateAt(range.upper)), kFirstDay, kLastDay);
-    if (!(last > first)) return;
+    const double from = std::max(spacing_->DateAt(range.lower), kFirstDay);
+    const double to = std::min(spacing_->DateAt(range.upper), kLastDay + 1);
+    // On sessions spacing the time of day takes no room: a session is the
+    // shortest step, and steps of days and weeks count sessions.
+    const bool sessions = spacing_->CountsSessions();
+    if (!(to > from) || !(range.size() > 0)) return;
     const int wanted = std::max(2, tickCount());
-    const TStep* step = &kSteps[std::size(kSteps) - 1];
-    for (const TStep& candidate : kSteps) {
-        if ((last - first) / candidate.days <= wanted) {
-            step = &candidate;
-            break;
+    const QFontMetrics metrics(axis_ ? axis_->tickLabelFont() : QFont());
+    // Pixels a unit: the axis is laid out after its ticks are made, so its
+    // width is the last layout's (or, before the first, about the plot's).
+    double pixelsPerUnit = 0;
+    if (axis_) {
+        const int plotWidth = axis_->parentPlot()->viewport().width();
+        const int width = axis_->axisRect()->width() * 2 > plotWidth ? axis_->axisRect()->width() : plotWidth - 90;
+        pixelsPerUnit = std::max(width, 50) / range.size();
+    }
+    TTicks chosen;
+    for (const TStep& step : kSteps) {
+        if (sessions && WithinDay(step.unit)) continue;
+        const bool bySessions = sessions && step.unit <= TStepUnit::Week;
+        const double count = bySessions ? range.size() / (step.days * 5 / 7) : (to - from) / step.days;
+        if (count > wanted && &step != &kSteps[std::size(kSteps) - 1]) continue;
+        chosen = WithinDay(step.unit) ? TicksWithinDay(step, *spacing_, range)
+                 : bySessions         ? SessionTicks(step, *spacing_, range)
+                                      : CalendarTicks(step, *spacing_, range);
+        if (!axis_) break;
+        // The labels keep a gap between each other, or a longer step is taken.
+        bool fits = true;
+        for (qsizetype i = 1; i < chosen.x.size() && fits; ++i) {
+            const double room = (chosen.x[i] - chosen.x[i - 1]) * pixelsPerUnit;
+            fits = room >= (LabelWidth(metrics, chosen.labels[i]) + LabelWidth(metrics, chosen.labels[i - 1])) / 2 + 8;
         }
+        if (fits) break;
     }
-    const bool skipClosedDays = spacing_->CountsSessions() && step->unit == TStepUnit::Day;
-    double previousX = -INFINITY;
-    for (std::optional<double> date = FirstTickDate(*step, first); date && *date <= last;
-         date = NextTickDate(*step, *date)) {
-        const double x = spacing_->X(*date);
-        // On sessions spacing a closed day has no place of its own, and
-        // several dates may share a session's place.
-        if (skipClosedDays && x != std::floor(x)) continue;
-        if (x < range.lower || x > range.upper || x <= previousX) continue;
-        previousX = x;
-        ticks.push_back(x);
-        if (tickLabels)
-            tickLabels->push_back(QString::fromStdString(FormatDateTimePattern(PatternOf(step->unit), *date)));
-    }
+    ticks = chosen.x;
+    if (tickLabels) *tickLabels = chosen.labels;
 }
 
 }  // namespace horavant::chart

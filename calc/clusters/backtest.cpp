@@ -1,0 +1,279 @@
+// The back-test of a study's cycle sets and clusters against the turns of its
+// price file.
+#include "backtest.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "calendars.h"
+#include "errors.h"
+
+namespace horavant {
+namespace {
+
+// x mod m, from 0 to m - 1, for any sign of x.
+int64_t Wrap(int64_t x, int64_t m) {
+    const int64_t r = x % m;
+    return r < 0 ? r + m : r;
+}
+
+// The positions of the turns of each kind a layer can be tested against.
+struct TTurnPositions {
+    std::vector<int64_t> Highs, Lows, All;
+};
+
+// Where the days of the study sit: the index of the first bar on or after a
+// day with a calendar, the day itself in calendar days.
+class TPositions {
+public:
+    TPositions(const TPriceSeries& prices, bool sessions) : sessions_(sessions) {
+        for (const TPriceBar& bar : prices.Bars) days_.push_back(DayOf(bar.Time));
+    }
+    int64_t Of(TSerialDay day) const {
+        if (!sessions_) return day;
+        return std::lower_bound(days_.begin(), days_.end(), day) - days_.begin();
+    }
+    // The first position after a day that the bars cover.
+    int64_t After(TSerialDay day) const {
+        if (!sessions_) return std::max(day + 1, days_.front());
+        return std::upper_bound(days_.begin(), days_.end(), day) - days_.begin();
+    }
+    int64_t First() const { return sessions_ ? 0 : days_.front(); }
+    int64_t Last() const { return sessions_ ? static_cast<int64_t>(days_.size()) - 1 : days_.back(); }
+    TSerialDay FirstDay() const { return days_.front(); }
+    TSerialDay LastDay() const { return days_.back(); }
+    int64_t OfTurn(const TPivot& turn) const { return sessions_ ? static_cast<int64_t>(turn.Bar) : days_[turn.Bar]; }
+
+private:
+    bool sessions_;
+    std::vector<TSerialDay> days_;
+};
+
+// The kind of a layer's pivot: stated, or that of the price file's pivot it
+// is; nothing when neither says.
+std::optional<TPivotKind> PivotKindOf(const TStudyPivot& pivot, const TPriceSeries& prices) {
+    if (pivot.Kind == TPivotKinds::High) return TPivotKind::High;
+    if (pivot.Kind == TPivotKinds::Low) return TPivotKind::Low;
+    if (pivot.Date) return std::nullopt;
+    const std::vector<TPivot> found = FindPivots(prices, pivot.Strength, pivot.Kind.value_or(TPivotKinds::Both));
+    const std::optional<TPivot> chosen = RecentPivot(found, static_cast<std::size_t>(pivot.PricePivot));
+    if (!chosen) return std::nullopt;
+    return chosen->Kind;
+}
+
+const std::vector<int64_t>& TurnsFor(const TTurnPositions& turns, TBacktestMatch match, std::optional<TPivotKind> kind) {
+    if (match == TBacktestMatch::Any) return turns.All;
+    const bool highs = (*kind == TPivotKind::High) == (match == TBacktestMatch::Same);
+    return highs ? turns.Highs : turns.Lows;
+}
+
+}  // namespace
+
+TSpanCoverage::TSpanCoverage(std::span<const int64_t> turns, int64_t a, int64_t b, int32_t tolerance)
+    : a_(a), length_(std::max<int64_t>(0, b - a + 1)) {
+    if (length_ == 0) return;
+    // Each turn of the span covers [t - tolerance, t + tolerance]: a step up
+    // at its first position and a step down after its last.
+    std::vector<int32_t> steps(static_cast<std::size_t>(length_) + 1, 0);
+    for (const int64_t t : turns) {
+        if (t < a || t > b) continue;
+        turns_.push_back(t);
+        ++steps[static_cast<std::size_t>(std::max(a, t - tolerance) - a)];
+        --steps[static_cast<std::size_t>(std::min(b, t + tolerance) - a + 1)];
+    }
+    std::sort(turns_.begin(), turns_.end());
+    covered_.resize(static_cast<std::size_t>(length_));
+    int64_t running = 0, coveredCount = 0;
+    for (std::size_t i = 0; i < covered_.size(); ++i) {
+        running += steps[i];
+        covered_[i] = running > 0;
+        coveredCount += covered_[i];
+        // A run of covered offsets starts here, or goes on.
+        if (!covered_[i]) continue;
+        const auto offset = static_cast<int64_t>(i);
+        if (i > 0 && covered_[i - 1]) runs_.back().second = offset;
+        else runs_.emplace_back(offset, offset);
+    }
+    chance_ = static_cast<double>(coveredCount) / static_cast<double>(length_);
+    // The runs laid out three times over, so that the shifts of a line, read
+    // across the wrap, are one stretch of positions.
+    const std::size_t once = runs_.size();
+    for (int64_t copy = 1; copy < 3; ++copy)
+        for (std::size_t r = 0; r < once; ++r)
+            runs_.emplace_back(runs_[r].first + copy * length_, runs_[r].second + copy * length_);
+}
+
+TSpanTest TSpanCoverage::Test(std::span<const int64_t> lines, int32_t shifts) const {
+    TSpanTest test;
+    test.ChanceRate = chance_;
+    if (length_ == 0 || lines.empty()) return test;
+    long double distances = 0;
+    for (const int64_t q : lines) {
+        assert(q >= a_ && q - a_ < length_);
+        const bool hit = covered_[static_cast<std::size_t>(q - a_)] != 0;
+        test.LineHits.push_back(hit);
+        test.Hits += hit;
+        if (!turns_.empty()) {
+            const auto next = std::lower_bound(turns_.begin(), turns_.end(), q);
+            int64_t nearest = INT64_MAX;
+            if (next != turns_.end()) nearest = *next - q;
+            if (next != turns_.begin()) nearest = std::min(nearest, q - *std::prev(next));
+            distances += static_cast<long double>(nearest);
+        }
+    }
+    test.Tested = static_cast<int32_t>(lines.size());
+    test.Rate = static_cast<double>(test.Hits) / test.Tested;
+    if (!turns_.empty()) test.MeanDistance = static_cast<double>(distances / test.Tested);
+
+    // The hits of the lines moved by every shift at once: the shifts of one
+    // line read one stretch of the positions laid out three times over, and
+    // each covered run the stretch meets adds one to the shifts that land on
+    // it (a step up where it starts, a step down after it ends). With more
+    // shifts than positions a shift acts by its remainder modulo the span,
+    // and each remainder is counted once.
+    const bool byRemainder = 2 * static_cast<int64_t>(shifts) + 1 > length_;
+    const int64_t width = byRemainder ? length_ : 2 * static_cast<int64_t>(shifts) + 1;
+    const int64_t from = byRemainder ? length_ : length_ - shifts;  // where shift -S (or remainder 0) reads
+    std::vector<int32_t> steps(static_cast<std::size_t>(width) + 1, 0);
+    for (const int64_t q : lines) {
+        const int64_t low = q - a_ + from, high = low + width - 1;
+        auto run = std::lower_bound(runs_.begin(), runs_.end(), low,
+                                    [](const std::pair<int64_t, int64_t>& r, int64_t at) { return r.second < at; });
+        for (; run != runs_.end() && run->first <= high; ++run) {
+            ++steps[static_cast<std::size_t>(std::max(run->first, low) - low)];
+            --steps[static_cast<std::size_t>(std::min(run->second, high) - low + 1)];
+        }
+    }
+    std::vector<int32_t> shiftedHits(static_cast<std::size_t>(width));
+    int32_t sum = 0;
+    for (std::size_t j = 0; j < shiftedHits.size(); ++j) shiftedHits[j] = sum += steps[j];
+    int64_t asGood = 0;
+    for (int64_t s = -shifts; s <= shifts; ++s) {
+        if (s == 0) continue;
+        const int64_t j = byRemainder ? Wrap(s, length_) : s + shifts;
+        asGood += shiftedHits[static_cast<std::size_t>(j)] >= test.Hits;
+    }
+    test.P = static_cast<double>(1 + asGood) / static_cast<double>(1 + 2 * static_cast<int64_t>(shifts));
+    return test;
+}
+
+TSpanTest TestSpan(std::span<const int64_t> lines, std::span<const int64_t> turns, int64_t a, int64_t b,
+                   int32_t tolerance, int32_t shifts) {
+    return TSpanCoverage(turns, a, b, tolerance).Test(lines, shifts);
+}
+
+const char* BacktestMatchName(TBacktestMatch match) {
+    switch (match) {
+        case TBacktestMatch::Any: return "any";
+        case TBacktestMatch::Opposite: return "opposite";
+        case TBacktestMatch::Same: return "same";
+    }
+    return "any";
+}
+
+TBacktestResult RunBacktest(const TStudy& study, const TStudyInputs& inputs, const TBacktestOptions& options) {
+    const std::string& name = study.FileName;
+    if (!inputs.Prices) {
+        if (!inputs.PricesFault.empty()) throw EConvertError(inputs.PricesFault);
+        throw EConvertError(name + ": /prices: the back-test needs the study's price file");
+    }
+    const TPriceSeries& prices = inputs.Prices->Series;
+    if (prices.Bars.empty()) throw EConvertError(name + ": /prices: the price file has no bars to test against");
+    if (prices.Intraday)
+        throw EConvertError(name + ": /prices: the back-test reads daily bars, and the price file has times of day");
+    TBacktestResult result;
+    result.Options = options;
+    const bool sessions = !study.Calendar.empty();
+    const TPositions positions(prices, sessions);
+    result.Bars = prices.Bars.size();
+    result.FirstBar = static_cast<TSerialDateTime>(positions.FirstDay());
+    result.LastBar = static_cast<TSerialDateTime>(positions.LastDay());
+
+    result.Turns = FindPivots(prices, study.Strength, TPivotKinds::Both);
+    TTurnPositions turns;
+    for (const TPivot& turn : result.Turns) {
+        const int64_t p = positions.OfTurn(turn);
+        turns.All.push_back(p);
+        (turn.Kind == TPivotKind::High ? turns.Highs : turns.Lows).push_back(p);
+    }
+
+    result.Study = RunStudy(study, inputs);
+    result.Warnings = result.Study.Warnings;
+    // The lines over the whole of the bars, whatever range the study scores.
+    TStudy overBars = study;
+    overBars.From = result.FirstBar;
+    overBars.To = result.LastBar;
+    const TStudyResult lines = RunStudy(overBars, inputs);
+
+    std::vector<std::optional<TPivotKind>> kinds(study.Pivots.size());
+    for (std::size_t i = 0; i < study.Pivots.size(); ++i) {
+        const TStudyPivot& pivot = result.Study.Study.Pivots[i];
+        if (options.Match != TBacktestMatch::Any) {
+            kinds[i] = PivotKindOf(pivot, prices);
+            if (!kinds[i])
+                throw EConvertError(name + ": /pivots/" + std::to_string(i) +
+                                    "/kind: needed to test against turns of the " + BacktestMatchName(options.Match) +
+                                    " kind: \"high\" or \"low\"");
+        }
+        for (std::size_t j = 0; j < pivot.Cycles.size(); ++j) {
+            TBacktestLayer layer;
+            layer.Pivot = static_cast<int32_t>(i);
+            layer.CycleSet = static_cast<int32_t>(j);
+            layer.PivotName = pivot.Name;
+            layer.CycleSetName = pivot.Cycles[j].Name;
+            result.Layers.push_back(std::move(layer));
+        }
+    }
+    // Each layer's lines after its pivot, in day order.
+    std::vector<std::size_t> firstLayer(study.Pivots.size() + 1, 0);
+    for (std::size_t i = 0; i < study.Pivots.size(); ++i) firstLayer[i + 1] = firstLayer[i] + study.Pivots[i].Cycles.size();
+    std::vector<std::vector<int64_t>> layerLines(result.Layers.size());
+    for (const TStudyHit& hit : lines.Hits) {
+        const TSerialDay day = DayOf(lines.Days[static_cast<std::size_t>(hit.Day)]);
+        if (day <= DayOf(lines.Starts[static_cast<std::size_t>(hit.Pivot)])) continue;
+        const std::size_t l = firstLayer[static_cast<std::size_t>(hit.Pivot)] + static_cast<std::size_t>(hit.CycleSet);
+        const int64_t position = positions.Of(day);
+        layerLines[l].push_back(position);
+        result.Layers[l].Lines.push_back({static_cast<TSerialDateTime>(day), position, false});
+    }
+    // The layers of one pivot share its span and its turns.
+    for (std::size_t i = 0; i < study.Pivots.size(); ++i) {
+        const int64_t a = positions.After(DayOf(result.Study.Starts[i]));
+        const TSpanCoverage coverage(TurnsFor(turns, options.Match, kinds[i]), a, positions.Last(), study.Tolerance);
+        for (std::size_t l = firstLayer[i]; l < firstLayer[i + 1]; ++l) {
+            TBacktestLayer& layer = result.Layers[l];
+            layer.Test = coverage.Test(layerLines[l], options.Shifts);
+            for (std::size_t k = 0; k < layer.Lines.size(); ++k) layer.Lines[k].Hit = layer.Test.LineHits[k];
+        }
+    }
+
+    // The clusters' peaks within the bars, over the part of the study's
+    // range that the bars cover, against every turn.
+    TBacktestLayer& clusters = result.Clusters;
+    clusters.CycleSetName = "clusters";
+    const TStudy& filled = result.Study.Study;
+    if (filled.From && filled.To) {
+        const TSerialDay from = DayOf(*filled.From), to = DayOf(*filled.To);
+        const int64_t a = sessions ? positions.Of(from) : std::max<int64_t>(from, positions.First());
+        const int64_t b = sessions ? positions.After(to) - 1 : std::min<int64_t>(to, positions.Last());
+        std::vector<int64_t> peaks;
+        for (const TCluster& c : result.Study.Clusters) {
+            const TSerialDay day = DayOf(result.Study.Days[static_cast<std::size_t>(c.Peak)]);
+            if (day < positions.FirstDay() || day > positions.LastDay()) continue;
+            peaks.push_back(positions.Of(day));
+            clusters.Lines.push_back({static_cast<TSerialDateTime>(day), peaks.back(), false});
+        }
+        clusters.Test = TestSpan(peaks, turns.All, a, b, study.Tolerance, options.Shifts);
+        for (std::size_t k = 0; k < clusters.Lines.size(); ++k) clusters.Lines[k].Hit = clusters.Test.LineHits[k];
+    }
+    return result;
+}
+
+TBacktestResult RunBacktest(const TStudy& study, const TBacktestOptions& options) {
+    if (study.Prices.empty())
+        throw EConvertError(study.FileName + ": /prices: the back-test needs the study's price file");
+    return RunBacktest(study, LoadStudyInputs(study), options);
+}
+
+}  // namespace horavant

@@ -1,0 +1,147 @@
+#include "backtest_records.h"
+
+#include <cstdio>
+#include <string>
+
+#include "iso_date.h"
+
+namespace horavant {
+namespace {
+
+// A figure with a fixed number of decimals, or "-" when there is none.
+std::string Fixed(std::optional<double> value, int decimals) {
+    if (!value) return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, *value);
+    return text;
+}
+
+// A figure to three significant digits, for probabilities that can be tiny.
+std::string Significant(std::optional<double> value) {
+    if (!value) return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3g", *value);
+    return text;
+}
+
+std::string Plural(int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void AppendRow(TOutputBuffer& out, std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first) out.Append('\t');
+        first = false;
+        out.Append(field);
+    }
+    out.Append('\n');
+}
+
+void AppendLayerRow(TOutputBuffer& out, const TBacktestLayer& layer) {
+    const TSpanTest& t = layer.Test;
+    AppendRow(out, {layer.Pivot < 0 ? "-" : layer.PivotName, layer.CycleSetName, std::to_string(t.Tested),
+                    std::to_string(t.Hits), Fixed(t.Rate, 3), Fixed(t.ChanceRate, 3), Fixed(t.MeanDistance, 2),
+                    Fixed(t.P, 4)});
+}
+
+void WriteBacktestText(TOutputBuffer& out, const TBacktestResult& r) {
+    const TStudy& s = r.Study.Study;
+    const std::string counting = r.Study.CountingText.empty() ? "calendar days" : r.Study.CountingText;
+    const std::string unit = s.Calendar.empty() ? "days" : "sessions";
+    out.Append("Back-test of " + s.FileName + " against " + s.Prices + ": " + Plural(static_cast<int64_t>(r.Bars), "bar", "bars") +
+               " from " + StudyDateText(r.FirstBar) + " to " + StudyDateText(r.LastBar) + ", " +
+               Plural(static_cast<int64_t>(r.Turns.size()), "turn", "turns") + " of strength " +
+               std::to_string(s.Strength) + "\n");
+    out.Append(counting + ", tolerance " + Plural(s.Tolerance, unit == "days" ? "day" : "session", unit.c_str()) +
+               ", match " + BacktestMatchName(r.Options.Match) + ", " + std::to_string(r.Options.Shifts) +
+               " shifts each way\n\n");
+    AppendRow(out, {"pivot", "cycle set", "tested", "hits", "rate", "chance", "mean distance", "p"});
+    for (const TBacktestLayer& layer : r.Layers) AppendLayerRow(out, layer);
+    AppendLayerRow(out, r.Clusters);
+    // Many layers tested at once: some pass by chance alone.
+    const std::size_t tests = r.Layers.size() + 1;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.2f", static_cast<double>(tests) * 0.05);
+    out.Append("\np: the share of the " + std::to_string(2 * r.Options.Shifts + 1) +
+               " copies (the lines as they are and shifted each way)\nwith as many hits or more. Of " +
+               std::to_string(tests) + " tests, about " + expected + " show p <= 0.05 by chance alone.\n");
+}
+
+void WriteLayerRecord(TRecordWriter& records, const TBacktestLayer& layer) {
+    const TSpanTest& t = layer.Test;
+    records.Text(layer.PivotName);
+    records.Text(layer.CycleSetName);
+    records.Whole(t.Tested);
+    records.Whole(t.Hits);
+    records.Number(t.Rate);
+    records.Number(t.ChanceRate);
+    records.Number(t.MeanDistance);
+    records.Number(t.P);
+    records.EndRecord();
+}
+
+std::vector<std::string> TroughTexts(const TCyclePeak& peak) {
+    std::vector<std::string> texts;
+    for (const TSerialDay day : peak.Troughs) texts.push_back(IsoDateText(day));
+    return texts;
+}
+
+void WriteScanText(TOutputBuffer& out, const TCycleScan& scan, std::string_view fileName) {
+    const TPeriodogram& g = scan.Periodogram;
+    out.Append("Cycle scan of " + std::string(fileName) + ": " + Plural(scan.Returns, "log return", "log returns") +
+               " of the closes, positions in " + scan.Counting + ", periods " + Fixed(scan.MinPeriod, 2) + " to " +
+               Fixed(scan.MaxPeriod, 2) + "\n");
+    out.Append("Grid: frequencies k/" + std::to_string(g.GridLength) + " for k = " + std::to_string(g.FirstIndex) +
+               " to " + std::to_string(g.FirstIndex + static_cast<int64_t>(g.Power.size()) - 1) + " (" +
+               std::to_string(g.Power.size()) + "); the power with a 1% false-alarm probability is " +
+               Fixed(scan.PowerLevel, 4) + "\n\n");
+    AppendRow(out, {"period", "power", "false alarm", "amplitude", "phase", "Bartels p", "significant",
+                    "troughs (" + scan.TroughDays + ")"});
+    bool anySignificant = false;
+    for (const TCyclePeak& p : scan.Peaks) {
+        anySignificant = anySignificant || p.Significant;
+        std::string troughs;
+        for (const std::string& t : TroughTexts(p)) troughs += (troughs.empty() ? "" : " ") + t;
+        AppendRow(out, {Fixed(p.Period, 2), Fixed(p.Power, 4), Significant(p.FalseAlarm), Significant(p.Amplitude),
+                        Fixed(p.Phase, 1), Significant(p.BartelsP), p.Significant ? "yes" : "no", troughs});
+    }
+    out.Append('\n');
+    if (scan.Peaks.empty()) out.Append("No peak: the periodogram has no local maximum inside the band.\n");
+    if (!anySignificant)
+        out.Append("No significant cycle: no peak's false-alarm probability is below 0.01, so none\n"
+                   "stands out from what noise alone gives.\n");
+}
+
+}  // namespace
+
+void WriteBacktest(TOutputBuffer& out, TOutputFormat format, const TBacktestResult& result) {
+    if (format == TOutputFormat::Text) return WriteBacktestText(out, result);
+    TRecordWriter records(out, format, TListKind::Backtest);
+    records.Start();
+    for (const TBacktestLayer& layer : result.Layers) WriteLayerRecord(records, layer);
+    WriteLayerRecord(records, result.Clusters);
+    records.Finish();
+}
+
+void WriteCycleScan(TOutputBuffer& out, TOutputFormat format, const TCycleScan& scan, std::string_view fileName) {
+    if (format == TOutputFormat::Text) return WriteScanText(out, scan, fileName);
+    TRecordWriter records(out, format, TListKind::CycleScan);
+    records.Start();
+    for (const TCyclePeak& p : scan.Peaks) {
+        const std::vector<std::string> troughs = TroughTexts(p);
+        records.Number(p.Period);
+        records.Number(p.Power);
+        records.Number(p.FalseAlarm);
+        records.Number(p.Amplitude);
+        records.Number(p.Phase);
+        records.Number(p.BartelsP);
+        records.Flag(p.Significant);
+        records.TextList(troughs);
+        for (std::size_t i = 0; i < 3; ++i) records.Text(i < troughs.size() ? troughs[i] : "");
+        records.EndRecord();
+    }
+    records.Finish();
+}
+
+}  // namespace horavant

@@ -1,0 +1,23 @@
+#pragma once
+// The back-test and the cycle scan as the command line writes them: text (a
+// summary, then a row per layer or peak, tab-separated), CSV and JSON (one
+// record per layer or peak).
+#include <string_view>
+
+#include "backtest.h"
+#include "cycle_scan.h"
+#include "export_buffer.h"
+#include "export_records.h"
+#include "export_schema.h"
+
+namespace horavant {
+
+// Records: pivot, cycleSet, tested, hits, rate, chanceRate, meanDistance, p;
+// the clusters' record last, with pivot "" and cycleSet "clusters".
+void WriteBacktest(TOutputBuffer& out, TOutputFormat format, const TBacktestResult& result);
+
+// Records: period, power, falseAlarm, amplitude, phase, bartelsP,
+// significant, troughs (in CSV trough1, trough2, trough3).
+void WriteCycleScan(TOutputBuffer& out, TOutputFormat format, const TCycleScan& scan, std::string_view fileName);
+
+}  // namespace horavant

@@ -1,0 +1,148 @@
+#include "trading_time.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "errors.h"
+#include "cycle_lines.h"
+#include "serial_date.h"
+
+namespace horavant {
+namespace {
+
+constexpr int64_t kMillisecondsPerMinute = 60'000;
+// Beyond these the open time of a count could leave the 64-bit range; no
+// date that far can be written anyway.
+constexpr double kMaxTradingMinutes = 1e13;
+constexpr TSerialDay kMaxDay = 30'000'000'000;
+
+TSerialDay YearStart(int year) { return static_cast<TSerialDay>(*SerialFromCalendarDate(year, 1, 1)); }
+
+// The open time of a day's spans before a millisecond of the day.
+int64_t OpenBefore(const TDaySpans& spans, int32_t millisecond) {
+    int64_t open = 0;
+    for (const TOpenSpan& span : spans.View()) {
+        if (millisecond <= span.Open) break;
+        open += std::min(millisecond, span.Close) - span.Open;
+    }
+    return open;
+}
+
+}  // namespace
+
+TTradingTime::TTradingTime(const TTradingCalendar& calendar)
+    : calendar_(calendar), hours_([&]() -> const TSessionHours& {
+          if (!calendar.SessionHours()) throw EConvertError(calendar.Code() + " has no session hours");
+          return *calendar.SessionHours();
+      }()) {
+    if (calendar.FirstKnownYear()) {
+        first_ = YearStart(*calendar.FirstKnownYear());
+        end_ = YearStart(*calendar.LastKnownYear() + 1);
+    }
+    openBefore_.reserve(static_cast<std::size_t>(end_ - first_) + 1);
+    openBefore_.push_back(0);
+    for (TSerialDay day = first_; day < end_; ++day)
+        openBefore_.push_back(openBefore_.back() + (calendar.IsSession(day) ? hours_.SpansOn(day).OpenLength() : 0));
+    firstLength_ = hours_.SpansOn(first_ - 1).OpenLength();
+    lastLength_ = hours_.SpansOn(end_).OpenLength();
+}
+
+TTradingTime::TPoint TTradingTime::PointOf(TSerialDateTime value) {
+    TPoint point{DayOf(value), 0};
+    if (point.day > kMaxDay || point.day < -kMaxDay) throw EInvalidOp();
+    const double fraction = std::fabs(value - std::trunc(value));
+    point.millisecond = static_cast<int32_t>(std::llround(fraction * kMillisecondsPerDay));
+    if (point.millisecond == kMillisecondsPerDay) {
+        ++point.day;
+        point.millisecond = 0;
+    }
+    return point;
+}
+
+TSerialDateTime TTradingTime::ValueOf(TPoint point) {
+    return SessionDateTime(point.day, static_cast<double>(static_cast<long double>(point.millisecond) / kMillisecondsPerDay));
+}
+
+const TDaySpans& TTradingTime::SpansOf(TSerialDay day) const {
+    // Outside the table, the regular hours at its edges, as OpenBeforeDay counts them.
+    return hours_.SpansOn(std::clamp(day, first_ - 1, end_));
+}
+
+int64_t TTradingTime::OpenBeforeDay(TSerialDay day) const {
+    if (day < first_) return -firstLength_ * (calendar_.SessionRank(first_ - 1) - calendar_.SessionRank(day - 1));
+    if (day > end_) return openBefore_.back() + lastLength_ * (calendar_.SessionRank(day - 1) - calendar_.SessionRank(end_ - 1));
+    return openBefore_[static_cast<std::size_t>(day - first_)];
+}
+
+int64_t TTradingTime::PositionOf(TPoint point) const {
+    const int64_t before = OpenBeforeDay(point.day);
+    return calendar_.IsSession(point.day) ? before + OpenBefore(SpansOf(point.day), point.millisecond) : before;
+}
+
+TTradingTime::TPoint TTradingTime::PointAt(int64_t target, bool forward) const {
+    // The session day and the open time r into it: forward r in (0, length],
+    // backward r in [0, length).
+    const int64_t last = openBefore_.back();
+    TSerialDay day;
+    int64_t r;
+    if (forward ? target > last : target >= last) {
+        const int64_t past = target - last;
+        const int64_t k = forward ? (past + lastLength_ - 1) / lastLength_ : past / lastLength_ + 1;
+        day = calendar_.NthSession(end_ - 1, k);
+        r = past - (k - 1) * lastLength_;
+    } else if (forward ? target <= 0 : target < 0) {
+        const int64_t ahead = -target;
+        const int64_t j = forward ? ahead / firstLength_ + 1 : (ahead + firstLength_ - 1) / firstLength_;
+        day = calendar_.NthSession(first_, -j);
+        r = target + j * firstLength_;
+    } else {
+        const auto it = forward ? std::lower_bound(openBefore_.begin(), openBefore_.end(), target)
+                                : std::upper_bound(openBefore_.begin(), openBefore_.end(), target);
+        const std::size_t i = static_cast<std::size_t>(it - openBefore_.begin());
+        day = first_ + static_cast<TSerialDay>(i) - 1;
+        r = target - openBefore_[i - 1];
+    }
+    const TDaySpans& spans = SpansOf(day);
+    for (const TOpenSpan& span : spans.View()) {
+        const int64_t length = span.Close - span.Open;
+        if (forward ? r <= length : r < length) return {day, static_cast<int32_t>(span.Open + r)};
+        r -= length;
+    }
+    return {day, spans.View().back().Close};  // not reached: r never passes the day's open time
+}
+
+int64_t TTradingTime::OpenMillisecondsBetween(TSerialDateTime start, TSerialDateTime end) const {
+    return PositionOf(PointOf(end)) - PositionOf(PointOf(start));
+}
+
+TSerialDateTime TTradingTime::Shift(TSerialDateTime start, int64_t minutes) const {
+    if (static_cast<double>(minutes > 0 ? minutes : -minutes) > kMaxTradingMinutes) throw EInvalidOp();
+    const TPoint from = PointOf(start);
+    if (minutes == 0) return start;
+    return ValueOf(PointAt(PositionOf(from) + minutes * kMillisecondsPerMinute, minutes > 0));
+}
+
+int64_t TradingMinutesFromOffset(double offset, TTradingUnit unit) {
+    const long double minutes = unit == TTradingUnit::Hours ? static_cast<long double>(offset) * 60 : offset;
+    if (std::isnan(minutes) || std::fabs(minutes) > kMaxTradingMinutes) throw EInvalidOp();
+    return static_cast<int64_t>(std::llroundl(minutes));
+}
+
+double TradingTimeBetween(const TTradingTime& time, TSerialDateTime start, TSerialDateTime end, TTradingUnit unit) {
+    const double per = unit == TTradingUnit::Hours ? 60.0 * kMillisecondsPerMinute : kMillisecondsPerMinute;
+    return static_cast<double>(time.OpenMillisecondsBetween(start, end)) / per;
+}
+
+std::string TradingConventionText(const TTradingTime& time, TTradingUnit unit) {
+    return time.Calendar().Code() + (unit == TTradingUnit::Hours ? " trading hours, " : " trading minutes, ") +
+           time.Hours().TimeZone() + " time";
+}
+
+void ProjectCycleTradingTime(TSerialDateTime start, int32_t count, int32_t direction, double baseNumber,
+                             const TCycleOptions& options, const TTradingTime& time, TTradingUnit unit,
+                             TCycleSink& output) {
+    const auto dateOf = [&](double offset) { return time.Shift(start, TradingMinutesFromOffset(offset, unit)); };
+    ProjectCyclesBy(start, count, 1, direction, baseNumber, options, dateOf, output);
+}
+
+}  // namespace horavant

@@ -1,0 +1,185 @@
+// The back-test counted by hand. The span test on small spans (hits, chance
+// rate, mean distance, the shift test's p with its wrap-around); then whole
+// studies over tests/studies/zigzag.csv: 30 weekday closes from Monday
+// 5 January 2026 whose swing pivots of strength 2 are the highs of bars 5, 15
+// and 25 and the lows of bars 10 and 20, all Mondays (12 and 26 January,
+// 9 February; 19 January, 2 February).
+#include <gtest/gtest.h>
+
+#include "backtest.h"
+#include "test_support.h"
+
+namespace horavant {
+namespace {
+
+using testing::ExpectError;
+using testing::UnitedStatesTest;
+
+const std::filesystem::path kFixtures = HORAVANT_STUDY_FIXTURES;
+
+struct TSpanCase {
+    const char* name;
+    std::vector<int64_t> lines, turns;
+    int64_t a, b;
+    int32_t tolerance, shifts;
+    int32_t hits;
+    double chance;
+    std::optional<double> meanDistance, p;
+};
+
+class SpanTest : public ::testing::TestWithParam<TSpanCase> {};
+
+TEST_P(SpanTest, CountsAsWorkedByHand) {
+    const TSpanCase& c = GetParam();
+    const TSpanTest t = TestSpan(c.lines, c.turns, c.a, c.b, c.tolerance, c.shifts);
+    EXPECT_EQ(t.Tested, static_cast<int32_t>(c.lines.size()));
+    EXPECT_EQ(t.Hits, c.hits);
+    EXPECT_DOUBLE_EQ(t.ChanceRate, c.chance);
+    EXPECT_EQ(t.MeanDistance.has_value(), c.meanDistance.has_value());
+    if (t.MeanDistance && c.meanDistance) EXPECT_DOUBLE_EQ(*t.MeanDistance, *c.meanDistance);
+    EXPECT_EQ(t.P.has_value(), c.p.has_value());
+    if (t.P && c.p) EXPECT_DOUBLE_EQ(*t.P, *c.p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByHand, SpanTest,
+    ::testing::Values(
+        // Span 10..29 (20 positions); turns 12 and 20 cover 11-13 and 19-21:
+        // 6 of 20. Lines 11 and 21 hit, 15 and 28 miss; distances 1, 3, 1, 8.
+        // Offsets from a: lines 1 5 11 18, covered 1 2 3 9 10 11. Shift -2:
+        // 19 (1 - 2, wrapped) 3 9 16, two hits; -1: 0 4 10 17, one; +1:
+        // 2 6 12 19, one; +2: 3 7 13 0 (18 + 2, wrapped), one. p = (1 + 1) / 5.
+        TSpanCase{"WrapAround", {11, 15, 21, 28}, {12, 20}, 10, 29, 1, 2, 2, 0.3, 3.25, 0.4},
+        // A turn before the span (the layer's own pivot, say) counts for
+        // nothing: the line at a is a miss, and no turn means no distance.
+        TSpanCase{"TurnBeforeSpan", {10}, {9}, 10, 29, 1, 2, 0, 0.0, std::nullopt, 1.0},
+        // One line on an isolated turn with tolerance 0: every shift misses,
+        // so p is the smallest there is, 1 / (1 + 2S).
+        TSpanCase{"OnlyTheLinesAsTheyAre", {50}, {50}, 0, 99, 0, 10, 1, 0.01, 0.0, 1.0 / 21},
+        // Turns every third position with tolerance 1 cover the whole span:
+        // every shift hits as often, p = 1.
+        TSpanCase{"EveryShiftAsGood", {0, 4, 8}, {1, 4, 7}, 0, 8, 1, 3, 3, 1.0, 2.0 / 3, 1.0},
+        // More shifts than positions: -7..7 on a span of 5, where +-5 bring
+        // the line back onto its turn: p = (1 + 2) / 15.
+        TSpanCase{"ShiftsBeyondTheSpan", {2}, {2}, 0, 4, 0, 7, 1, 0.2, 0.0, 0.2},
+        // Nothing tested: no rate, no p; the chance rate is still the span's.
+        TSpanCase{"NoLines", {}, {3}, 0, 9, 1, 5, 0, 0.3, std::nullopt, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpanTestEdges, EmptySpanTestsNothing) {
+    const std::vector<int64_t> none;
+    const TSpanTest t = TestSpan(none, none, 30, 29, 1, 250);
+    EXPECT_EQ(t.Tested, 0);
+    EXPECT_FALSE(t.P.has_value());
+    EXPECT_EQ(t.ChanceRate, 0);
+}
+
+class Backtest : public UnitedStatesTest {};
+
+struct TExpected {
+    const char* pivot;
+    const char* cycleSet;
+    int32_t tested, hits;
+    double chance;
+    std::optional<double> meanDistance;
+};
+
+void ExpectLayer(const TBacktestLayer& layer, const TExpected& e) {
+    SCOPED_TRACE(std::string(e.pivot) + " / " + e.cycleSet);
+    EXPECT_EQ(layer.PivotName, e.pivot);
+    EXPECT_EQ(layer.CycleSetName, e.cycleSet);
+    EXPECT_EQ(layer.Test.Tested, e.tested);
+    EXPECT_EQ(layer.Test.Hits, e.hits);
+    EXPECT_DOUBLE_EQ(layer.Test.ChanceRate, e.chance);
+    ASSERT_EQ(layer.Test.MeanDistance.has_value(), e.meanDistance.has_value());
+    if (e.meanDistance) EXPECT_DOUBLE_EQ(*layer.Test.MeanDistance, *e.meanDistance);
+}
+
+// In weekday sessions a position is a bar. "first low" (bar 0): span 1..29;
+// "four" has lines at bars 5, 10, 13, 18, "six" at bar 6. "last pivot" is
+// the latest pivot of the file, the high of bar 25: span 26..29 holds no
+// turn, so its line at bar 26 misses though bar 25 is within tolerance.
+TEST_F(Backtest, SessionsCountedByHandForEachMatch) {
+    const TStudy study = ReadStudyFile(kFixtures / "backtest.json");
+    TBacktestOptions options;
+    options.Shifts = 2;
+    TBacktestResult r = RunBacktest(study, options);
+    ASSERT_EQ(r.Turns.size(), 5u);
+    ASSERT_EQ(r.Layers.size(), 3u);
+    // Any turn: covered 4-6, 9-11, 14-16, 19-21, 24-26, 15 of 29 positions.
+    ExpectLayer(r.Layers[0], {"first low", "four", 4, 2, 15.0 / 29, 1.0});
+    ExpectLayer(r.Layers[1], {"first low", "six", 1, 1, 15.0 / 29, 1.0});
+    ExpectLayer(r.Layers[2], {"last pivot", "after", 1, 0, 0.0, std::nullopt});
+    // Offsets 4 9 12 17 over covered 3-5, 8-10, 13-15, 18-20, 23-25 (of 29):
+    // shifts -2, -1, +1, +2 give 2, 2, 4, 2 hits, each at least 2.
+    EXPECT_DOUBLE_EQ(*r.Layers[0].Test.P, 1.0);
+    EXPECT_DOUBLE_EQ(*r.Layers[2].Test.P, 1.0);
+    ASSERT_EQ(r.Layers[0].Lines.size(), 4u);
+    EXPECT_TRUE(r.Layers[0].Lines[0].Hit);
+    EXPECT_FALSE(r.Layers[0].Lines[2].Hit);
+    EXPECT_EQ(StudyDateText(r.Layers[0].Lines[2].Day), "2026-01-22");
+    // The one cluster peaks at bar 5 (the hits of bars 5 and 6), on the high:
+    // span 0..29, half of it covered.
+    ExpectLayer(r.Clusters, {"", "clusters", 1, 1, 0.5, 0.0});
+
+    // Opposite to the low: the highs 5, 15, 25 (9 of 29 covered).
+    options.Match = TBacktestMatch::Opposite;
+    r = RunBacktest(study, options);
+    ExpectLayer(r.Layers[0], {"first low", "four", 4, 1, 9.0 / 29, 2.5});
+    ExpectLayer(r.Layers[1], {"first low", "six", 1, 1, 9.0 / 29, 1.0});
+    // The price file's pivot is a high: its opposite turns are the lows.
+    ExpectLayer(r.Layers[2], {"last pivot", "after", 1, 0, 0.0, std::nullopt});
+    ExpectLayer(r.Clusters, {"", "clusters", 1, 1, 0.5, 0.0});  // clusters count every turn
+
+    // The same kind: the lows 10 and 20 (6 of 29).
+    options.Match = TBacktestMatch::Same;
+    r = RunBacktest(study, options);
+    ExpectLayer(r.Layers[0], {"first low", "four", 4, 1, 6.0 / 29, 2.5});
+    ExpectLayer(r.Layers[1], {"first low", "six", 1, 0, 6.0 / 29, 4.0});
+}
+
+// In calendar days a position is a day. From Monday 5 January, 7, 13, 14 and
+// 16 days fall on 12 January (a turn), Sunday 18 (a day before the turn of
+// the 19th), 19 January (a turn) and 21 January (two days from it). The span
+// is 6 January to 13 February, 39 days, of which the Mondays of the turns and
+// the days either side cover 15.
+TEST_F(Backtest, CalendarDaysCountedByHand) {
+    const TStudy study = ReadStudyText(
+        R"({"tolerance": 1, "prices": "zigzag.csv", "strength": 2, "pivots": [
+             {"name": "first low", "date": "2026-01-05", "kind": "low",
+              "cycles": [{"name": "days", "offsets": [7, 13, 14, 16]}]}]})",
+        "days.json", kFixtures);
+    const TBacktestResult r = RunBacktest(study, {});
+    ExpectLayer(r.Layers[0], {"first low", "days", 4, 3, 15.0 / 39, 0.75});
+    ASSERT_TRUE(r.Layers[0].Test.P.has_value());
+    EXPECT_GT(*r.Layers[0].Test.P, 1.0 / 501);
+}
+
+TEST_F(Backtest, RefusesWhatItCannotTest) {
+    const std::string noKind = R"({"prices": "zigzag.csv", "pivots": [{"name": "p", "date": "2026-01-05",
+        "cycles": [{"count": 3}]}]})";
+    const TStudy study = ReadStudyText(noKind, "s.json", kFixtures);
+    EXPECT_NO_THROW(RunBacktest(study, {}));
+    TBacktestOptions opposite;
+    opposite.Match = TBacktestMatch::Opposite;
+    ExpectError<EConvertError>([&] { RunBacktest(study, opposite); },
+                               "s.json: /pivots/0/kind: needed to test against turns of the opposite kind: "
+                               "\"high\" or \"low\"");
+    const TStudy noPrices =
+        ReadStudyText(R"({"pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json", kFixtures);
+    ExpectError<EConvertError>([&] { RunBacktest(noPrices, {}); },
+                               "s.json: /prices: the back-test needs the study's price file");
+}
+
+// The study's strength is a field of its own, written back with its file.
+TEST_F(Backtest, StrengthIsReadAndWrittenWithThePriceFile) {
+    const TStudy study = ReadStudyFile(kFixtures / "backtest.json");
+    EXPECT_EQ(study.Strength, 2);
+    EXPECT_NE(StudyToJson(study).find("\"prices\": \"zigzag.csv\",\n  \"strength\": 2,"), std::string::npos);
+    ExpectError<EConvertError>(
+        [&] { ReadStudyText(R"({"strength": 0, "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json", kFixtures); },
+        "s.json: /strength: must be a whole number from 1 to 100");
+}
+
+}  // namespace
+}  // namespace horavant

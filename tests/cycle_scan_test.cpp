@@ -1,0 +1,156 @@
+// The cycle scan over price series made for the purpose: a known cycle in
+// noise is found with its period and phase and dated troughs, a random walk
+// shows nothing significant, sessions count as positions, and files that
+// cannot be scanned are refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "cycle_scan.h"
+#include "iso_date.h"
+#include "test_support.h"
+
+namespace horavant {
+namespace {
+
+using testing::ExpectError;
+using testing::RandomCases;
+
+constexpr double kPi = std::numbers::pi;
+
+// Daily closes on the weekdays from Monday 4 January 2016, the log return of
+// bar i (i >= 1) given by returnOf(i).
+template <class F>
+TPriceSeries WeekdayCloses(int bars, F returnOf) {
+    TPriceSeries series;
+    TSerialDay day = *IsoDateDay("2016-01-04");
+    double logClose = std::log(100.0);
+    for (int i = 0; i < bars; ++i, ++day) {
+        while (!IsWeekday(day)) ++day;
+        if (i > 0) logClose += returnOf(i);
+        const double close = std::exp(logClose);
+        series.Bars.push_back({static_cast<TSerialDateTime>(day), close, close, close, close, 0});
+    }
+    series.CloseOnly = true;
+    return series;
+}
+
+// The trough positions after `last` of cos(2 pi t / period - phase), as the
+// scan defines them: where it crosses upward, rounded to the nearest position.
+std::vector<int64_t> UpwardCrossings(double period, double phase, int64_t last) {
+    std::vector<int64_t> positions;
+    for (int64_t k = 0; positions.size() < 3; ++k) {
+        const double t = (phase + 1.5 * kPi + 2 * kPi * static_cast<double>(k)) * period / (2 * kPi);
+        const auto rounded = static_cast<int64_t>(std::floor(t + 0.5));
+        if (rounded > last) positions.push_back(rounded);
+    }
+    return positions;
+}
+
+TEST(CycleScan, FindsAKnownCycleWithItsPeriodPhaseAndTroughs) {
+    std::mt19937_64 random = RandomCases();
+    std::normal_distribution<double> noise(0, 0.01);
+    constexpr double kPeriod = 32, kPhase = 1.0;
+    const TPriceSeries series = WeekdayCloses(
+        1500, [&](int i) { return 0.003 * std::cos(2 * kPi * i / kPeriod - kPhase) + noise(random); });
+    const TCycleScan scan = ScanCycles(series, "cycle.csv", {});
+    ASSERT_FALSE(scan.Peaks.empty());
+    const TCyclePeak& top = scan.Peaks.front();
+    EXPECT_NEAR(top.Period, kPeriod, 0.1);
+    // The phase's spread from the noise: about sigma / (A sqrt(N / 2)) = 0.12 rad.
+    EXPECT_NEAR(top.Phase, kPhase * 180 / kPi, 15);
+    EXPECT_NEAR(top.Amplitude, 0.003, 0.0006);
+    EXPECT_TRUE(top.Significant);
+    EXPECT_LT(top.FalseAlarm, 1e-6);
+    ASSERT_TRUE(top.BartelsP.has_value());
+    EXPECT_LT(*top.BartelsP, 1e-6);
+    for (std::size_t i = 1; i < scan.Peaks.size(); ++i) {
+        EXPECT_FALSE(scan.Peaks[i].Significant) << "period " << scan.Peaks[i].Period;
+        EXPECT_LE(scan.Peaks[i].Power, top.Power);
+    }
+    EXPECT_EQ(scan.Returns, 1499);
+    EXPECT_EQ(scan.Counting, "bars");
+    EXPECT_EQ(scan.TroughDays, "weekdays");
+    EXPECT_DOUBLE_EQ(scan.MaxPeriod, 500);  // a third of the bars
+}
+
+// Without noise the fit is the cycle itself, so the troughs are the
+// cycle's own upward crossings after the last bar, dated on weekdays.
+TEST(CycleScan, TroughsAreTheUpwardCrossingsAfterTheLastBar) {
+    constexpr double kPeriod = 25, kPhase = 2.0;
+    const TPriceSeries series =
+        WeekdayCloses(1000, [&](int i) { return 0.01 * std::cos(2 * kPi * i / kPeriod - kPhase); });
+    const TCycleScan scan = ScanCycles(series, "pure.csv", {});
+    ASSERT_FALSE(scan.Peaks.empty());
+    const TCyclePeak& top = scan.Peaks.front();
+    EXPECT_NEAR(top.Period, kPeriod, 0.01);
+    EXPECT_NEAR(top.Phase, kPhase * 180 / kPi, 0.5);
+    const TSerialDay lastDay = DayOf(series.Bars.back().Time);
+    const TTradingCalendar weekdays;
+    std::vector<TSerialDay> expected;
+    for (const int64_t q : UpwardCrossings(kPeriod, kPhase, 999)) expected.push_back(weekdays.NthSession(lastDay, q - 999));
+    EXPECT_EQ(top.Troughs, expected);
+}
+
+TEST(CycleScan, RandomWalkHasNoSignificantCycle) {
+    std::mt19937_64 random = RandomCases();
+    std::normal_distribution<double> noise(0, 0.012);
+    const TPriceSeries series = WeekdayCloses(2500, [&](int) { return noise(random); });
+    TCycleScanOptions options;
+    options.Top = 10;
+    const TCycleScan scan = ScanCycles(series, "walk.csv", options);
+    ASSERT_EQ(scan.Peaks.size(), 10u);
+    for (const TCyclePeak& p : scan.Peaks) {
+        EXPECT_FALSE(p.Significant) << "period " << p.Period << ", false alarm " << p.FalseAlarm;
+        EXPECT_LT(p.Power, scan.PowerLevel);
+    }
+}
+
+// With a calendar, positions are sessions: a session missing from the file
+// leaves a gap, and a bar on a closed day is warned about.
+TEST(CycleScan, SessionsOfACalendarArePositions) {
+    TPriceSeries series = WeekdayCloses(60, [](int i) { return 0.01 * std::sin(i); });
+    series.Bars.erase(series.Bars.begin() + 30);
+    const TTradingCalendar weekdays;
+    TCycleScanOptions options;
+    options.Calendar = &weekdays;
+    options.MaxPeriod = 15;
+    const TCycleScan scan = ScanCycles(series, "gap.csv", options);
+    EXPECT_EQ(scan.Returns, 58);
+    EXPECT_EQ(scan.Span, 59);
+    EXPECT_EQ(scan.Counting, "weekdays sessions");
+    EXPECT_TRUE(scan.Warnings.empty());
+
+    const TTradingCalendar xnys = CalendarByCode("XNYS");
+    options.Calendar = &xnys;
+    const TCycleScan onHolidays = ScanCycles(series, "gap.csv", options);  // 18 January and Good Friday, 25 March 2016
+    ASSERT_EQ(onHolidays.Warnings.size(), 1u);
+    EXPECT_EQ(onHolidays.Warnings[0],
+              "gap.csv: 2 bars fall on days that are not XNYS sessions (the first 2016-01-18); each is counted at "
+              "the session before it.");
+}
+
+TEST(CycleScan, RefusesWhatItCannotScan) {
+    const TPriceSeries few = WeekdayCloses(19, [](int) { return 0.0; });
+    ExpectError<EConvertError>([&] { ScanCycles(few, "few.csv", {}); },
+                               "few.csv: the cycle scan needs at least 20 bars, not 19");
+    TPriceSeries negative = WeekdayCloses(40, [](int) { return 0.0; });
+    negative.Bars[7].Close = 0;
+    ExpectError<EConvertError>(
+        [&] { ScanCycles(negative, "zero.csv", {}); },
+        "zero.csv: the close of 2016-01-13 is not above 0; the cycle scan takes the logarithms of the closes");
+    TPriceSeries intraday = WeekdayCloses(40, [](int) { return 0.0; });
+    intraday.Intraday = true;
+    ExpectError<EConvertError>([&] { ScanCycles(intraday, "hours.csv", {}); },
+                               "hours.csv: the cycle scan reads daily bars, and this file has times of day");
+    TCycleScanOptions tooLong;
+    tooLong.MaxPeriod = 100;
+    const TPriceSeries forty = WeekdayCloses(40, [](int i) { return 0.01 * std::sin(i); });
+    ExpectError<EConvertError>([&] { ScanCycles(forty, "long.csv", tooLong); },
+                               "long.csv: the longest period 100 is longer than the 39 positions the returns span");
+}
+
+}  // namespace
+}  // namespace horavant

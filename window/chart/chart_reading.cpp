@@ -1,0 +1,270 @@
+#include "chart_reading.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart_render.h"
+#include "chart_window.h"
+#include "clusters_panel.h"
+#include "date_pattern.h"
+#include "error_dispatch.h"
+#include "hover_text.h"
+
+namespace horavant::chart {
+namespace {
+
+const QString kLabelLayer = QStringLiteral("labels");
+const QString kCrosshairLayer = QStringLiteral("crosshair");
+const QColor kPivotInk(120, 20, 140);
+
+QFont TagFont(bool bold = false) {
+    QFont font;
+    font.setFamilies({"DejaVu Sans", "Liberation Sans", "Arial"});
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+QMenu* MenuTitled(QMenuBar* bar, const QString& title) {
+    for (QAction* action : bar->actions())
+        if (action->menu() && action->text() == title) return action->menu();
+    return nullptr;
+}
+
+QCPItemText* Tag(QCustomPlot& plot) {
+    auto* tag = new QCPItemText(&plot);
+    tag->setLayer(kCrosshairLayer);
+    tag->setClipToAxisRect(false);
+    tag->position->setType(QCPItemPosition::ptAbsolute);
+    tag->setFont(TagFont());
+    tag->setColor(Qt::white);
+    tag->setBrush(QColor(60, 60, 60));
+    tag->setPadding(QMargins(3, 1, 3, 1));
+    tag->setSelectable(false);
+    tag->setVisible(false);
+    return tag;
+}
+
+// The bar of a day, if the prices have one.
+const TBar* BarOn(const TBars& bars, TSerialDateTime time) {
+    const TSerialDay day = DayOf(time);
+    const auto it = std::lower_bound(bars.Bars.begin(), bars.Bars.end(), day,
+                                     [](const TBar& bar, TSerialDay d) { return DayOf(bar.Time) < d; });
+    return it != bars.Bars.end() && DayOf(it->Time) == day ? &*it : nullptr;
+}
+
+}  // namespace
+
+TChartReading::TChartReading(TChartWindow& window) : QObject(&window), window_(window) {
+    QCustomPlot& plot = window_.Plot();
+    clustersPanel_ = new TClustersPanel(&window_);
+    clustersDock_ = new QDockWidget(QStringLiteral("Clusters"), &window_);
+    clustersDock_->setObjectName(QStringLiteral("ClustersDock"));
+    clustersDock_->setWidget(clustersPanel_);
+    clustersDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    window_.addDockWidget(Qt::RightDockWidgetArea, clustersDock_);
+    clustersDock_->hide();
+    connect(clustersPanel_, &TClustersPanel::ClusterChosen, this,
+            [this](TSerialDateTime first, TSerialDateTime last) { ZoomTo(first, last); });
+    connect(clustersPanel_, &TClustersPanel::ExportAsked, this,
+            [this](TOutputFormat format) { Dispatch([&] { window_.ExportClusters(format); }); });
+
+    auto add = [this](QMenu* menu, QAction* before, const char* name, const QString& text, QKeySequence key) {
+        auto* action = new QAction(text, &window_);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) action->setShortcut(key);
+        if (menu) menu->insertAction(before, action);
+        return action;
+    };
+    QMenu* file = MenuTitled(window_.menuBar(), QStringLiteral("&File"));
+    QAction* close = window_.findChild<QAction*>(QStringLiteral("Close"));
+    QAction* print = add(file, close, "Print", QStringLiteral("&Print..."), QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this] { Dispatch([this] { Print(); }); });
+    if (file) file->insertSeparator(close);
+
+    QMenu* view = MenuTitled(window_.menuBar(), QStringLiteral("&View"));
+    if (view) view->addSeparator();
+    logAction_ = add(view, nullptr, "LogScale", QStringLiteral("&Logarithmic Price Scale"), QKeySequence(Qt::ALT | Qt::Key_L));
+    logAction_->setCheckable(true);
+    connect(logAction_, &QAction::triggered, this, [this](bool on) { Dispatch([&] { SetLogScale(on); }); });
+    legendAction_ = add(view, nullptr, "Legend", QStringLiteral("Le&gend"), QKeySequence());
+    legendAction_->setCheckable(true);
+    legendAction_->setChecked(true);
+    connect(legendAction_, &QAction::triggered, this, [this](bool on) { SetLegendShown(on); });
+    QAction* panel = clustersDock_->toggleViewAction();
+    panel->setObjectName(QStringLiteral("ClustersPanel"));
+    panel->setText(QStringLiteral("&Clusters Panel"));
+    panel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    if (view) view->addAction(panel);
+
+    priceTag_ = Tag(plot);
+    priceTag_->setPositionAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dateTag_ = Tag(plot);
+    dateTag_->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    connect(&plot, &QCustomPlot::beforeReplot, this, &TChartReading::PlacePivotNames);
+    plot.installEventFilter(this);
+}
+
+void TChartReading::StudyShown() {
+    QCustomPlot& plot = window_.Plot();
+    for (QCPItemText* name : pivotNames_) plot.removeItem(name);
+    pivotNames_.clear();
+    const std::optional<TStudyResult>& result = window_.StudyResult();
+    clustersPanel_->ShowResult(result ? &*result : nullptr);
+    if (!result) return;
+    QCPAxisRect* prices = window_.Scene().PriceRect();
+    for (const TStudyPivot& pivot : result->Study.Pivots) {
+        auto* name = new QCPItemText(&plot);
+        name->setLayer(kLabelLayer);
+        name->setClipAxisRect(prices);
+        name->setClipToAxisRect(true);
+        name->position->setAxes(plot.xAxis, plot.yAxis);
+        name->setFont(TagFont(true));
+        name->setColor(kPivotInk);
+        name->setSelectable(false);
+        const bool high = pivot.Kind == TPivotKinds::High;
+        // A diamond beside the pivot's price, its name beyond it.
+        name->setText(high ? QString::fromStdString(pivot.Name) + QStringLiteral("\n\u25c6")
+                           : QStringLiteral("\u25c6\n") + QString::fromStdString(pivot.Name));
+        name->setPositionAlignment(Qt::AlignHCenter | (high ? Qt::AlignBottom : Qt::AlignTop));
+        pivotNames_.push_back(name);
+    }
+}
+
+void TChartReading::PlacePivotNames() {
+    const std::optional<TStudyResult>& result = window_.StudyResult();
+    if (!result || pivotNames_.size() != result->Starts.size()) return;
+    const TChartScene& scene = window_.Scene();
+    const QCPRange prices = window_.Plot().yAxis->range();
+    for (std::size_t i = 0; i < pivotNames_.size(); ++i) {
+        QCPItemText& name = *pivotNames_[i];
+        const TSerialDateTime start = result->Starts[i];
+        const bool high = result->Study.Pivots[i].Kind == TPivotKinds::High;
+        // At the bar's high (or low) on the pivot's day; without one, at the
+        // top (or the foot) of the prices.
+        const TBar* bar = BarOn(scene.Bars(), start);
+        const double y = bar ? (high ? bar->High : bar->Low) : (high ? prices.upper : prices.lower);
+        // The diamond just beyond the price, the name beyond the diamond.
+        name.position->setCoords(scene.Spacing().X(start), y);
+    }
+}
+
+void TChartReading::ShowCrosshairTags(const QPointF* pixel) {
+    priceTag_->setVisible(pixel && !window_.Scene().Bars().Bars.empty());
+    dateTag_->setVisible(pixel != nullptr);
+    if (!pixel) return;
+    const TChartScene& scene = window_.Scene();
+    QCustomPlot& plot = window_.Plot();
+    QCPAxisRect* prices = scene.PriceRect();
+    QCPAxisRect* bottom = scene.StripRect() ? scene.StripRect() : prices;
+    const double price = plot.yAxis->pixelToCoord(pixel->y());
+    const QCPRange range = plot.yAxis->range();
+    const double magnitude = scene.LogScale() ? std::abs(price) : range.size();
+    const int decimals = std::clamp(3 - static_cast<int>(std::ceil(std::log10(std::max(magnitude, 1e-9)))), 0, 8);
+    priceTag_->setText(QString::number(price, 'f', decimals));
+    priceTag_->position->setCoords(prices->left() - 1, pixel->y());
+    // The date to the minute when a few days or less are shown, else the day.
+    const double x = plot.xAxis->pixelToCoord(pixel->x());
+    TSerialDateTime date = scene.Spacing().DateAt(x);
+    date = plot.xAxis->range().size() > 3 ? std::floor(date) : std::round(date * 1440) / 1440;
+    dateTag_->setText(SplitCalendarDateTime(date) ? QString::fromStdString(DateTimeToText(date)) : QString());
+    dateTag_->setVisible(!dateTag_->text().isEmpty());
+    dateTag_->position->setCoords(pixel->x(), bottom->bottom() + 1);
+}
+
+bool TChartReading::eventFilter(QObject* watched, QEvent* event) {
+    QCustomPlot& plot = window_.Plot();
+    if (watched != &plot) return false;
+    if (event->type() == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF at = mouse->position();
+        const bool inPrices = window_.Scene().PriceRect()->rect().contains(at.toPoint());
+        ShowCrosshairTags(inPrices ? &at : nullptr);
+        if (!inPrices) plot.layer(kCrosshairLayer)->replot();
+        const std::optional<TStudyResult>& result = window_.StudyResult();
+        Dispatch([&] { hoverText_ = HoverTextAt(window_.Scene(), result ? &*result : nullptr, at); });
+        if (hoverText_.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(mouse->globalPosition().toPoint(), hoverText_, &plot);
+    } else if (event->type() == QEvent::Leave) {
+        ShowCrosshairTags(nullptr);
+        hoverText_.clear();
+        QToolTip::hideText();
+    }
+    return false;
+}
+
+void TChartReading::ZoomTo(double firstDay, double lastDay) {
+    const TChartSpacing& spacing = window_.Scene().Spacing();
+    const double first = spacing.X(firstDay), last = spacing.X(lastDay);
+    // The run in the middle third, and no less than a month around it.
+    const double room = std::max(10.0, last - first + 1);
+    window_.Plot().xAxis->setRange(first - room, last + room);
+    window_.Plot().replot();
+}
+
+void TChartReading::SetLogScale(bool on) {
+    // Refused (prices of zero or below), the entry shows the scale as it is.
+    const auto showState = qScopeGuard([this] { logAction_->setChecked(window_.Scene().LogScale()); });
+    window_.Scene().SetLogScale(on);
+    window_.Plot().replot();
+}
+
+void TChartReading::SetLegendShown(bool shown) {
+    legendAction_->setChecked(shown);
+    window_.Scene().SetLegendShown(shown);
+    window_.Plot().replot();
+}
+
+void TChartReading::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(PictureTitle(window_));
+    QPrintDialog dialog(&printer, &window_);
+    dialog.setWindowTitle(QStringLiteral("Print Chart"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintChart(window_.Plot(), printer, {PictureTitle(window_), 1});
+}
+
+QString PictureTitle(const TChartWindow& window) {
+    const TChartScene& scene = window.Scene();
+    const std::optional<TStudyResult>& result = window.StudyResult();
+    QString name = result && !window.StudyPath().isEmpty() ? QFileInfo(window.StudyPath()).fileName()
+                   : result                                 ? QStringLiteral("New study")
+                   : !scene.Bars().Name.isEmpty()            ? scene.Bars().Name
+                                                             : QStringLiteral("Horavant Chart");
+    // The first and last day in view, whole or in part: on sessions spacing
+    // the sessions whose places are in view.
+    const QCPRange shown = window.Plot().xAxis->range();
+    const TChartSpacing& spacing = scene.Spacing();
+    const bool sessions = spacing.CountsSessions();
+    const TSerialDateTime from = std::floor(spacing.DateAt(sessions ? std::ceil(shown.lower) : shown.lower));
+    const TSerialDateTime to =
+        std::floor(sessions ? spacing.DateAt(std::floor(shown.upper)) : spacing.DateAt(std::ceil(shown.upper) - 1));
+    if (SplitCalendarDateTime(from) && SplitCalendarDateTime(to))
+        name += QStringLiteral("  \u00b7  %1 to %2")
+                    .arg(QString::fromStdString(DateTimeToText(from)), QString::fromStdString(DateTimeToText(to)));
+    QString counting;
+    if (result)
+        counting = result->CountingText.empty() ? QStringLiteral("calendar days")
+                                                : QString::fromStdString(result->CountingText);
+    else if (const auto* sessions = dynamic_cast<const TSessionSpacing*>(&scene.Spacing()))
+        counting = QString::fromStdString(sessions->Calendar().Code()) + QStringLiteral(" sessions");
+    else
+        counting = QStringLiteral("calendar days");
+    return name + QStringLiteral("  \u00b7  ") + counting;
+}
+
+}  // namespace horavant::chart

@@ -1,0 +1,72 @@
+#pragma once
+// What makes the chart readable and quotable, beside the window's own
+// menus: the hover texts of cycle lines and of the cluster strip, the
+// Clusters panel, the study's pivots marked with their names, the price and
+// date under the crosshair shown on the axes, the logarithmic price scale
+// and the legend (View), File > Print, and the title line of pictures.
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class QAction;
+class QCPItemText;
+class QDockWidget;
+
+namespace horavant::chart {
+
+class TChartWindow;
+class TClustersPanel;
+struct TPictureOptions;
+
+class TChartReading : public QObject {
+    Q_OBJECT
+
+public:
+    // Adds its panel and menu entries to window (File and View menus).
+    explicit TChartReading(TChartWindow& window);
+
+    // The window shows another study result, or none.
+    void StudyShown();
+
+    TClustersPanel& ClustersPanel() const { return *clustersPanel_; }
+    QDockWidget& ClustersDock() const { return *clustersDock_; }
+    // The study's pivots as marked on the prices, in the study's order.
+    const std::vector<QCPItemText*>& PivotNames() const { return pivotNames_; }
+    // The crosshair's price and date on the axes.
+    QCPItemText* PriceTag() const { return priceTag_; }
+    QCPItemText* DateTag() const { return dateTag_; }
+    // The hover text shown last (empty: none).
+    const QString& HoverText() const { return hoverText_; }
+
+    // Zooms the chart to a run of days, with room around it.
+    void ZoomTo(double firstDay, double lastDay);
+    // The price scale and the legend, as View's entries set them.
+    void SetLogScale(bool on);
+    void SetLegendShown(bool shown);
+    // File > Print: Qt's print dialog, then the chart on one page.
+    void Print();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PlacePivotNames();
+    void ShowCrosshairTags(const QPointF* pixel);
+
+    TChartWindow& window_;
+    TClustersPanel* clustersPanel_;
+    QDockWidget* clustersDock_;
+    QAction* logAction_;
+    QAction* legendAction_;
+    std::vector<QCPItemText*> pivotNames_;
+    QCPItemText* priceTag_;
+    QCPItemText* dateTag_;
+    QString hoverText_;
+};
+
+// The title line of a picture of the window's chart: the study's or the
+// price file's name, the dates shown, the calendar and counting convention.
+QString PictureTitle(const TChartWindow& window);
+
+}  // namespace horavant::chart

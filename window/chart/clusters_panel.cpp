@@ -1,0 +1,155 @@
+#include "clusters_panel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "date_pattern.h"
+
+namespace horavant::chart {
+namespace {
+
+QStandardItem* Cell(const QString& text, const QVariant& sortValue) {
+    auto* item = new QStandardItem(text);
+    item->setData(sortValue, Qt::UserRole);
+    item->setEditable(false);
+    return item;
+}
+
+QStandardItem* NumberCell(int value) {
+    QStandardItem* item = Cell(QString::number(value), value);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QStandardItem* DateCell(TSerialDateTime value) { return Cell(QString::fromStdString(DateTimeToText(value)), value); }
+
+QTableView* List(QAbstractItemModel* model, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setWordWrap(false);
+    return view;
+}
+
+}  // namespace
+
+TClustersPanel::TClustersPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ClustersPanel"));
+    clusters_ = new QStandardItemModel(0, ClusterColumns, this);
+    clusters_->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Peak"), QStringLiteral("Score"),
+                                          QStringLiteral("Pivots"), QStringLiteral("Hits"), QStringLiteral("First"),
+                                          QStringLiteral("Last")});
+    sorted_ = new QSortFilterProxyModel(this);
+    sorted_->setSourceModel(clusters_);
+    sorted_->setSortRole(Qt::UserRole);
+    hits_ = new QStandardItemModel(0, HitColumns, this);
+    hits_->setHorizontalHeaderLabels({QStringLiteral("Day"), QStringLiteral("Pivot"), QStringLiteral("Cycle set"),
+                                      QStringLiteral("Cycle"), QStringLiteral("Line")});
+
+    ClusterList = List(sorted_, this);
+    ClusterList->setObjectName(QStringLiteral("ClusterList"));
+    ClusterList->setSortingEnabled(true);
+    HitList = List(hits_, this);
+    HitList->setObjectName(QStringLiteral("HitList"));
+    ExportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
+    ExportCsv->setObjectName(QStringLiteral("ExportClustersCsvButton"));
+    ExportIcs = new QPushButton(QStringLiteral("Export iCalendar..."), this);
+    ExportIcs->setObjectName(QStringLiteral("ExportClustersIcsButton"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ExportCsv);
+    buttons->addWidget(ExportIcs);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ClusterList, 3);
+    layout->addWidget(new QLabel(QStringLiteral("Hits within tolerance of the peak"), this));
+    layout->addWidget(HitList, 2);
+    layout->addLayout(buttons);
+
+    connect(ClusterList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const int rank = ChosenRank();
+        ShowHits(rank);
+        if (rank > 0 && result_) {
+            const TCluster& cluster = result_->Clusters[static_cast<std::size_t>(rank - 1)];
+            emit ClusterChosen(result_->Days[static_cast<std::size_t>(cluster.First)],
+                               result_->Days[static_cast<std::size_t>(cluster.Last)]);
+        }
+    });
+    connect(ExportCsv, &QPushButton::clicked, this, [this] { emit ExportAsked(TOutputFormat::Csv); });
+    connect(ExportIcs, &QPushButton::clicked, this, [this] { emit ExportAsked(TOutputFormat::Ics); });
+    ShowResult(nullptr);
+}
+
+void TClustersPanel::ShowResult(const TStudyResult* result) {
+    result_ = result;
+    ClusterList->setSortingEnabled(false);
+    clusters_->removeRows(0, clusters_->rowCount());
+    hits_->removeRows(0, hits_->rowCount());
+    if (result_) {
+        const auto& days = result_->Days;
+        int rank = 0;
+        for (const TCluster& cluster : result_->Clusters) {
+            // A score sorts highest first, then by date: the score and the
+            // peak's place in the days make one sortable number.
+            const double byScore = cluster.Score * 1e7 - cluster.Peak;
+            clusters_->appendRow({NumberCell(++rank), DateCell(days[static_cast<std::size_t>(cluster.Peak)]),
+                                  Cell(QString::number(cluster.Score), byScore), NumberCell(cluster.Pivots),
+                                  NumberCell(cluster.HitCount), DateCell(days[static_cast<std::size_t>(cluster.First)]),
+                                  DateCell(days[static_cast<std::size_t>(cluster.Last)])});
+        }
+    }
+    ExportCsv->setEnabled(result_ != nullptr);
+    ExportIcs->setEnabled(result_ != nullptr);
+    ClusterList->setSortingEnabled(true);
+    SortByScore();
+    ClusterList->resizeColumnsToContents();
+}
+
+void TClustersPanel::SortByDate() { ClusterList->sortByColumn(Peak, Qt::AscendingOrder); }
+
+void TClustersPanel::SortByScore() { ClusterList->sortByColumn(Score, Qt::DescendingOrder); }
+
+void TClustersPanel::ChooseRank(int rank) {
+    for (int row = 0; row < sorted_->rowCount(); ++row)
+        if (sorted_->index(row, Rank).data(Qt::UserRole).toInt() == rank) {
+            ClusterList->setCurrentIndex(sorted_->index(row, Rank));
+            return;
+        }
+    ClusterList->clearSelection();
+    ClusterList->setCurrentIndex(QModelIndex());
+}
+
+int TClustersPanel::ChosenRank() const {
+    const QModelIndex current = ClusterList->currentIndex();
+    return current.isValid() ? sorted_->index(current.row(), Rank).data(Qt::UserRole).toInt() : 0;
+}
+
+void TClustersPanel::ShowHits(int rank) {
+    hits_->removeRows(0, hits_->rowCount());
+    if (rank <= 0 || !result_) return;
+    const TCluster& cluster = result_->Clusters.at(static_cast<std::size_t>(rank - 1));
+    for (int32_t h = cluster.FirstHit; h < cluster.FirstHit + cluster.HitCount; ++h) {
+        const TStudyHit& hit = result_->Hits[static_cast<std::size_t>(h)];
+        const TStudyPivot& pivot = result_->Study.Pivots.at(static_cast<std::size_t>(hit.Pivot));
+        hits_->appendRow({DateCell(result_->Days[static_cast<std::size_t>(hit.Day)]),
+                          Cell(QString::fromStdString(pivot.Name), hit.Pivot),
+                          Cell(QString::fromStdString(pivot.Cycles.at(static_cast<std::size_t>(hit.CycleSet)).Name),
+                               hit.CycleSet),
+                          Cell(QString::fromStdString(hit.Label), hit.Cycle), DateCell(hit.Value)});
+    }
+    HitList->resizeColumnsToContents();
+}
+
+}  // namespace horavant::chart

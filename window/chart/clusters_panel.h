@@ -1,0 +1,66 @@
+#pragma once
+// The clusters of the open study as a list beside the chart: first, last and
+// peak day, peak score, hits and distinct pivots, sorted by date or by score
+// (a click on a column's header); choosing a cluster lists its hits (those
+// within tolerance of its peak, as the command line lists them) and asks the
+// chart to zoom to it. The list exports as the command line's CSV and
+// iCalendar files.
+#include <QWidget>
+
+#include "clusters.h"
+#include "export_records.h"
+
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+
+namespace horavant::chart {
+
+class TClustersPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // The columns of the list of clusters, and of the list of hits.
+    enum TClusterColumn { Rank, Peak, Score, Pivots, Hits, First, Last, ClusterColumns };
+    enum THitColumn { HitDay, HitPivot, HitCycleSet, HitCycle, HitLine, HitColumns };
+
+    explicit TClustersPanel(QWidget* parent = nullptr);
+
+    // The clusters of result (nothing: no study), by score as the command
+    // line lists them. The result must outlive what the panel shows of it.
+    void ShowResult(const TStudyResult* result);
+
+    // Sorts the list by peak date (ascending) or by score (highest first,
+    // then by date).
+    void SortByDate();
+    void SortByScore();
+    // Chooses the cluster of a rank (1 is the highest score); 0 chooses none.
+    void ChooseRank(int rank);
+    // The rank of the chosen cluster, 0 for none.
+    int ChosenRank() const;
+
+    QTableView* ClusterList;
+    QTableView* HitList;
+    QPushButton* ExportCsv;
+    QPushButton* ExportIcs;
+    // The models behind the lists: the date columns hold the regional date
+    // text to show and the serial date as Qt::UserRole, by which they sort.
+    QStandardItemModel* ClusterModel() const { return clusters_; }
+    QStandardItemModel* HitModel() const { return hits_; }
+
+signals:
+    // A cluster was chosen: the first and last day of its run.
+    void ClusterChosen(TSerialDateTime first, TSerialDateTime last);
+    void ExportAsked(TOutputFormat format);
+
+private:
+    void ShowHits(int rank);
+
+    const TStudyResult* result_ = nullptr;
+    QStandardItemModel* clusters_;
+    QStandardItemModel* hits_;
+    QSortFilterProxyModel* sorted_;
+};
+
+}  // namespace horavant::chart

@@ -1,0 +1,30 @@
+#pragma once
+// What the chart tells about the thing under the pointer: a cycle line (its
+// layer, pivot, cycle number, value and date-time as the calculator lists
+// it) or a day of the cluster strip (its score and the hits that make it).
+#include <QPointF>
+#include <QString>
+
+#include <cstddef>
+
+#include "chart_layer.h"
+#include "clusters.h"
+
+namespace horavant::chart {
+
+class TChartScene;
+
+// "Sep 2023 low · 16 days, square roots (layer 2)" and "cycle 13   value 13
+// 1/16/2024 4:37:12 PM" on a second line.
+QString LineHoverText(const TLayer& layer, std::size_t layerIndex, const TLayerLine& line);
+
+// The score of result.Days[day], the cluster that holds it, and one line
+// per hit within tolerance of it: pivot, cycle set, cycle number, line date.
+QString StripDayHoverText(const TStudyResult& result, std::size_t day);
+
+// The hover text at a pixel of the plot: the cycle lines within a few pixels
+// of it in the price area (several lines, one after the other), or the
+// strip's day under it; empty elsewhere. result is the study drawn, if any.
+QString HoverTextAt(const TChartScene& scene, const TStudyResult* result, QPointF pixel);
+
+}  // namespace horavant::chart
