@@ -213,6 +213,30 @@ TEST_F(StudyRun, AFailingProjectionNamesItsCycleSet) {
         "s.json: /pivots/0/cycles/1: Invalid floating point operation");
 }
 
+TEST_F(StudyRun, OffsetsCostTheirLinesNotTheirSize) {
+    // One offset of a million minutes is one line: 2026-01-01 plus 694 days,
+    // 10 hours and 40 minutes, the same as the millionth cycle of a count.
+    const TStudyResult listed =
+        RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [{"offsets": [1000000, 3], "unit": "minutes"}]}]})");
+    const TStudyResult counted = RunText(
+        R"({"pivots": [{"date": "2026-01-01", "cycles": [{"count": 1000000, "unit": "minutes"}]}],
+            "from": "2027-11-26", "to": "2027-11-26"})");
+    ASSERT_EQ(listed.Hits.size(), 2u);
+    EXPECT_EQ(listed.Hits[1].Cycle, 1000000);
+    EXPECT_EQ(listed.Hits[1].Value, counted.Hits.back().Value);
+    EXPECT_EQ(listed.Hits[1].Label, "1000000");
+    EXPECT_EQ(listed.Hits[0].Cycle, 3);
+}
+
+TEST_F(StudyRun, TheHitsKeptAreBounded) {
+    // Five sets of a million lines and one more line: the sixth set passes the bound.
+    std::string sets;
+    for (int i = 0; i < 5; ++i) sets += R"({"count": 1000000, "unit": "minutes"}, )";
+    sets += R"({"count": 1})";
+    ExpectError<EConvertError>([&] { RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [)" + sets + "]}]}"); },
+                               "s.json: /pivots/0/cycles/5: more than 5,000,000 hits in the study, the most a study keeps");
+}
+
 TEST_F(StudyRun, PricePivotErrorsNameTheField) {
     ExpectError<EConvertError>(
         [] {
