@@ -237,6 +237,27 @@ TEST_F(StudyRun, TheHitsKeptAreBounded) {
                                "s.json: /pivots/0/cycles/5: more than 5,000,000 hits in the study, the most a study keeps");
 }
 
+TEST_F(StudyRun, AFileOfSeveralTickersTakesTheStudysTicker) {
+    const std::string prices = std::string(HORAVANT_PRICE_FIXTURES) + "/yfinance_multi.csv";
+    const std::string pivots = R"("pivots": [{"pivot": 1, "kind": "high", "strength": 1, "cycles": [{"offsets": [1]}]}])";
+    try {
+        RunText(R"({"prices": ")" + prices + "\", " + pivots + "}");
+        ADD_FAILURE() << "read without a ticker";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "s.json: /prices: " + prices +
+                                   " holds several tickers (AAPL, MSFT): choose one with --ticker NAME, or \"ticker\" "
+                                   "in a study");
+    }
+    const TStudy study = ReadStudyText(R"({"prices": ")" + prices + R"(", "ticker": "MSFT", "pivots": [
+        {"date": "2024-01-02", "cycles": [{"offsets": [1]}]}]})",
+                                       "s.json", kFixtures);
+    const TStudyInputs inputs = LoadStudyInputs(study);
+    ASSERT_TRUE(inputs.Prices);
+    EXPECT_EQ(inputs.Prices->Report.Ticker, "MSFT");
+    EXPECT_EQ(inputs.Prices->Series.Bars.front().Close, 370.87);
+    EXPECT_NE(StudyToJson(study).find("\"ticker\": \"MSFT\""), std::string::npos);
+}
+
 TEST_F(StudyRun, PricePivotErrorsNameTheField) {
     ExpectError<EConvertError>(
         [] {

@@ -140,9 +140,12 @@ std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
     return calendar;
 }
 
-// The start of every pivot: its date, or its pivot in the price file.
-std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& inputs) {
+// The start of every pivot: its date, or its pivot in the price file (kept
+// in resolved, one per pivot, nothing for a dated one).
+std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& inputs,
+                                         std::vector<std::optional<TPivot>>& resolved) {
     std::vector<TSerialDateTime> starts;
+    resolved.assign(s.Pivots.size(), std::nullopt);
     for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
         const TStudyPivot& pivot = s.Pivots[i];
         if (pivot.Date) {
@@ -163,6 +166,7 @@ std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& in
                                 (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
                                 std::to_string(pivot.Strength) + ", not " + std::to_string(k));
         starts.push_back(chosen->Time);
+        resolved[i] = chosen;
     }
     return starts;
 }
@@ -363,7 +367,8 @@ TStudyInputs LoadStudyInputs(const TStudy& study) {
     if (study.Prices.empty()) return inputs;
     try {
         try {
-            inputs.Prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats());
+            inputs.Prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats(),
+                                          TPriceReadOptions{study.Ticker});
         } catch (const Exception&) {
             RaiseWithPlace(study.FileName + ": /prices: ");
         }
@@ -382,7 +387,7 @@ TStudyResult RunStudy(const TStudy& study, const TStudyInputs& inputs) {
     const TTradingCalendar* const sessions = calendar ? &*calendar : nullptr;
     if (calendar) result.CountingText = CountingConventionText(*calendar, s.FirstDay);
 
-    result.Starts = PivotStarts(s, inputs);
+    result.Starts = PivotStarts(s, inputs, result.PricePivots);
     std::vector<TRawHit> raw = ProjectStudy(s, result.Starts, sessions);
     DateHits(raw, s, sessions);
     FillRange(s, raw);

@@ -68,6 +68,7 @@ struct TStudy {
     // Whole days; absent: the first and last day of the hits.
     std::optional<TSerialDateTime> From, To;
     std::string Prices;  // a price file, as written in the study ("" none)
+    std::string Ticker;  // the ticker to read of a price file of several ("" its only one)
     // The swing strength of the price file's turns, which the back-test
     // tests the cycle sets against.
     int32_t Strength = kDefaultPivotStrength;
