@@ -110,8 +110,9 @@ std::string CalendarsHelp(bool counts) {
     text +=
         "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
         "line, each optionally followed by a name, with # comments; or an iCalendar\n"
-        "file whose all-day events are the closures. A bad line is an error naming the\n"
-        "file and the line, and nothing is added.\n";
+        "file whose all-day events are the closures, each of 31 days at most. A file\n"
+        "of more than 16 MiB, a line of more than 1000 bytes, or a bad line is an\n"
+        "error naming the file and the line, and nothing is added.\n";
     if (counts) {
         text +=
             "--first-day 0 (the default): the start is day 0 and the next session day 1.\n"
@@ -163,11 +164,11 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "options:\n"
                "  --now YYYY-MM-DD[THH:MM[:SS[.mmm]]]  fix the clock (below)\n"
-               "  --help                               this help (or -h); COMMAND --help, a command's\n"
+               "  --help                               this help (also -h); COMMAND --help, its own\n"
                "  --version                            the program's name and version\n"
                "\n"
-               "--now fixes the clock: the current date-time of the default texts, and the year of\n"
-               "two-digit years and of dates without a year. Without it, the local clock.\n"
+               "The clock of --now gives the current date-time of the default texts, and the year\n"
+               "of two-digit years and of dates without a year. Without it, the local clock.\n"
                "Dates, times and numbers follow the process locale (LC_ALL, LC_TIME, LC_NUMERIC,\n"
                "LANG); under C or POSIX, the United States settings, with the decimal mark of\n"
                "LC_NUMERIC. Every date option (--start, --end, --now, --from, --to) also takes\n"
@@ -191,7 +192,8 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "  --start TEXT       the start date-time (default: the current date-time)\n"
                "  --count TEXT       the number of cycles (default 25)\n"
-               "  --unit UNIT        minutes, hours, days, weeks, months or other (default days)\n"
+               "  --unit UNIT        minutes, hours, days, weeks, months, other or sessions\n"
+               "                     (default days)\n"
                "  --other TEXT       the length in days of the unit 'other' (default 365.2422)\n"
                "  --backward         count backward (default forward)\n"
                "  --base TEXT        the base number (default 100), always read\n"
@@ -294,7 +296,8 @@ std::string_view HelpText(TCommand command) {
                "\n"
                "  --start TEXT     the date-time to move (default: the current date-time)\n"
                "  --amount TEXT    the number of increments (default 360)\n"
-               "  --unit UNIT      minutes, hours, days, weeks, months or other (default days)\n"
+               "  --unit UNIT      minutes, hours, days, weeks, months, other or sessions\n"
+               "                   (default days)\n"
                "  --other TEXT     the length in days of the unit 'other' (default 365.2422)\n"
                "  --sub            subtract instead of add\n"
                "  --output FORMAT  text (the one line), csv or json\n"

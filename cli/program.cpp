@@ -172,6 +172,13 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
         convention = tradingTime ? TradingConventionText(*tradingTime, *line.TradingUnit)
                                  : CountingConventionText(*calendar, FirstDayOf(line));
     }
+    // The count comes first: day 1 from a day that is not a session fails
+    // before any line, as project and shift do.
+    std::optional<int64_t> count;
+    if (calendar && !tradingTime) {
+        count = CountSessions(*calendar, DateTimeFromBox(inputs.StartText, inputs.Start),
+                              DateTimeFromBox(inputs.EndText, inputs.End), FirstDayOf(line));
+    }
     TIntervalWriter writer(out, line.Output, convention);
     RunDiff(inputs, writer);
     if (calendar) {
@@ -180,9 +187,8 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
         if (tradingTime) {
             AppendTradingTimeBetween(*tradingTime, *line.TradingUnit, start, end, writer);
         } else {
-            const int64_t count = CountSessions(*calendar, start, end, FirstDayOf(line));
-            const std::string countText = std::to_string(count);
-            writer.AppendFigure("sessions", static_cast<double>(count), countText, "Sessions: " + countText);
+            const std::string countText = std::to_string(*count);
+            writer.AppendFigure("sessions", static_cast<double>(*count), countText, "Sessions: " + countText);
         }
         writer.AppendTextLine("Calendar: " + convention);
         warning = calendar->CoverageWarning(DayOf(start), DayOf(end));

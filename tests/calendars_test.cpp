@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -280,7 +281,7 @@ TEST(CalendarDays, WeekendsAreClosedOutsideCoverageToo) {
 
 TEST(CalendarDays, UnknownCodeListsTheKnownOnes) {
     ExpectError<EConvertError>([] { CalendarByCode("XNYSE"); },
-                               "Unknown calendar \"XNYSE\"; known calendars: XNYS, XLON, XETR, XTSE, weekdays");
+                               "Unknown calendar \"XNYSE\"; known calendars: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, weekdays");
 }
 
 TEST(CalendarNames, CodesAndAliasesInAnyCase) {
@@ -435,6 +436,10 @@ TEST_F(SessionConventionTest, DayOneNeedsASession) {
                                "12/25/2024 is not a session of XNYS");
     ExpectError<EConvertError>([&] { ShiftSessions(nyse, Day("2024-12-21"), 5, TFirstDay::One); },
                                "12/21/2024 is not a session of XNYS");
+    ExpectError<EConvertError>([&] { CountSessions(nyse, Day("2024-12-21"), Day("2024-12-27"), TFirstDay::One); },
+                               "12/21/2024 is not a session of XNYS");
+    ExpectError<EConvertError>([&] { CountSessions(nyse, Day("2024-12-25"), Day("2024-12-20"), TFirstDay::One); },
+                               "12/25/2024 is not a session of XNYS");
 }
 
 struct TCountCase {
@@ -450,7 +455,8 @@ TEST_F(SessionConventionTest, CountBetweenTwoDates) {
         {"2024-12-20", "2024-12-27", TFirstDay::One, 5},    // and the 20th
         {"2024-12-27", "2024-12-20", TFirstDay::Zero, -4},  // end first
         {"2024-12-27", "2024-12-20", TFirstDay::One, -5},
-        {"2024-12-21", "2024-12-27", TFirstDay::One, 4},    // a Saturday start adds nothing
+        {"2024-12-21", "2024-12-27", TFirstDay::Zero, 4},   // from a Saturday
+        {"2024-12-27", "2024-12-21", TFirstDay::One, -4},   // back to a Saturday: 23 to 27 December
         {"2024-12-20", "2024-12-20", TFirstDay::Zero, 0},
         {"2024-12-20", "2024-12-20", TFirstDay::One, 1},
         {"2023-12-31", "2024-12-31", TFirstDay::Zero, 252},
@@ -609,8 +615,53 @@ INSTANTIATE_TEST_SUITE_P(
         TFileCase{"IcsUnfinished", "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240705\nEND:VEVENT\n", {},
                   "my.txt line 4: missing END:VCALENDAR"},
         TFileCase{"IcsNoColon", "BEGIN:VCALENDAR\nnonsense\nEND:VCALENDAR\n", {},
-                  "my.txt line 2: not an iCalendar content line"}),
+                  "my.txt line 2: not an iCalendar content line"},
+        // Bounds: a line, an unfolded content line, an event's days.
+        TFileCase{"LineTooLong", "2024-07-05 " + std::string(990, 'x') + "\n", {},
+                  "my.txt line 1: the line is longer than 1000 bytes"},
+        TFileCase{"LongestLine", "2024-07-05 " + std::string(989, 'x') + "\n",
+                  {{Day("2024-07-05"), std::string(989, 'x')}}, ""},
+        TFileCase{"IcsFoldedLineTooLong",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:x\n" + [] {
+                      std::string folds;
+                      for (int i = 0; i < 11; ++i) folds += " " + std::string(999, 'y') + "\n";
+                      return folds;
+                  }() + "END:VEVENT\nEND:VCALENDAR\n",
+                  {}, "my.txt line 3: the content line is longer than 10000 bytes"},
+        TFileCase{"IcsYearLongEvent",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240705\nDTEND;VALUE=DATE:20250705\n"
+                  "SUMMARY:Typo\nEND:VEVENT\nEND:VCALENDAR\n",
+                  {}, "my.txt line 2: the event lasts 365 days; a closure of more than 31 days is refused"},
+        TFileCase{"IcsMonthLongEvent",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240801\nDTEND;VALUE=DATE:20240901\n"
+                  "SUMMARY:Summer\nEND:VEVENT\nEND:VCALENDAR\n",
+                  [] {
+                      std::vector<THoliday> days;
+                      for (TSerialDay d = Day("2024-08-01"); d <= Day("2024-08-31"); ++d) days.push_back({d, "Summer"});
+                      return days;
+                  }(),
+                  ""},
+        // A quoted bad text is cut and its bytes that do not print escaped;
+        // UTF-8 letters stay as they are.
+        TFileCase{"BadDateWithControlBytes", std::string("2024-07-0\x01\x7F\xFF f\xC3\xAAte\n"), {},
+                  "my.txt line 1: \"2024-07-0\\x01\\x7F\\xFF\" is not a date YYYY-MM-DD"},
+        TFileCase{"BadDateCut", std::string(60, '9') + "\n", {},
+                  "my.txt line 1: \"" + std::string(40, '9') + "...\" is not a date YYYY-MM-DD"},
+        TFileCase{"IcsBadDateQuoted",
+                  "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:2024\x1b[2J\nEND:VEVENT\nEND:VCALENDAR\n", {},
+                  "my.txt line 3: \"2024\\x1B[2J\" is not a date YYYYMMDD"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(UserHolidays, FilesBeyondTheSizeBoundAreRefused) {
+    const std::string tooLarge = ::testing::TempDir() + "horavant_holidays_too_large.txt";
+    std::filesystem::resize_file((std::ofstream(tooLarge), tooLarge), kMaxHolidayFileBytes + 1);
+    ExpectError<EConvertError>([&] { ReadHolidayFile(tooLarge); },
+                               "Cannot read the holiday file " + tooLarge + ": larger than 16777216 bytes");
+    std::filesystem::remove(tooLarge);
+    // A device without end stops at the bound.
+    ExpectError<EConvertError>([] { ReadHolidayFile("/dev/zero"); },
+                               "Cannot read the holiday file /dev/zero: larger than 16777216 bytes");
+}
 
 TEST(UserHolidays, FileThatCannotBeReadIsNamed) {
     ExpectError<EConvertError>([] { ReadHolidayFile("/nonexistent/holidays.txt"); },

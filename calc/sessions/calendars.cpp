@@ -314,8 +314,10 @@ int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, T
     const TSerialDay from = DayOf(start), to = DayOf(end);
     const int64_t between = calendar.SessionsBetween(from, to);
     if (first == TFirstDay::Zero) return between;
-    // [start, end]: the start's own session counts too (the end's, backward).
-    return to >= from ? between + (calendar.IsSession(from) ? 1 : 0) : between - (calendar.IsSession(to) ? 1 : 0);
+    // [start, end]: the start's own session is day 1, so it must be one (the
+    // end's session counts too, backward).
+    RequireSession(calendar, from);
+    return to >= from ? between + 1 : between - (calendar.IsSession(to) ? 1 : 0);
 }
 
 std::string CountingConventionText(const TTradingCalendar& calendar, TFirstDay first) {

@@ -140,8 +140,8 @@ std::string KnownCalendarsText();
 std::optional<std::string_view> CalendarCodeOf(std::string_view name);
 
 // The built-in calendar of a code or an alias, in any case. Raises
-// EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, XETR,
-// XTSE, weekdays" for any other name.
+// EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, ...,
+// weekdays" for any other name.
 TTradingCalendar CalendarByCode(std::string_view name);
 
 
@@ -166,7 +166,8 @@ int64_t SessionsFromOffset(double offsetDays);
 
 // Sessions between two date-times: day 0 counts (start, end], day 1
 // [start, end]; negative when end comes first (day 0: (end, start], day 1:
-// [end, start]).
+// [end, start]). Day 1 needs a start that is a session, as ShiftSessions
+// does.
 int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first);
 
 // "XNYS sessions, day 0": how a count is made, stated once by every output

@@ -5,10 +5,10 @@
 #include "calendar_rules.h"
 #include "calendars.h"
 #include "holiday_files.h"
-#include "holiday_files.h"
 #include "errors.h"
 #include "file_input.h"
 #include "iso_date.h"
+#include "quoted_text.h"
 #include "text_helpers.h"
 
 namespace horavant {
@@ -26,14 +26,19 @@ std::string UpperCase(std::string_view text) {
     throw EConvertError(name + " line " + std::to_string(line) + ": " + what);
 }
 
-std::vector<std::pair<std::size_t, std::string_view>> NumberedLines(std::string_view text) {
+// The lines with their numbers; a line longer than kMaxHolidayLineBytes is
+// refused.
+std::vector<std::pair<std::size_t, std::string_view>> NumberedLines(std::string_view text, const std::string& name) {
     std::vector<std::pair<std::size_t, std::string_view>> lines;
     std::size_t number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(++number, line);
+        ++number;
+        if (line.size() > kMaxHolidayLineBytes)
+            FailAt(name, number, "the line is longer than " + std::to_string(kMaxHolidayLineBytes) + " bytes");
+        lines.emplace_back(number, line);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return lines;
@@ -43,7 +48,7 @@ std::vector<std::pair<std::size_t, std::string_view>> NumberedLines(std::string_
 // start of a line or after a space.
 std::vector<THoliday> ParseDateList(std::string_view text, const std::string& name) {
     std::vector<THoliday> holidays;
-    for (const auto& [number, raw] : NumberedLines(text)) {
+    for (const auto& [number, raw] : NumberedLines(text, name)) {
         std::string_view line = raw;
         for (std::size_t hash = line.find('#'); hash != std::string_view::npos; hash = line.find('#', hash + 1)) {
             if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') {
@@ -56,7 +61,7 @@ std::vector<THoliday> ParseDateList(std::string_view text, const std::string& na
         const std::size_t gap = line.find_first_of(" \t");
         const std::string_view dateText = line.substr(0, gap);
         const auto day = IsoDateDay(dateText);
-        if (!day) FailAt(name, number, "\"" + std::string(dateText) + "\" is not a date YYYY-MM-DD");
+        if (!day) FailAt(name, number, QuotedExcerpt(dateText) + " is not a date YYYY-MM-DD");
         const std::string_view holidayName =
             gap == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(gap));
         holidays.push_back({*day, std::string(holidayName.empty() ? kDefaultName : holidayName)});
@@ -76,9 +81,12 @@ struct TContentLine {
 
 std::vector<TContentLine> ContentLines(std::string_view text, const std::string& fileName) {
     std::vector<std::pair<std::size_t, std::string>> unfolded;
-    for (const auto& [number, line] : NumberedLines(text)) {
+    for (const auto& [number, line] : NumberedLines(text, fileName)) {
         if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !unfolded.empty()) {
             unfolded.back().second.append(line.substr(1));
+            if (unfolded.back().second.size() > kMaxUnfoldedLineBytes)
+                FailAt(fileName, unfolded.back().first,
+                       "the content line is longer than " + std::to_string(kMaxUnfoldedLineBytes) + " bytes");
         } else if (!TrimBlanks(line).empty()) {
             unfolded.emplace_back(number, std::string(line));
         }
@@ -159,6 +167,10 @@ std::vector<THoliday> ParseIcs(std::string_view text, const std::string& name) {
                 if (!start) FailAt(name, eventLine, "an event without DTSTART");
                 const TSerialDay last = end ? *end - 1 : *start;
                 if (last < *start) FailAt(name, eventLine, "the event ends before it starts");
+                if (last - *start + 1 > kMaxHolidayEventDays)
+                    FailAt(name, eventLine,
+                           "the event lasts " + std::to_string(last - *start + 1) + " days; a closure of more than " +
+                               std::to_string(kMaxHolidayEventDays) + " days is refused");
                 for (TSerialDay day = *start; day <= last; ++day) {
                     holidays.push_back({day, summary.empty() ? std::string(kDefaultName) : summary});
                 }
@@ -174,7 +186,7 @@ std::vector<THoliday> ParseIcs(std::string_view text, const std::string& name) {
                 continue;
             }
             const auto day = IcsDate(line.value);
-            if (!day) FailAt(name, line.number, "\"" + line.value + "\" is not a date YYYYMMDD");
+            if (!day) FailAt(name, line.number, QuotedExcerpt(line.value) + " is not a date YYYYMMDD");
             (line.name == "DTSTART" ? start : end) = day;
         } else if (line.name == "SUMMARY") {
             summary = UnescapeText(line.value);
@@ -182,7 +194,7 @@ std::vector<THoliday> ParseIcs(std::string_view text, const std::string& name) {
             FailAt(name, line.number, line.name + " is not supported: give each closure as its own event");
         }
     }
-    if (!ended) FailAt(name, NumberedLines(text).size(), "missing END:VCALENDAR");
+    if (!ended) FailAt(name, NumberedLines(text, name).size(), "missing END:VCALENDAR");
     return holidays;
 }
 
