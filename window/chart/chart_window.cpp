@@ -274,7 +274,11 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     FocusPlot();
 }
 
-TChartWindow::~TChartWindow() = default;
+TChartWindow::~TChartWindow() {
+    // The reading tools filter the plot's events and ask this window about
+    // them: they go first, before the plot and the scene they ask about.
+    delete reading_;
+}
 
 void TChartWindow::FocusPlot() { plot_->setFocus(Qt::OtherFocusReason); }
 
