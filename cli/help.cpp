@@ -459,8 +459,7 @@ std::string_view HelpText(TCommand command) {
                "to as the range of the hits when the study leaves them open; the names of\n"
                "pivots and cycle sets), so that you see what the program understood.\n";
     case TCommand::Backtest:
-        return "usage: horavant-cli backtest --study FILE [--shifts S] [--output text|csv|json]\n"
-               "                             [--match any|opposite|same]\n"
+        return "usage: horavant-cli backtest --study FILE [OPTIONS]\n"
                "\n"
                "Tests each cycle set of the study (a layer: one pivot, one cycle set) and its\n"
                "clusters against the market's turns: the swing highs and lows of the study's\n"
@@ -491,9 +490,7 @@ std::string_view HelpText(TCommand command) {
                "meanDistance and p (null, or an empty CSV field, where nothing was tested);\n"
                "the clusters' record has pivot \"\" and cycleSet \"clusters\".\n";
     case TCommand::Cycles:
-        return "usage: horavant-cli cycles --prices FILE [--min P] [--max P] [--top K]\n"
-               "                           [--calendar CODE] [--holidays FILE]\n"
-               "                           [--output text|csv|json]\n"
+        return "usage: horavant-cli cycles --prices FILE [OPTIONS]\n"
                "\n"
                "Scans the log returns of the closes, y = ln(close) - ln(previous close), for\n"
                "cycles: their Lomb-Scargle periodogram (standard normalization, 0 to 1) at\n"
