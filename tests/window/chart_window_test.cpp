@@ -838,6 +838,33 @@ private slots:
         }
     }
 
+    // The study panel's cycle set fields follow the selected layer, and
+    // change it or add one on the chosen bar, as the dialog does.
+    void studyPanelEditsACycleSetAsFormFields() {
+        chart->OpenStudy(kFixtures + "/study.json");
+        chart->Layers().SelectRow(2);
+        TCycleSetForm& form = *chart->Panel().CycleSet;
+        QVERIFY(form.CountMode->isChecked());
+        QCOMPARE(form.Count->value(), 30);
+        QCOMPARE(form.Unit->currentData().toInt(), static_cast<int>(TIncrementUnit::Weeks));
+        form.Count->setValue(12);
+        chart->Panel().ApplyToLayer->click();
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Count, 12);
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Name, std::string("12 weeks, equal steps"));
+        // A new set on the chosen bar, from the same fields.
+        const std::size_t bar = chart->Scene().Bars().Bars.size() - 1;
+        chart->Scene().SetChosenBar(bar);
+        form.OffsetsMode->setChecked(true);
+        form.Offsets->setText("10, 20");
+        chart->Panel().AddOnChosenBar->click();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{3});
+        QCOMPARE(chart->Study()->Pivots[2].Cycles[0].Offsets, std::vector<int32_t>({10, 20}));
+        chart->UndoStack().undo();
+        chart->UndoStack().undo();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Count, 30);
+    }
+
     // A pivot whose lines all fall outside the range: the status line and
     // the panel say so.
     void aSetOutsideTheRangeIsNamed() {

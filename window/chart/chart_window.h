@@ -112,6 +112,8 @@ public:
     void SetLayerLook(int row, const QColor& colour, TLineStyle style);
     void RemoveLayer(int row);
     void EditLayer(int row);
+    // A row's cycle set made anew from the fields (its look kept).
+    void ApplyCycleSet(int row, const TCycleSetChoice& choice);
     void RemoveAllLayers();
     // A cycle set on a pivot at a date (kind "high", "low" or none): joins
     // the member pivot of that date or makes one.
