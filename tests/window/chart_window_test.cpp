@@ -809,7 +809,7 @@ private slots:
         form.SetChoice({});
         // From Friday 2024-01-12 to Friday 2024-02-09: 28 days, 4 weeks, 19
         // XNYS sessions (Martin Luther King Day closed).
-        form.SetPlace({Day(2024, 1, 12), Day(2024, 2, 9), {}});
+        form.SetPlace({Day(2024, 1, 12), Day(2024, 2, 9), QStringLiteral("the bar of 1/12/2024")});
         QCOMPARE(form.Step->value(), 28);
         form.Unit->setCurrentIndex(form.Unit->findData(static_cast<int>(TIncrementUnit::Weeks)));
         QCOMPARE(form.Step->value(), 4);
@@ -818,6 +818,7 @@ private slots:
         form.Count->setValue(3);
         TCycleSetChoice choice = form.Choice();
         QCOMPARE(choice.Set.Offsets, std::vector<int32_t>({19, 38, 57}));
+        QCOMPARE(choice.Set.Name, std::string("3 steps of 19 sessions"));
         QVERIFY(choice.Set.Sessions);
         QCOMPARE(choice.Calendar, std::string("XNYS"));
         // The calculator's modes, each through the core's own names.

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -216,7 +217,12 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
         return dock;
     };
     panel_ = new TStudyPanel(this);
-    panelDock_ = dock(QStringLiteral("Study"), "StudyDock", panel_);
+    // The panel's fields scroll when the dock is shorter than they are.
+    auto* panelScroll = new QScrollArea(this);
+    panelScroll->setWidget(panel_);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelDock_ = dock(QStringLiteral("Study"), "StudyDock", panelScroll);
     panelDock_->hide();
     connect(panel_, &TStudyPanel::RecomputeAsked, this, [this] { Dispatch([this] { RecomputeStudy(); }); });
     connect(panel_, &TStudyPanel::ApplyToLayerAsked, this, [this] {
