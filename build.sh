@@ -6,21 +6,27 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation fonts-dejavu-core python3-icalendar locales)
+# What building and running need.
+PACKAGES=(cmake g++ make qt6-base-dev fonts-liberation fonts-dejavu-core)
 PACKAGES+=(libqcustomplot-dev)  # the chart window draws with QCustomPlot (its Qt 6 build)
 PACKAGES+=(qt6-svg-dev)  # the chart exported as SVG
 PACKAGES+=(nlohmann-json3-dev)  # studies are JSON documents
 PACKAGES+=(libcsv-dev)  # the price reader's CSV quoting rules
 PACKAGES+=(libfftw3-dev pkg-config)  # the cycle scan's periodogram (FFTW in the 80-bit format)
 PACKAGES+=(libqt6svg6)  # Qt's SVG icon engine, which draws the window icon
-PACKAGES+=(locales-all)  # every locale, for the test that each one reads back its own texts
 PACKAGES+=(help2man)  # the manual pages, from the programs' help
 PACKAGES+=(librsvg2-bin)  # rsvg-convert: the icon's PNG sizes
-PACKAGES+=(dpkg-dev file)  # the Debian package's dependencies (dpkg-shlibdeps, and file, which CPack uses to find the programs)
-PACKAGES+=(desktop-file-utils appstream man-db)  # the tests of the desktop entry, the metadata and the manual pages
-PACKAGES+=(lintian)  # the package check
-PACKAGES+=(xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the screen-reader test: a display, a session and accessibility bus, a listener
 PACKAGES+=(libhowardhinnant-date-dev tzdata)  # session hours in the exchanges' time zones
+PACKAGES+=(dpkg-dev)  # dpkg-buildflags: the distribution's hardening flags
+# What the Debian package needs besides: its dependencies (dpkg-shlibdeps,
+# and file, which CPack uses to find the programs).
+PACKAGE_PACKAGES=(file)
+# What the tests need besides.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar locales)
+TEST_PACKAGES+=(locales-all)  # every locale, for the test that each one reads back its own texts
+TEST_PACKAGES+=(desktop-file-utils appstream man-db)  # the tests of the desktop entry, the metadata and the manual pages
+TEST_PACKAGES+=(lintian file)  # the package check
+TEST_PACKAGES+=(xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the screen-reader test: a display, a session and accessibility bus, a listener
 
 source tools/install_missing.sh
 
@@ -33,17 +39,17 @@ build() {
 case "${1:-}" in
     run)
         install_missing "${PACKAGES[@]}"
-        build build
+        build build -DBUILD_TESTING=OFF
         exec ./build/horavant
         ;;
     test)
-        install_missing "${PACKAGES[@]}"
+        install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         status=0
-        build build
+        build build -DBUILD_TESTING=ON
         ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
         # The same suite again under AddressSanitizer and
         # UndefinedBehaviorSanitizer: any report fails the test it came from.
-        build build-asan -DHORAVANT_SANITIZE=ON
+        build build-asan -DHORAVANT_SANITIZE=ON -DBUILD_TESTING=ON
         ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
@@ -51,8 +57,8 @@ case "${1:-}" in
         exit $status
         ;;
     package)
-        install_missing "${PACKAGES[@]}"
-        build build
+        install_missing "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+        build build -DBUILD_TESTING=OFF
         (cd build && cpack -G DEB)
         ;;
     *)

@@ -1,4 +1,4 @@
-# cmake -DPROGRAM=<horavant-cli> -DOUTPUT=<file> -P command_sections.cmake
+# cmake -DPROGRAM=<horavant-cli> -DCONVERTER=<help_to_roff.awk> -DOUTPUT=<file> -P command_sections.cmake
 #
 # Writes a help2man include file with a COMMANDS section: the help of each
 # command that the program's --help lists under "commands:", as the program
@@ -33,15 +33,22 @@ if(NOT commands)
   message(FATAL_ERROR "${PROGRAM} --help lists no commands")
 endif()
 
+# Each command's help as text that fills to the reader's width, a block that
+# several commands share written once (tools/help_to_roff.awk).
+find_program(AWK awk REQUIRED)
+set(seen ${OUTPUT}.seen)
+file(WRITE ${seen} "")
 set(section "[COMMANDS]\n")
 foreach(command IN LISTS commands)
-  execute_process(COMMAND ${PROGRAM} ${command} --help OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  execute_process(COMMAND ${PROGRAM} ${command} --help OUTPUT_FILE ${OUTPUT}.help RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ${command} --help failed: ${status}")
   endif()
-  roff_lines("${text}" text)
-  string(APPEND section ".SS ${command}\n.nf\n${text}.fi\n")
+  execute_process(COMMAND ${AWK} -v command=${command} -v seen=${seen} -f ${CONVERTER} ${OUTPUT}.help
+                  OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
+  string(APPEND section ".SS ${command}\n${text}")
 endforeach()
+file(REMOVE ${seen} ${OUTPUT}.help)
 # The one schema of CSV and JSON, as the program prints it.
 execute_process(COMMAND ${PROGRAM} schema OUTPUT_VARIABLE schema RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -16,6 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${HORAVANT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the libraries: the fonts the window's fixed layout is measured in,
+# without which its labels are clipped.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation")
 # The long description; CPack puts the summary above it and indents it, an
 # empty line standing for a paragraph break.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Horavant projects a start date, such as a price pivot, through a run of
@@ -24,6 +27,12 @@ roots or the tangent of the cycle number) and lists the date and time
 each cycle falls on. It measures the time between two dates in minutes,
 hours, days, weeks, months and years at once, and moves a date forward
 or back by any number of time increments.
+
+It counts in the trading sessions of stock exchanges (New York, London,
+Frankfurt, Toronto and more), reads the price files traders already
+have and finds their swing highs and lows, finds the time clusters
+where the cycles of several pivots meet, and draws prices, projections
+and clusters on a chart.
 
 The package holds the desktop program horavant and the command-line
 tool horavant-cli, which gives the same calculations to scripts and

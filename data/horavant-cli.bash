@@ -7,7 +7,8 @@
 #             of its usage lines; an option with a METAVAR takes a value
 #   values    an option whose TEXT is a list of words ("text, csv or json") or
 #             whose METAVAR is one ("text|csv|json") offers those words; a FILE
-#             option offers file names
+#             option offers file names; a CODE option the codes of the help's
+#             table of calendars (its lines "  CODE  text" that are no option)
 
 # Prints the options of a help text as "NAME<tab>METAVAR<tab>TEXT": its option
 # lines, then the options of its usage lines (the "usage:" line and those up to
@@ -36,6 +37,15 @@ _horavant_cli_options() {
             seen+="$name "
             printf '%s\t%s\t\n' "$name" "$metavar"
         done
+    done <<<"$1"
+}
+
+# The codes of a help's table of calendars: the first word of each line
+# "  WORD  text" whose word is not an option.
+_horavant_cli_codes() {
+    local line re='^  ([A-Za-z][A-Za-z0-9]*)  +[^ ]'
+    while IFS= read -r line; do
+        [[ $line =~ $re ]] && printf '%s\n' "${BASH_REMATCH[1]}"
     done <<<"$1"
 }
 
@@ -91,6 +101,7 @@ _horavant_cli() {
                 case $metavar in
                     FILE) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
                     DIR) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+                    CODE) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_codes "$help")" -- "$cur") ;;
                     # A METAVAR such as "text|csv|json" lists the values.
                     *\|*) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "${metavar//|/,}")" -- "$cur") ;;
                     *) mapfile -t COMPREPLY < <(compgen -W "$(_horavant_cli_value_words "$description")" -- "$cur") ;;

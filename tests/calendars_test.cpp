@@ -283,7 +283,7 @@ TEST(CalendarDays, WeekendsAreClosedOutsideCoverageToo) {
 
 TEST(CalendarDays, UnknownCodeListsTheKnownOnes) {
     ExpectError<EConvertError>([] { CalendarByCode("XNYSE"); },
-                               "Unknown calendar \"XNYSE\"; known calendars: XNYS, XLON, XETR, XTSE, weekdays");
+                               "Unknown calendar \"XNYSE\"; known calendars: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, weekdays");
 }
 
 TEST(CalendarNames, CodesAndAliasesInAnyCase) {

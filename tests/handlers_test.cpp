@@ -100,7 +100,7 @@ TEST_F(RunCycleProjectionTest, DirectionAndUnit) {
 
 class DiffHandlersTest : public testing::UnitedStatesTest {
 protected:
-    TDiffInputs inputs{"3/24/2000", "5/1/2001 18:45"};
+    TDiffInputs inputs{"3/24/2000", "5/1/2001 18:45", {}, {}};
     RecordingList list{kPrevious};
 };
 
@@ -110,7 +110,7 @@ TEST_F(DiffHandlersTest, DiffEmptiesThenReadsStartThenEnd) {
     EXPECT_EQ(list.lines[0], "Minutes: 581445");
 
     list.lines = kPrevious;
-    inputs = {"bad start", "bad end"};
+    inputs = {"bad start", "bad end", {}, {}};
     ExpectError<EConvertError>([&] { RunDiff(inputs, list); }, "'bad start' is not a valid date and time");
     EXPECT_TRUE(list.lines.empty());
     inputs.StartText = "3/24/2000";
@@ -134,7 +134,7 @@ TEST_F(DiffHandlersTest, SpinStepFailures) {
     EXPECT_EQ(inputs.EndText, "x");
     EXPECT_EQ(list.lines, kPrevious);
     // The step succeeds but the start is bad: the stepped text stays, the list is empty.
-    inputs = {"y", "3/24/2000"};
+    inputs = {"y", "3/24/2000", {}, {}};
     ExpectError<EConvertError>([&] { RunSpinStep(inputs, 1, list); }, "'y' is not a valid date and time");
     EXPECT_EQ(inputs.EndText, "3/25/2000");
     EXPECT_TRUE(list.lines.empty());

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "s.json: /pivots/0/cycles/1/count: the field appears twice"},
         // The study's own fields.
         TBadCase{"UnknownCalendar", WithPivot(R"("calendar": "NYX")"),
-                 "s.json: /calendar: unknown calendar \"NYX\" (known: XNYS, XLON, XETR, XTSE, weekdays; bars, "
-                 "bars+CODE)"},
+                 "s.json: /calendar: unknown calendar \"NYX\" (known: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, "
+                 "weekdays; bars, bars+CODE)"},
         TBadCase{"BarsWithoutPrices", WithPivot(R"("calendar": "bars+XNYS")"),
                  "s.json: /calendar: a calendar of bars needs the study's \"prices\""},
         TBadCase{"CalendarNotAString", WithPivot(R"("calendar": 1)"), "s.json: /calendar: must be a string"},

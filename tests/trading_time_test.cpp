@@ -89,6 +89,20 @@ TEST(SessionHours, SourcedDaysInAndOutOfSummerTime) {
         {"XETR", "2024-08-01", "09:00-17:30", "", 120},
         {"XTSE", "2024-12-24", "09:30-13:00", "early close (December 24)", -300},
         {"XTSE", "2024-07-02", "09:30-16:00", "", -240},
+        {"XTKS", "2011-11-18", "09:00-11:00 12:30-15:00", "", 540},
+        {"XTKS", "2011-11-21", "09:00-11:30 12:30-15:00", "", 540},
+        {"XTKS", "2024-11-01", "09:00-11:30 12:30-15:00", "", 540},
+        {"XTKS", "2024-11-05", "09:00-11:30 12:30-15:30", "", 540},
+        // The lunch break, and the half days that keep only the morning.
+        {"XHKG", "2024-03-01", "09:30-12:00 13:00-16:00", "", 480},
+        {"XHKG", "2024-02-09", "09:30-12:00", "half day (Lunar New Year's Eve)", 480},
+        {"XHKG", "2024-12-24", "09:30-12:00", "early close (December 24)", 480},
+        {"XHKG", "2010-12-24", "10:00-12:30", "early close (December 24)", 480},
+        {"XHKG", "2011-06-01", "09:30-12:00 13:30-16:00", "", 480},
+        // Sydney's summer time is the southern one.
+        {"XASX", "2024-07-01", "10:00-16:00", "", 600},
+        {"XASX", "2024-12-24", "10:00-14:00", "early close (December 24)", 660},
+        {"XASX", "2024-12-31", "10:00-14:00", "early close (December 31)", 660},
     };
     for (const THoursCase& c : cases) {
         const TTradingCalendar calendar = CalendarByCode(c.code);
@@ -178,6 +192,11 @@ TEST(TradingTime, ShiftsAndCountsMatchTheWalk) {
         {"XNYS", "1989-12-15", 30},  // from before them
         {"XLON", "2022-12-15", 25}, {"XLON", "2024-10-20", 15}, {"XETR", "2000-05-25", 20},
         {"XETR", "2003-10-25", 15}, {"XTSE", "2024-12-15", 25},
+        {"XTKS", "2024-10-25", 20},  // the longer afternoon from 5 November
+        {"XTKS", "2019-04-20", 25},
+        {"XHKG", "2024-01-30", 25},  // the Lunar New Year and its half day, the lunch breaks
+        {"XHKG", "2012-02-25", 15},  // the lunch break shortened
+        {"XASX", "2024-03-25", 20},  // Easter, Anzac Day and the end of summer time
     };
     std::mt19937_64 random = RandomCases();
     for (const TWindow& w : windows) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: made by ./build.sh package, passed by
 # lintian with no errors, installed with apt, then checked where it landed
-# (/usr/bin/horavant-cli --version, man horavant-cli, the completion, the
-# desktop entry, the window starting on the offscreen platform) and removed.
+# (/usr/bin/horavant-cli --version, the manual pages at 80 columns and their
+# examples, the completion, the desktop entry, the window starting on the
+# offscreen platform) and removed.
 # Needs root; it leaves a horavant that is already installed alone. Checks
 # run from several worktrees at once take turns.
 set -euo pipefail
@@ -42,9 +43,20 @@ for field in Maintainer Section Description; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
 done
 
-# Errors fail the check; the other findings are shown.
-tags=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian reports errors on $deb"
+# An error or a warning fails the check, and so does any hardening tag (a
+# program built without the distribution's flags); other findings are shown.
+tags=$(lintian --fail-on error,warning "$deb" 2>/dev/null) || fail "lintian reports errors or warnings on $deb: $tags"
+hardening=$(grep 'hardening-' <<<"$tags" || true)
+[ -z "$hardening" ] || fail "lintian reports hardening tags: $hardening"
 [ -z "$tags" ] || echo "$tags"
+[[ ", $depends," == *", fonts-liberation2 | fonts-liberation,"* ]] || fail "Depends lacks the window's fonts: $depends"
+
+# Without GoogleTest and Google Benchmark the package's programs still
+# configure: the tests and benchmarks are left out.
+configured=$(mktemp -d)
+cmake -S . -B "$configured" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null 2>&1 || fail "cmake with BUILD_TESTING=OFF failed"
+rm -rf "$configured"
 
 remove() { apt remove -y -o DPkg::Lock::Timeout=300 horavant >/dev/null 2>&1 || true; }
 trap remove EXIT
@@ -56,8 +68,19 @@ out=$(/usr/bin/horavant --version) || fail "/usr/bin/horavant --version failed"
 [ "$out" = "horavant $version" ] || fail "/usr/bin/horavant --version printed '$out'"
 page=$(MANPAGER=cat MANWIDTH=80 man horavant-cli 2>&1) || fail "man horavant-cli: $page"
 grep -q "horavant-cli $version" <<<"$page" || fail "man horavant-cli does not show the version"
-grep -q "^COMMANDS" <<<"$page" || fail "man horavant-cli has no COMMANDS section"
-MANPAGER=cat man horavant >/dev/null 2>&1 || fail "man horavant failed"
+for section in NAME SYNOPSIS DESCRIPTION COMMANDS ENVIRONMENT FILES EXAMPLES "EXIT STATUS" "REPORTING BUGS"; do
+    grep -q "^$section" <<<"$page" || fail "man horavant-cli has no $section section"
+done
+# Each page, read as man reads it at 80 columns: no warning, no longer line.
+for name in horavant-cli horavant horavant-study.5; do
+    page=$(MANPAGER=cat MANWIDTH=80 man --warnings "${name%.5}" 2>&1 >/dev/null) || fail "man $name failed"
+    [ -z "$page" ] || fail "man $name warns: $page"
+    long=$(MANPAGER=cat MANWIDTH=80 man "${name%.5}" 2>/dev/null | awk 'length > 80')
+    [ -z "$long" ] || fail "man $name has lines over 80 columns: $long"
+done
+# The examples of horavant-cli(1) run as it shows them, in the examples' folder.
+tools/man_examples.sh run data/man/horavant-cli.examples /usr/share/doc/horavant/examples /usr/bin >/dev/null ||
+    fail "the examples of man horavant-cli do not run as shown in /usr/share/doc/horavant/examples"
 [ -f /usr/share/applications/io.github.horavant.Horavant.desktop ] || fail "no desktop entry"
 [ -f /usr/share/bash-completion/completions/horavant-cli ] || fail "no bash completion"
 out=$(bash -c 'source /usr/share/bash-completion/completions/horavant-cli

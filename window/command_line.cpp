@@ -5,6 +5,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include "horavant_version.h"
 
@@ -75,14 +76,32 @@ TWindowArguments ReadWindowArguments(const QStringList& arguments) {
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    // Options the program does not know are Qt's; the only failure that is
-    // the program's own is an option of its own left without a value, which
-    // the parser can meet only at the end.
+    // Qt's own options that take no value.
+    for (const char* name : {"reverse", "nograb", "dograb", "sync", "widgetcount", "testability"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    // A failure is an option of the program's own left without a value,
+    // which the parser can meet only at the end, or an option that is
+    // neither the program's nor Qt's.
     TWindowArguments read;
     if (!parser.parse(arguments) && arguments.size() > 1) {
         const QString last = arguments.back();
         for (const QCommandLineOption* option : {&render, &output, &size, &from, &to, &scale})
             if (last == QStringLiteral("--") + option->names().front()) read.WithoutValue = last;
+    }
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().front();
+        // As given: the parser keeps the name without its dashes.
+        for (const QString& argument : arguments.mid(1)) {
+            const QString given = argument.section(QLatin1Char('='), 0, 0);
+            if (given.startsWith(QLatin1Char('-')) && QString(given).remove(QRegularExpression(QStringLiteral("^-+"))) == name) {
+                read.Unknown = given;
+                break;
+            }
+        }
+        if (read.Unknown.isEmpty()) read.Unknown = name;
     }
     for (const QString& name : parser.optionNames()) {
         if (name == help.names().front() && !read.Version) read.Help = true;

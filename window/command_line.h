@@ -32,6 +32,7 @@ struct TWindowArguments {
     QString File;            // the file after --chart
     bool StyleAsked = false;  // -style NAME, Qt's own
     QString WithoutValue;     // an option left without its value, as given
+    QString Unknown;          // the first option that is neither the program's nor Qt's, as given
 };
 
 // The program's arguments as the C library gives them, in the locale's encoding.

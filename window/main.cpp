@@ -25,13 +25,21 @@ int main(int argc, char** argv) {
     horavant::ReadRegionalFormats();
 
     const horavant::TWindowArguments arguments = horavant::ReadWindowArguments(horavant::ArgumentList(argc, argv));
+    // A command line that cannot be used is answered as horavant-cli answers
+    // one: the program's name, "error:", the message and the usage lines.
+    const auto usageError = [](const std::string& message) {
+        const std::string_view usage = horavant::WindowUsageText();
+        std::fprintf(stderr, "horavant: error: %s\n%.*s", message.c_str(), static_cast<int>(usage.size()),
+                     usage.data());
+        return 2;
+    };
+    if (!arguments.Unknown.isEmpty())
+        return usageError("unknown option '" + arguments.Unknown.toStdString() + "'");
     horavant::chart::TChartArguments chart;
     try {
         chart = horavant::chart::ChartArgumentsOf(arguments);
     } catch (const horavant::EConvertError& error) {
-        const std::string_view usage = horavant::WindowUsageText();
-        std::fprintf(stderr, "horavant: %s\n%.*s", error.what(), static_cast<int>(usage.size()), usage.data());
-        return 2;
+        return usageError(error.what());
     }
     // The picture from the command line needs no display.
     if (chart.Render) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -117,9 +117,7 @@ void WriteScanText(TOutputBuffer& out, const TCycleScan& scan, std::string_view 
 
 void WriteBacktest(TOutputBuffer& out, TOutputFormat format, const TBacktestResult& result) {
     if (format == TOutputFormat::Text) return WriteBacktestText(out, result);
-    TRecordWriter records(out, format,
-                          {{"pivot"}, {"cycleSet"}, {"tested"}, {"hits"}, {"rate"}, {"chanceRate"}, {"meanDistance"},
-                           {"p"}});
+    TRecordWriter records(out, format, TListKind::Backtest);
     records.Start();
     for (const TBacktestLayer& layer : result.Layers) WriteLayerRecord(records, layer);
     WriteLayerRecord(records, result.Clusters);
@@ -128,18 +126,7 @@ void WriteBacktest(TOutputBuffer& out, TOutputFormat format, const TBacktestResu
 
 void WriteCycleScan(TOutputBuffer& out, TOutputFormat format, const TCycleScan& scan, std::string_view fileName) {
     if (format == TOutputFormat::Text) return WriteScanText(out, scan, fileName);
-    TRecordWriter records(out, format,
-                          {{"period"},
-                           {"power"},
-                           {"falseAlarm"},
-                           {"amplitude"},
-                           {"phase"},
-                           {"bartelsP"},
-                           {"significant"},
-                           {"troughs", false, true},
-                           {"trough1", true, false},
-                           {"trough2", true, false},
-                           {"trough3", true, false}});
+    TRecordWriter records(out, format, TListKind::CycleScan);
     records.Start();
     for (const TCyclePeak& p : scan.Peaks) {
         const std::vector<std::string> troughs = TroughTexts(p);

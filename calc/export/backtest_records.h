@@ -8,6 +8,7 @@
 #include "cycle_scan.h"
 #include "export_buffer.h"
 #include "export_records.h"
+#include "export_schema.h"
 
 namespace horavant {
 

@@ -54,7 +54,10 @@ namespace {
 
 std::vector<TColumn> SchemaColumns(TListKind list, bool withSessions) {
     std::vector<TColumn> columns;
-    for (std::string_view name : FieldNames(list, withSessions)) columns.push_back({name});
+    for (const TField& field : ListSchema(list).Fields)
+        if (withSessions || !field.SessionsOnly)
+            columns.push_back({field.Name, field.Formats != TFieldFormats::JsonOnly,
+                               field.Formats != TFieldFormats::CsvOnly});
     return columns;
 }
 

@@ -80,6 +80,30 @@ constexpr TField kClusters[] = {
     {"calendar", K::Text, "\"calendar days\" or the counting of sessions"},
 };
 
+constexpr TField kBacktest[] = {
+    {"pivot", K::Text, "the layer's pivot, by name; \"\" for the clusters"},
+    {"cycleSet", K::Text, "the layer's cycle set, by name, or \"clusters\""},
+    {"tested", K::Whole, "the lines tested"},
+    {"hits", K::Whole, "the lines within tolerance of a turn"},
+    {"rate", K::Number, "hits / tested", false, true},
+    {"chanceRate", K::Number, "the share of the span within tolerance of a turn"},
+    {"meanDistance", K::Number, "the mean distance to the nearest turn", false, true},
+    {"p", K::Number, "the circular shift test's p", false, true},
+};
+constexpr TField kCycleScan[] = {
+    {"period", K::Number, "the peak's period, in positions"},
+    {"power", K::Number, "its Lomb-Scargle power, 0 to 1"},
+    {"falseAlarm", K::Number, "its false-alarm probability over the band"},
+    {"amplitude", K::Number, "the fitted sinusoid's amplitude"},
+    {"phase", K::Number, "its phase in degrees, 0 to 360"},
+    {"bartelsP", K::Number, "the Bartels test's p", false, true},
+    {"significant", K::Flag, "whether falseAlarm is below 0.01"},
+    {"troughs", K::Dates, "the next three troughs", false, false, TFieldFormats::JsonOnly},
+    {"trough1", K::Date, "the first of them", false, false, TFieldFormats::CsvOnly},
+    {"trough2", K::Date, "the second", false, false, TFieldFormats::CsvOnly},
+    {"trough3", K::Date, "the third", false, false, TFieldFormats::CsvOnly},
+};
+
 constexpr TListSchema kLists[] = {
     {TListKind::Projection, "project", kProjection},
     {TListKind::Interval, "diff", kInterval},
@@ -90,6 +114,8 @@ constexpr TListSchema kLists[] = {
     {TListKind::Prices, "prices", kPrices},
     {TListKind::Pivots, "pivots", kPivots},
     {TListKind::Clusters, "clusters", kClusters},
+    {TListKind::Backtest, "backtest", kBacktest},
+    {TListKind::CycleScan, "cycles", kCycleScan},
 };
 
 }  // namespace
@@ -116,6 +142,8 @@ std::string_view FieldKindName(TFieldKind kind) {
     case K::Text: return "text";
     case K::Iso: return "iso";
     case K::Date: return "date";
+    case K::Flag: return "flag";
+    case K::Dates: return "dates";
     }
     return {};
 }
@@ -133,6 +161,9 @@ std::string SchemaText() {
             line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
             line += field.Meaning;
             if (field.SessionsOnly) line += " (sessions only)";
+            if (field.Nullable) line += " (or null)";
+            if (field.Formats == TFieldFormats::JsonOnly) line += " (JSON)";
+            if (field.Formats == TFieldFormats::CsvOnly) line += " (CSV)";
             text += line + '\n';
         }
     }

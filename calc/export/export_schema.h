@@ -20,7 +20,13 @@ enum class TFieldKind {
     Text,    // a string; `text` is the regional text the line shows
     Iso,     // YYYY-MM-DDTHH:MM:SS.mmm, empty outside the years 1 to 9999
     Date,    // YYYY-MM-DD
+    Flag,    // true or false
+    Dates,   // a JSON array of YYYY-MM-DD
 };
+
+// Where a field stands: in both formats, or in one (a JSON array that CSV
+// spreads over columns of its own).
+enum class TFieldFormats { Both, JsonOnly, CsvOnly };
 
 struct TField {
     std::string_view Name;
@@ -28,9 +34,14 @@ struct TField {
     std::string_view Meaning;
     // Written only by a list that counts trading sessions.
     bool SessionsOnly = false;
+    // May have no value: JSON null, an empty CSV field.
+    bool Nullable = false;
+    TFieldFormats Formats = TFieldFormats::Both;
 };
 
-enum class TListKind { Projection, Interval, Shift, Sessions, SessionHours, Holidays, Prices, Pivots, Clusters };
+enum class TListKind {
+    Projection, Interval, Shift, Sessions, SessionHours, Holidays, Prices, Pivots, Clusters, Backtest, CycleScan
+};
 
 struct TListSchema {
     TListKind Kind;

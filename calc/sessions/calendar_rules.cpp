@@ -50,16 +50,25 @@ std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::st
     return std::nullopt;
 }
 
-enum class TWeekendRule { None, SundayToMonday, SaturdayToFridaySundayToMonday, NextFreeWeekday };
+enum class TWeekendRule { None, SundayToMonday, SaturdayToFridaySundayToMonday, NextFreeWeekday, SundayToNextFreeWeekday };
 
 namespace chr = std::chrono;
 
 TSerialDay SerialOf(chr::sys_days day) { return day.time_since_epoch().count() + kUnixEpochSerialDay; }
 
+// The day of March (month 3) or September (9) of the equinox in Japan Standard
+// Time, by the rule the National Astronomical Observatory of Japan publishes
+// the days from, valid for 1980 to 2099.
+int EquinoxDay(int year, int month) {
+    const long double base = month == 3 ? 20.8431L : 23.2488L;
+    const int since = year - 1980;
+    return static_cast<int>(base + 0.242194L * since - since / 4);
+}
+
 // A recurring holiday's date in a year.
 struct TDateRule {
-    enum class TKind { Fixed, NthWeekday, WeekdayBefore, Easter } kind = TKind::Fixed;
-    int month = 1, day = 1;  // Fixed and WeekdayBefore
+    enum class TKind { Fixed, NthWeekday, WeekdayBefore, Easter, Equinox } kind = TKind::Fixed;
+    int month = 1, day = 1;  // Fixed and WeekdayBefore; Equinox: month 3 or 9
     int weekday = 0;         // NthWeekday and WeekdayBefore: 0 for Monday to 6 for Sunday
     int ordinal = 1;         // NthWeekday: 1 to 5, or -1 for the last
     int offset = 0;          // Easter: days from Easter Sunday
@@ -71,6 +80,7 @@ struct TDateRule {
         switch (kind) {
         case TKind::Fixed: return SerialOf(y / m / chr::day{static_cast<unsigned>(day)});
         case TKind::Easter: return EasterSunday(year) + offset;
+        case TKind::Equinox: return SerialOf(y / m / chr::day{static_cast<unsigned>(EquinoxDay(year, month))});
         case TKind::WeekdayBefore: {
             const chr::sys_days before = chr::sys_days(y / m / chr::day{static_cast<unsigned>(day)}) - chr::days{1};
             return SerialOf(before - (chr::weekday{before} - w));
@@ -166,6 +176,11 @@ private:
             ReadHoliday(value);
         } else if (key == "closed") {
             ReadClosure(value);
+        } else if (key == "between holidays") {
+            const std::vector<std::string_view> fields = Split(value, '|');
+            if (fields.size() != 2 || fields[0].empty()) Fail("a day between holidays is NAME | YEARS");
+            between_ = {std::string(fields[0])};
+            std::tie(between_->firstYear, between_->lastYear) = ReadYears(fields[1]);
         } else if (key == "published") {
             const auto year = IntegerOf(value);
             if (!year) Fail("published must be a year");
@@ -213,6 +228,11 @@ private:
             rule.offset = words[1][0] == '-' ? -*n : *n;
             return rule;
         }
+        if (text == "vernal equinox" || text == "autumnal equinox") {
+            rule.kind = TDateRule::TKind::Equinox;
+            rule.month = text == "vernal equinox" ? 3 : 9;
+            return rule;
+        }
         if (words.size() == 2) {  // "January 1"
             const auto month = IndexOf(kMonths, words[0]);
             const auto day = IntegerOf(words[1]);
@@ -256,7 +276,8 @@ private:
             {"none", TWeekendRule::None},
             {"Sunday to Monday", TWeekendRule::SundayToMonday},
             {"Saturday to Friday, Sunday to Monday", TWeekendRule::SaturdayToFridaySundayToMonday},
-            {"next free weekday", TWeekendRule::NextFreeWeekday}};
+            {"next free weekday", TWeekendRule::NextFreeWeekday},
+            {"Sunday to next free weekday", TWeekendRule::SundayToNextFreeWeekday}};
         const auto weekend = weekendRules.find(fields[2]);
         if (weekend == weekendRules.end()) Fail("bad weekend rule \"" + std::string(fields[2]) + "\"");
         rule.weekend = weekend->second;
@@ -304,6 +325,20 @@ private:
                 weekendDays.emplace_back(day, &rule);
             }
         }
+        // A day that is neither a holiday nor a Sunday, between two holidays
+        // (wherever they fall), is a holiday itself.
+        if (between_ && between_->In(year)) {
+            std::set<TSerialDay> dates;
+            for (const TRecurring& rule : rules_)
+                if (rule.In(year)) dates.insert(rule.date.In(year));
+            for (const TSerialDay day : dates) {
+                const TSerialDay next = day + 1;
+                if (dates.contains(next + 1) && !dates.contains(next) && WeekdayOf(next) != 6) {
+                    if (IsWeekday(next)) holidays.push_back({next, between_->name});
+                    taken.insert(next);
+                }
+            }
+        }
         std::sort(weekendDays.begin(), weekendDays.end());
         for (const auto& [day, rule] : weekendDays) {
             const bool saturday = WeekdayOf(day) == 5;
@@ -315,6 +350,9 @@ private:
                 observed = day + 1;
                 break;
             case TWeekendRule::SaturdayToFridaySundayToMonday: observed = saturday ? day - 1 : day + 1; break;
+            case TWeekendRule::SundayToNextFreeWeekday:
+                if (saturday) continue;
+                [[fallthrough]];
             case TWeekendRule::NextFreeWeekday:
                 observed = day + 1;
                 while (!IsWeekday(observed) || taken.contains(observed)) ++observed;
@@ -333,6 +371,7 @@ private:
     std::vector<std::string> aliases_;
     std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TRecurring> rules_;
+    std::optional<TRecurring> between_;  // the holiday of a day between two holidays: its name and years
     std::vector<THoliday> closures_;
     TSessionHoursReader hours_;
 };

@@ -172,8 +172,8 @@ struct TCalendarName {
 std::optional<TCalendarName> ParseCalendarName(std::string_view name);
 
 // The built-in calendar of a code or an alias, in any case. Raises
-// EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, XETR,
-// XTSE, weekdays" for any other name.
+// EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, ...,
+// weekdays" for any other name.
 TTradingCalendar CalendarByCode(std::string_view name);
 
 

@@ -421,7 +421,9 @@ TEST(Program, IsoDatesAndDefaultsInEveryLocale) {
         EXPECT_EQ(bare.out, iso.out) << locale;
         EXPECT_EQ(SplitLines(iso.out)[0], "Minutes: 581445") << locale;
         const TRunResult parse = RunCli({"parse", "2000-03-24"}, options);
-        if (std::string(locale) != "ja_JP.UTF-8") EXPECT_EQ(parse.status, 1) << locale;  // not its regional form
+        if (std::string(locale) != "ja_JP.UTF-8") {
+            EXPECT_EQ(parse.status, 1) << locale;  // not its regional form
+        }
     }
 }
 

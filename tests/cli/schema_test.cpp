@@ -23,6 +23,8 @@ using ordered_json = nlohmann::ordered_json;
 
 const std::string kPrices = std::string(HORAVANT_PRICE_FIXTURES) + "/yahoo.csv";
 const std::string kStudy = std::string(HORAVANT_STUDY_FIXTURES) + "/worked.json";
+const std::string kBacktestStudy = std::string(HORAVANT_STUDY_FIXTURES) + "/backtest.json";
+const std::string kCyclePrices = std::string(HORAVANT_PRICE_FIXTURES) + "/cycle21.csv";
 
 const char* const kLocales[] = {"en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "ja_JP.UTF-8"};
 
@@ -66,6 +68,8 @@ const TSchemaCase kCases[] = {
     {"Pivots", {"pivots", "--prices", kPrices, "--strength", "2", "--from", "2024-01-01", "--to", "2024-02-29"},
      TListKind::Pivots},
     {"Clusters", {"clusters", "--study", kStudy}, TListKind::Clusters},
+    {"Backtest", {"backtest", "--study", kBacktestStudy}, TListKind::Backtest},
+    {"Cycles", {"cycles", "--prices", kCyclePrices, "--top", "3", "--calendar", "XNYS"}, TListKind::CycleScan},
 };
 
 bool IsCsvNumber(const std::string& text, bool whole) {
@@ -80,6 +84,7 @@ const std::regex kDatePattern(R"(\d{4}-\d\d-\d\d)");
 
 // Checks one JSON value against its field; a message when it does not fit.
 std::string JsonMisfit(const ordered_json& value, const TField& field) {
+    if (field.Nullable && value.is_null()) return "";
     switch (field.Kind) {
     case TFieldKind::Whole: return value.is_number_integer() ? "" : "not a whole JSON number";
     case TFieldKind::Number: return value.is_number() ? "" : "not a JSON number";
@@ -88,14 +93,22 @@ std::string JsonMisfit(const ordered_json& value, const TField& field) {
         return value.is_string() && std::regex_match(value.get<std::string>(), kIsoPattern) ? "" : "not ISO 8601";
     case TFieldKind::Date:
         return value.is_string() && std::regex_match(value.get<std::string>(), kDatePattern) ? "" : "not a date";
+    case TFieldKind::Flag: return value.is_boolean() ? "" : "not true or false";
+    case TFieldKind::Dates:
+        if (!value.is_array()) return "not an array";
+        for (const ordered_json& item : value)
+            if (!item.is_string() || !std::regex_match(item.get<std::string>(), kDatePattern)) return "not dates";
+        return "";
     }
     return "an unknown kind";
 }
 
-std::vector<const TField*> Fields(const TSchemaCase& c) {
+// The fields of the case's list that stand in one format (leaving out those
+// only in the other).
+std::vector<const TField*> Fields(const TSchemaCase& c, TFieldFormats leftOut) {
     std::vector<const TField*> fields;
     for (const TField& f : ListSchema(c.list).Fields)
-        if (c.sessions || !f.SessionsOnly) fields.push_back(&f);
+        if ((c.sessions || !f.SessionsOnly) && f.Formats != leftOut) fields.push_back(&f);
     return fields;
 }
 
@@ -111,9 +124,10 @@ class SchemaCase : public ::testing::TestWithParam<TSchemaCase> {};
 
 TEST_P(SchemaCase, JsonAndCsvFollowTheSchemaInEveryLocale) {
     const TSchemaCase& c = GetParam();
-    const std::vector<const TField*> fields = Fields(c);
+    const std::vector<const TField*> fields = Fields(c, TFieldFormats::CsvOnly);
+    const std::vector<const TField*> csvFields = Fields(c, TFieldFormats::JsonOnly);
     std::string header;
-    for (const TField* f : fields) header += (header.empty() ? "" : ",") + std::string(f->Name);
+    for (const TField* f : csvFields) header += (header.empty() ? "" : ",") + std::string(f->Name);
 
     // The fields other than the regional texts, as the first locale wrote them.
     std::vector<std::map<std::string, std::string>> firstValues;
@@ -152,12 +166,20 @@ TEST_P(SchemaCase, JsonAndCsvFollowTheSchemaInEveryLocale) {
         for (const std::string& name : rows[0]) written += (written.empty() ? "" : ",") + name;
         EXPECT_EQ(written, header);
         for (std::size_t r = 1; r < rows.size(); ++r) {
-            ASSERT_EQ(rows[r].size(), fields.size());
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const TField& f = *fields[i];
+            ASSERT_EQ(rows[r].size(), csvFields.size());
+            for (std::size_t i = 0; i < csvFields.size(); ++i) {
+                const TField& f = *csvFields[i];
                 const std::string& cell = rows[r][i];
+                if (f.Formats == TFieldFormats::CsvOnly) {
+                    EXPECT_TRUE(cell.empty() || std::regex_match(cell, kDatePattern)) << f.Name << ": " << cell;
+                    continue;
+                }
                 const ordered_json& value = document[r - 1][std::string(f.Name)];
-                if (f.Kind == TFieldKind::Whole || f.Kind == TFieldKind::Number) {
+                if (f.Nullable && value.is_null()) {
+                    EXPECT_EQ(cell, "") << f.Name;
+                } else if (f.Kind == TFieldKind::Flag) {
+                    EXPECT_EQ(cell, value.dump()) << f.Name;
+                } else if (f.Kind == TFieldKind::Whole || f.Kind == TFieldKind::Number) {
                     EXPECT_TRUE(IsCsvNumber(cell, f.Kind == TFieldKind::Whole)) << f.Name << ": " << cell;
                     EXPECT_EQ(cell, value.dump()) << f.Name;  // the same digits as the JSON number
                 } else {

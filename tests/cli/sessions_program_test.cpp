@@ -260,8 +260,8 @@ const TCase kCases[] = {
     {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "",
      "horavant-cli: error: --calendar needs --unit sessions\n", 2},
     {"UnknownCalendar", {"diff", "--calendar", "NYX"}, "",
-     "horavant-cli: error: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, weekdays; bars, "
-     "bars+CODE)\n",
+     "horavant-cli: error: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, "
+     "weekdays; bars, bars+CODE)\n",
      2},
     {"BadFirstDay", {"project", "--unit", "sessions", "--calendar", "XNYS", "--first-day", "2"}, "",
      "horavant-cli: error: --first-day '2' is not 0 or 1\n", 2},

@@ -37,6 +37,10 @@ check "text csv json ics" project --output ""
 check "text csv json" diff --output ""
 check "minutes months" shift --unit m
 check "other" project --unit o
+check "sessions" project --unit s
+check "+XNYS XLON XETR XTSE weekdays" project --calendar ""
+check "XLON" diff --calendar XL
+check "+XNYS" sessions --calendar X
 check "--pattern" format 1 --p
 # A value that is free text is not completed, even where it looks like an option.
 check "" diff --start ""

@@ -43,12 +43,16 @@ while IFS= read -r png; do
     [ "${width}x${height}" = "$size" ] || fail "$png is ${width}x${height}, not $size"
 done < <(find "$prefix" -path '*/icons/hicolor/*x*/apps/*.png')
 
+# Every page renders without a warning and fits 80 columns.
 while IFS= read -r page; do
-    program=$(basename "$page" .1.gz)
+    program=$(basename "$page" | sed 's/\.[0-9]\.gz$//')
     text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$prefix/man.err") || fail "man -l $page failed"
     [ -s "$prefix/man.err" ] && fail "man -l $page warns: $(cat "$prefix/man.err")"
-    grep -q "$program $version" <<<"$text" || fail "$page does not show $program $version"
-done < <(find "$prefix" -path '*/man1/*.1.gz')
+    grep -q "$version" <<<"$text" || fail "$page does not show the version $version"
+    [[ $page == */man1/* ]] && { grep -q "$program $version" <<<"$text" || fail "$page does not show $program $version"; }
+    long=$(awk 'length > 80' <<<"$text")
+    [ -z "$long" ] || fail "$page has lines over 80 columns at MANWIDTH=80: $long"
+done < <(find "$prefix" -path '*/man[15]/*.gz')
 cli_page=$(find "$prefix" -path '*/man1/horavant-cli.1.gz' | head -n 1)
 if [ -n "$cli_page" ]; then
     page_text=$(MANWIDTH=80 man -l "$cli_page" 2>/dev/null)
@@ -56,9 +60,14 @@ if [ -n "$cli_page" ]; then
     [ -n "$commands" ] || fail "horavant-cli --help lists no commands"
     for command in $commands; do
         grep -q "^   $command\$" <<<"$page_text" || fail "$cli_page has no section for the command $command"
-        grep -qF "usage: horavant-cli $command" <<<"$page_text" || fail "$cli_page lacks the help of $command"
+        grep -qF "Usage: horavant-cli $command" <<<"$page_text" || fail "$cli_page lacks the help of $command"
     done
 fi
+
+# The manual page's examples run as it shows them, in the installed examples.
+examples=$(dirname "$0")/../../data/man/horavant-cli.examples
+"$(dirname "$0")/../../tools/man_examples.sh" run "$examples" "$prefix/share/doc/horavant/examples" "$prefix/bin" \
+    >/dev/null || fail "the manual page's examples do not run as shown in $prefix/share/doc/horavant/examples"
 
 for program in "$prefix"/bin/*; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1)

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QDockWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 
 #include "button.h"
 #include "chart_launch.h"
+#include "chart_reading.h"
+#include "clusters_panel.h"
 #include "chart_render.h"
 #include "chart_window.h"
 #include "cycle_list_model.h"
@@ -187,6 +191,24 @@ void Shots(TForm1& form, const QString& folder) {
     chart.resize(1280, 800);
     QApplication::processEvents();
     chart.grab().save(QDir(folder).filePath("chart-panel.png"));
+    chart.findChild<QDockWidget*>("StudyDock")->hide();
+
+    // The Clusters panel with the first cluster chosen, and the hover text
+    // of the strip's peak day.
+    chart.Reading().ClustersDock().show();
+    chart.Reading().ClustersPanel().ChooseRank(1);
+    QApplication::processEvents();
+    chart.grab().save(QDir(folder).filePath("chart-clusters.png"));
+    QCPAxisRect* strip = chart.Scene().StripRect();
+    const QPointF peak(strip->axis(QCPAxis::atBottom)->coordToPixel(chart.Scene().Spacing().X(45307)),
+                       strip->center().y());
+    QMouseEvent move(QEvent::MouseMove, peak, chart.Plot().mapToGlobal(peak), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&chart.Plot(), &move);
+    QApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            widget->grab().save(QDir(folder).filePath("chart-hover.png"));
     chart.hide();
 }
 

@@ -101,6 +101,37 @@ private slots:
         QCOMPARE(counts, std::vector<int>({5, 5, 6}));
     }
 
+    void pictureOptions() {
+        QTemporaryDir dir;
+        // A date range, the log scale and a scale of 3: the asked size, the
+        // title naming the range.
+        const QString png = dir.filePath("chart.png");
+        TRun run = Render({"--render", kStudy, "--output", png, "--size", "1200x750", "--from", "2024-01-02", "--to",
+                           "2024-03-28", "--log", "--scale", "3"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QImage(png).size(), QSize(1200, 750));
+        const QString svg = dir.filePath("chart.svg");
+        run = Render({"--render", kStudy, "--output", svg, "--size", "960x600", "--from", "2024-01-02", "--to", "2024-03-28"});
+        QCOMPARE(run.status, 0);
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        // 960 x 600 pixels at 96 dpi: 254 x 158.75 mm.
+        QVERIFY2(text.contains("width=\"254mm\" height=\"158.75mm\""), text.left(400).constData());
+        QVERIFY(text.contains("study.json"));
+        QVERIFY(text.contains("1/2/2024 to 3/28/2024"));
+        QVERIFY(text.contains("XNYS sessions, day 0"));
+        // Mistakes in the options are usage errors.
+        for (const QStringList& wrong : {QStringList{"--from", "2024-13-01"}, QStringList{"--scale", "0.1"},
+                                         QStringList{"--scale", "x"}, QStringList{"--from", "2024-03-01", "--to", "2024-02-01"}}) {
+            run = Render(QStringList{"--render", kStudy, "--output", dir.filePath("x.png")} + wrong);
+            QCOMPARE(run.status, 2);
+            QVERIFY2(run.error.contains(wrong[1]) || run.error.contains("--to"), qPrintable(run.error));
+        }
+        run = Render({"--log", "--output", dir.filePath("x.png")});
+        QCOMPARE(run.status, 2);
+    }
+
     void errors() {
         QTemporaryDir dir;
         TRun run = Render({"--render", dir.filePath("missing.json"), "--output", dir.filePath("x.png")});

@@ -592,6 +592,10 @@ private slots:
         QVERIFY(ReadWindowArguments({"horavant", "-style", "Fusion"}).StyleAsked);
         QVERIFY(ReadWindowArguments({"horavant", "--version", "--help"}).Version);
         QVERIFY(!ReadWindowArguments({"horavant", "--version", "--help"}).Help);
+        // An option neither the program's nor Qt's is named as given; Qt's own pass.
+        QCOMPARE(ReadWindowArguments({"horavant", "-reverse", "--bogus"}).Unknown, QStringLiteral("--bogus"));
+        QCOMPARE(ReadWindowArguments({"horavant", "-bogus=3"}).Unknown, QStringLiteral("-bogus"));
+        QVERIFY(ReadWindowArguments({"horavant", "-reverse", "-platform", "offscreen"}).Unknown.isEmpty());
         try {
             parse({"--chart", "--output"});
             QFAIL("an option without its value was taken");

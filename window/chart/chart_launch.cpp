@@ -114,12 +114,18 @@ int RenderFromCommandLine(const TChartArguments& arguments) {
         window.Scene().ShowAll();
         if (arguments.Log) window.Reading().SetLogScale(true);
         if (arguments.From || arguments.To) {
-            // A date alone shows that day whole.
+            // A date alone shows that day whole; on sessions spacing, the
+            // sessions from the first on or after --from to the last on or
+            // before --to, each whole.
             const TChartSpacing& spacing = window.Scene().Spacing();
+            const bool sessions = spacing.CountsSessions();
             const QCPRange all = window.Plot().xAxis->range();
-            const double from = arguments.From ? spacing.X(*arguments.From) : all.lower;
-            const double to =
-                arguments.To ? spacing.X(*arguments.To + (*arguments.To == std::floor(*arguments.To) ? 1 : 0)) : all.upper;
+            double from = all.lower, to = all.upper;
+            if (arguments.From) from = sessions ? std::ceil(spacing.X(*arguments.From)) - 0.5 : spacing.X(*arguments.From);
+            if (arguments.To) {
+                const bool wholeDay = *arguments.To == std::floor(*arguments.To);
+                to = sessions ? std::floor(spacing.X(*arguments.To)) + 0.5 : spacing.X(*arguments.To + (wholeDay ? 1 : 0));
+            }
             if (!(to > from)) throw EConvertError("--from and --to show no dates: --to must come after --from");
             window.Plot().xAxis->setRange(from, to);
         }

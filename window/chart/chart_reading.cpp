@@ -245,9 +245,14 @@ QString PictureTitle(const TChartWindow& window) {
                    : result                                 ? QStringLiteral("New study")
                    : !scene.Bars().Name.isEmpty()            ? scene.Bars().Name
                                                              : QStringLiteral("Horavant Chart");
+    // The first and last day in view, whole or in part: on sessions spacing
+    // the sessions whose places are in view.
     const QCPRange shown = window.Plot().xAxis->range();
-    const TSerialDateTime from = std::floor(scene.Spacing().DateAt(shown.lower));
-    const TSerialDateTime to = std::floor(scene.Spacing().DateAt(shown.upper));
+    const TChartSpacing& spacing = scene.Spacing();
+    const bool sessions = spacing.CountsSessions();
+    const TSerialDateTime from = std::floor(spacing.DateAt(sessions ? std::ceil(shown.lower) : shown.lower));
+    const TSerialDateTime to =
+        std::floor(sessions ? spacing.DateAt(std::floor(shown.upper)) : spacing.DateAt(std::ceil(shown.upper) - 1));
     if (SplitCalendarDateTime(from) && SplitCalendarDateTime(to))
         name += QStringLiteral("  \u00b7  %1 to %2")
                     .arg(QString::fromStdString(DateTimeToText(from)), QString::fromStdString(DateTimeToText(to)));

@@ -262,7 +262,7 @@ void TChartScene::SetBars(TBars bars) {
         lowMarks_->setScatterStyle(PivotMarkStyle(false, 9));
         lowMarks_->removeFromLegend();
         marksPerCandle_ = 0;
-        ThinMarks(1);
+        ThinMarks(1, 8);
         if (bars_.Pivots.empty()) highMarks_->removeFromLegend();
     }
     plot_.yAxis->setTickLabels(!bars_.Bars.empty());
@@ -525,19 +525,29 @@ void TChartScene::FitPricesToShownRange() {
     const double reserved = std::min(height * 0.5, static_cast<double>(LayersInView() * LabelRowHeight() + 8));
     const double upper = high + span * (reserved + 10) / std::max(1.0, height - reserved - 10);
     plot_.yAxis->setRange(unscale(low - span * 0.05), unscale(upper));
+    ChoosePriceTicker();
 }
 
 void TChartScene::SetLogScale(bool on) {
     if (on) {
         for (const TBar& bar : bars_.Bars)
             if (!((bars_.CloseOnly ? bar.Close : bar.Low) > 0))
-                throw Exception("The logarithmic price scale needs prices above zero: " +
-                                         bars_.Name.toStdString() + " has " + QString::number(bars_.CloseOnly ? bar.Close : bar.Low).toStdString() +
-                                         " on " + DateTimeToText(bar.Time));
+                throw Exception("The logarithmic price scale needs prices above zero: " + bars_.Name.toStdString() +
+                                " has " + QString::number(bars_.CloseOnly ? bar.Close : bar.Low).toStdString() +
+                                " on " + DateTimeToText(bar.Time));
     }
     logScale_ = on;
     plot_.yAxis->setScaleType(on ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
-    if (on) {
+}
+
+void TChartScene::ChoosePriceTicker() {
+    // Round prices as ticks, unless the scale is logarithmic over more than
+    // a tenfold range: then powers of ten, with the steps between as sub-ticks.
+    const QCPRange range = plot_.yAxis->range();
+    const bool decades = logScale_ && range.lower > 0 && range.upper / range.lower > 10;
+    const bool hasDecades = qSharedPointerDynamicCast<QCPAxisTickerLog>(plot_.yAxis->ticker()) != nullptr;
+    if (decades == hasDecades) return;
+    if (decades) {
         QSharedPointer<QCPAxisTickerLog> ticker(new QCPAxisTickerLog);
         ticker->setLogBase(10);
         ticker->setSubTickCount(8);
@@ -607,7 +617,7 @@ void TChartScene::BeforeReplot() {
     if (lowMarks_) lowMarks_->setScatterStyle(PivotMarkStyle(false, markSize));
     FitLegend();
     ChooseCandleSize();
-    ThinMarks(BarsPerCandleInView());
+    ThinMarks(BarsPerCandleInView(), markSize);
     FitPricesToShownRange();
     if (scores_) {
         // A day's bar stays at least a pixel and a half wide when zoomed out.
@@ -632,9 +642,22 @@ int TChartScene::BarsPerCandleInView() const {
     return size;
 }
 
-void TChartScene::ThinMarks(int barsPerCandle) {
-    if (!highMarks_ || barsPerCandle == marksPerCandle_) return;
-    marksPerCandle_ = barsPerCandle;
+void TChartScene::ThinMarks(int barsPerCandle, double markSize) {
+    if (!highMarks_) return;
+    if (barsPerCandle != marksPerCandle_) {
+        marksPerCandle_ = barsPerCandle;
+        candleMarks_ = CandleMarks(barsPerCandle);
+    }
+    // The price area's width: from the last layout, or (before the first,
+    // laid out after this) about the plot's.
+    const int width = priceRect_->width() * 2 > plot_.width() ? priceRect_->width() : plot_.width() - 90;
+    const QCPRange range = plot_.xAxis->range();
+    const TMarkPoints shown = SpreadPivotMarks(candleMarks_, range, std::max(width, 50) / range.size(), markSize);
+    highMarks_->setData(shown.HighX, shown.HighY, true);
+    lowMarks_->setData(shown.LowX, shown.LowY, true);
+}
+
+TMarkPoints TChartScene::CandleMarks(int barsPerCandle) const {
     // The candles' places when merged candles are drawn; for a line of
     // closes, the middle of the bars a candle would stand for.
     const auto key = [&](std::size_t candle) {
@@ -646,9 +669,7 @@ void TChartScene::ThinMarks(int barsPerCandle) {
         const std::size_t to = std::min(barX_.size(), from + static_cast<std::size_t>(barsPerCandle)) - 1;
         return (barX_[from] + barX_[to]) / 2;
     };
-    const TMarkPoints points = ThinPivotMarks(barX_, bars_.Pivots, *spacing_, barsPerCandle, key);
-    highMarks_->setData(points.HighX, points.HighY, true);
-    lowMarks_->setData(points.LowX, points.LowY, true);
+    return ThinPivotMarks(barX_, bars_.Pivots, *spacing_, barsPerCandle, key);
 }
 
 void TChartScene::ChooseCandleSize() {
@@ -663,12 +684,16 @@ void TChartScene::ChooseCandleSize() {
         QVector<QCPFinancialData> data;
         data.reserve(below.size() / 2 + 1);
         const int count = below.size();
+        const std::size_t span = std::size_t{1} << candleSets_.size();  // bars a candle of this level
         for (int i = 0; i < count; i += 2) {
             QCPFinancialData candle = *(below.constBegin() + i);
             if (i + 1 < count) {
-                // An odd last candle stands alone.
+                // An odd last candle stands alone. A candle stands at its
+                // middle bar, not between two bars: across a gap (a night,
+                // a weekend) that would be a place with no prices.
                 const QCPFinancialData& next = *(below.constBegin() + i + 1);
-                candle.key = (candle.key + next.key) / 2;
+                const std::size_t first = static_cast<std::size_t>(i / 2) * span;
+                candle.key = barX_[std::min(barX_.size() - 1, first + span / 2)];
                 candle.high = std::max(candle.high, next.high);
                 candle.low = std::min(candle.low, next.low);
                 candle.close = next.close;

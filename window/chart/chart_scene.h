@@ -36,6 +36,10 @@ namespace horavant::chart {
 
 class TDateTicker;
 
+struct TMarkPoints {
+    QVector<double> HighX, HighY, LowX, LowY;
+};
+
 struct TBar {
     TSerialDateTime Time;
     double Open, High, Low, Close;
@@ -145,8 +149,10 @@ private:
     std::optional<std::size_t> BarIndexAtX(double x) const;
     void ChooseCandleSize();
     int BarsPerCandleInView() const;
-    void ThinMarks(int barsPerCandle);
+    void ThinMarks(int barsPerCandle, double markSize);
+    TMarkPoints CandleMarks(int barsPerCandle) const;
     void FitLegend();
+    void ChoosePriceTicker();
 
     QCustomPlot& plot_;
     std::shared_ptr<const TChartSpacing> spacing_;
@@ -185,6 +191,7 @@ private:
     QCPItemStraightLine* minHitsLine_ = nullptr;
     QVector<double> scoreKeys_, scoreValues_;
     int marksPerCandle_ = 0;  // the candle size the marks were thinned for
+    TMarkPoints candleMarks_;  // the marks of each candle, before those too close are left out
     bool logScale_ = false;
     bool legendShown_ = true;
     bool legendCollapsed_ = false;

@@ -1,0 +1,151 @@
+// The Tokyo, Hong Kong and Sydney calendars: whole years of closures as the
+// exchanges and governments published them, the rules behind them (the
+// equinoxes, substitute and citizens' holidays, the Sunday rules of Hong
+// Kong's lists), yearly session counts and the aliases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calendar_rules.h"
+#include "calendars.h"
+#include "iso_date.h"
+
+namespace horavant {
+namespace {
+
+TSerialDay Day(std::string_view iso) { return *IsoDateDay(iso); }
+
+std::vector<std::string> ClosedIn(const TTradingCalendar& calendar, int year) {
+    std::vector<std::string> days;
+    for (const THoliday& h : calendar.HolidaysBetween(Day(std::to_string(year) + "-01-01"), Day(std::to_string(year) + "-12-31")))
+        days.push_back(IsoDateText(h.Day));
+    return days;
+}
+
+struct TYearClosures {
+    std::string_view code;
+    int year;
+    std::vector<std::string> closed;
+};
+
+TEST(AsiaPacificCalendars, ClosuresOfWholeYears) {
+    const TYearClosures cases[] = {
+        // The National Foundation Day, the Autumnal Equinox Day and Culture Day on
+        // Sundays: the Mondays after.
+        {"XTKS", 2024,
+         {"2024-01-01", "2024-01-02", "2024-01-03", "2024-01-08", "2024-02-12", "2024-02-23", "2024-03-20", "2024-04-29",
+          "2024-05-03", "2024-05-06", "2024-07-15", "2024-08-12", "2024-09-16", "2024-09-23", "2024-10-14", "2024-11-04",
+          "2024-12-31"}},
+        // Greenery Day on a Sunday: the next day that is not a holiday, Tuesday 6 May.
+        {"XTKS", 2025,
+         {"2025-01-01", "2025-01-02", "2025-01-03", "2025-01-13", "2025-02-11", "2025-02-24", "2025-03-20", "2025-04-29",
+          "2025-05-05", "2025-05-06", "2025-07-21", "2025-08-11", "2025-09-15", "2025-09-23", "2025-10-13", "2025-11-03",
+          "2025-11-24", "2025-12-31"}},
+        // The accession: ten days off from 27 April to 6 May.
+        {"XTKS", 2019,
+         {"2019-01-01", "2019-01-02", "2019-01-03", "2019-01-14", "2019-02-11", "2019-03-21", "2019-04-29", "2019-04-30",
+          "2019-05-01", "2019-05-02", "2019-05-03", "2019-05-06", "2019-07-15", "2019-08-12", "2019-09-16", "2019-09-23",
+          "2019-10-14", "2019-10-22", "2019-11-04", "2019-12-31"}},
+        // The Olympic year: Marine Day, Sports Day and Mountain Day moved; the
+        // trading system's failure of 1 October.
+        {"XTKS", 2020,
+         {"2020-01-01", "2020-01-02", "2020-01-03", "2020-01-13", "2020-02-11", "2020-02-24", "2020-03-20", "2020-04-29",
+          "2020-05-04", "2020-05-05", "2020-05-06", "2020-07-23", "2020-07-24", "2020-08-10", "2020-09-21", "2020-09-22",
+          "2020-10-01", "2020-11-03", "2020-11-23", "2020-12-31"}},
+        // Lunar New Year's Day on a Sunday gives the fourth day; National Day
+        // on a Sunday the Monday; the typhoons and the black rainstorm.
+        {"XHKG", 2023,
+         {"2023-01-02", "2023-01-23", "2023-01-24", "2023-01-25", "2023-04-05", "2023-04-07", "2023-04-10", "2023-05-01",
+          "2023-05-26", "2023-06-22", "2023-07-17", "2023-09-01", "2023-09-08", "2023-10-02", "2023-10-23", "2023-12-25",
+          "2023-12-26"}},
+        {"XHKG", 2024,
+         {"2024-01-01", "2024-02-12", "2024-02-13", "2024-03-29", "2024-04-01", "2024-04-04", "2024-05-01", "2024-05-15",
+          "2024-06-10", "2024-07-01", "2024-09-18", "2024-10-01", "2024-10-11", "2024-12-25", "2024-12-26"}},
+        // Ching Ming on a Sunday before Easter Monday: the Tuesday.
+        {"XHKG", 2021,
+         {"2021-01-01", "2021-02-12", "2021-02-15", "2021-04-02", "2021-04-05", "2021-04-06", "2021-05-19", "2021-06-14",
+          "2021-07-01", "2021-09-22", "2021-10-01", "2021-10-14", "2021-12-27"}},
+        {"XASX", 2024,
+         {"2024-01-01", "2024-01-26", "2024-03-29", "2024-04-01", "2024-04-25", "2024-06-10", "2024-12-25", "2024-12-26"}},
+        // New Year's Day on a Saturday, Christmas on a Sunday; the day of mourning.
+        {"XASX", 2022,
+         {"2022-01-03", "2022-01-26", "2022-04-15", "2022-04-18", "2022-04-25", "2022-06-13", "2022-09-22", "2022-12-26",
+          "2022-12-27"}},
+        // Anzac Day on a Sunday is not moved.
+        {"XASX", 2021,
+         {"2021-01-01", "2021-01-26", "2021-04-02", "2021-04-05", "2021-06-14", "2021-12-27", "2021-12-28"}},
+    };
+    for (const TYearClosures& c : cases) EXPECT_EQ(ClosedIn(CalendarByCode(c.code), c.year), c.closed) << c.code << " " << c.year;
+}
+
+TEST(AsiaPacificCalendars, JapaneseRulesAcrossTheYears) {
+    const TTradingCalendar xtks = CalendarByCode("XTKS");
+    const std::pair<std::string_view, std::string_view> named[] = {
+        {"1998-05-04", "Citizens' Holiday"},  // between Constitution Memorial Day and Children's Day, until 2006
+        {"2009-09-22", "Citizens' Holiday"},  // between Respect for the Aged Day and the equinox
+        {"2015-09-22", "Citizens' Holiday"},
+        {"2026-09-22", "Citizens' Holiday"},
+        {"2012-09-22", ""},  // a Saturday
+        {"1999-01-15", "Coming of Age Day"},
+        {"2000-01-10", "Coming of Age Day"},  // the second Monday from 2000
+        {"2002-07-22", ""},  // Marine Day on a Saturday moves nowhere
+        {"2003-07-21", "Marine Day"},  // the third Monday from 2003
+        {"2016-08-11", "Mountain Day"},
+        {"2018-12-24", "Emperor's Birthday (observed)"},
+        // Greenery Day on a Sunday, with Monday and Tuesday holidays: the
+        // Tuesday after them, by the rule of 2007.
+        {"2008-05-06", "Greenery Day (observed)"},
+        {"2021-08-09", "Mountain Day (observed)"},
+        {"1990-11-12", "Enthronement ceremony of Emperor Akihito"},
+    };
+    for (const auto& [day, name] : named) EXPECT_EQ(xtks.HolidayName(Day(day)).value_or(""), name) << day;
+}
+
+// The equinox days by the published rule, against the days the National
+// Astronomical Observatory of Japan announced.
+TEST(AsiaPacificCalendars, EquinoxDays) {
+    const TTradingCalendar xtks = CalendarByCode("XTKS");
+    for (const std::string_view day : {"2012-03-20", "2013-03-20", "2023-03-21", "2025-03-20", "2000-09-23", "2010-09-23",
+                                       "2012-09-22", "2016-09-22", "2019-09-23", "2020-09-22", "2025-09-23"}) {
+        const TSerialDay d = Day(day);
+        // A Saturday or Sunday is no closure; its neighbours are no equinox.
+        if (IsWeekday(d)) EXPECT_NE(xtks.HolidayName(d).value_or("").find("Equinox Day"), std::string::npos) << day;
+        for (const TSerialDay other : {d - 1, d + 1})
+            EXPECT_EQ(xtks.HolidayName(other).value_or("").find("Equinox Day"), std::string::npos) << day;
+    }
+}
+
+// Sessions of whole years, from the holiday lists the exchanges published.
+TEST(AsiaPacificCalendars, SessionsOfWholeYears) {
+    const struct {
+        std::string_view code;
+        int year;
+        int64_t sessions;
+    } cases[] = {{"XTKS", 2019, 241}, {"XTKS", 2024, 245}, {"XTKS", 2025, 243}, {"XHKG", 2024, 247},
+                 {"XASX", 2024, 254}, {"XASX", 2022, 251}};
+    for (const auto& c : cases) {
+        const TTradingCalendar calendar = CalendarByCode(c.code);
+        EXPECT_EQ(calendar.SessionsBetween(Day(std::to_string(c.year - 1) + "-12-31"), Day(std::to_string(c.year) + "-12-31")),
+                  c.sessions)
+            << c.code << " " << c.year;
+    }
+}
+
+TEST(AsiaPacificCalendars, AliasesInAnyCase) {
+    for (const auto& [alias, code] : {std::pair{"TSE", "XTKS"}, {"jpx", "XTKS"}, {"HKEX", "XHKG"}, {"hkex", "XHKG"},
+                                      {"ASX", "XASX"}, {"xasx", "XASX"}})
+        EXPECT_EQ(CalendarByCode(alias).Code(), code) << alias;
+}
+
+// Outside the years it knows, a calendar closes only weekends and says so.
+TEST(AsiaPacificCalendars, CoverageIsStated) {
+    EXPECT_EQ(CalendarByCode("XHKG").CoverageWarning(Day("1998-12-01"), Day("1998-12-31")),
+              "XHKG holidays are known for 1999 to 2030; before 1/1/1999 only weekends are closed.");
+    EXPECT_EQ(CalendarByCode("XASX").CoverageWarning(Day("2031-01-01"), Day("2031-01-02")),
+              "XASX holidays are known for 1994 to 2030; after 12/31/2030 only weekends are closed.");
+    EXPECT_EQ(CalendarByCode("XTKS").CoverageWarning(Day("2024-01-01"), Day("2024-12-31")), "");
+}
+
+}  // namespace
+}  // namespace horavant
