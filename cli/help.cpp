@@ -95,7 +95,8 @@ std::string CalendarsHelp(bool counts) {
         "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"
         "chooses a calendar by its code or an alias, in any case; each knows its\n"
         "holidays for the years shown (some only in part, as the README says):\n";
-    std::size_t width = 0;
+    constexpr std::string_view kBarsThen = "bars+CODE";
+    std::size_t width = kBarsThen.size();
     for (std::string_view code : CalendarCodes()) width = std::max(width, code.size());
     for (std::string_view code : CalendarCodes()) {
         const TTradingCalendar calendar = CalendarByCode(code);
@@ -115,7 +116,7 @@ std::string CalendarsHelp(bool counts) {
     bars("  bars", "the bars of --prices FILE: from the first bar to the last, a weekday with a "
                    "bar is a session and one without is closed (a Saturday or Sunday bar counts "
                    "for nothing); weekdays before and after them");
-    bars("  bars+CODE", "the same, with the calendar CODE before and after the bars");
+    bars("  " + std::string(kBarsThen), "the same, with CODE's sessions before and after the bars");
     text +=
         "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
         "line, each optionally followed by a name, with # comments; or an iCalendar\n"
