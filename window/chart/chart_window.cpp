@@ -176,7 +176,11 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     UpdateActions();
 }
 
-TChartWindow::~TChartWindow() = default;
+TChartWindow::~TChartWindow() {
+    // The reading tools filter the plot's events and ask this window about
+    // them: they go first, before the plot and the scene they ask about.
+    delete reading_;
+}
 
 void TChartWindow::CreateActions() {
     auto add = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key, std::function<void()> run) {
