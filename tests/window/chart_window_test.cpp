@@ -4,6 +4,7 @@
 // reopening a study, the question before closing unsaved changes, and the
 // error box for broken files. File dialogs are replaced by fixed names.
 #include "chart_window.h"
+#include "pivots.h"
 
 #include <qcustomplot.h>
 
@@ -15,6 +16,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -339,6 +341,35 @@ private slots:
         QCOMPARE(form->ListBox1Lines()->Line(0), std::string_view("Starting Date:  9/20/2023"));
         chart->RefreshLiveLayer();
         QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({Day(2023, 9, 21), Day(2023, 9, 22)}));
+    }
+
+    void pivotRuleOfTheToolbarMarksThePivots() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        auto* rules = chart->findChild<QComboBox*>(QStringLiteral("PivotRule"));
+        auto* strength = chart->findChild<QSpinBox*>(QStringLiteral("PivotStrength"));
+        QVERIFY(rules && strength);
+        QCOMPARE(rules->itemText(4), QStringLiteral("Swing 5%"));
+        rules->setCurrentIndex(4);
+        QVERIFY(!strength->isEnabled());
+        // The marks are the ZigZag swings of 5%, highs and lows in turn.
+        TPivotRule rule;
+        rule.Swing = TSwingSize{TSwingSize::TUnit::Percent, 5, kDefaultAtrLength};
+        const std::vector<TPivot> swings = FindPivots(chart->Prices()->Series, rule);
+        const std::vector<TPivotMark>& marks = chart->Scene().Bars().Pivots;
+        QVERIFY(swings.size() > 2);
+        QCOMPARE(marks.size(), swings.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            QCOMPARE(marks[i].Time, swings[i].Time);
+            QCOMPARE(marks[i].High, swings[i].Kind == TPivotKind::High);
+            if (i > 0) QVERIFY(marks[i].High != marks[i - 1].High);
+        }
+        // Add to Study takes the kind of the swing on the chosen bar.
+        chart->Scene().SetChosenBar(swings[1].Bar);
+        chart->AddChosenBarToStudy();
+        QVERIFY(chart->Study()->Pivots.at(0).Kind ==
+                (swings[1].Kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low));
+        rules->setCurrentIndex(0);
+        QVERIFY(strength->isEnabled());
     }
 
     void chosenBarBeginsAStudy() {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -183,6 +184,41 @@ TClusterStrip StripOfStudy(const TStudyResult& result) {
                                   result.Days.at(static_cast<std::size_t>(cluster.Peak)), cluster.Score,
                                   cluster.Pivots});
     return strip;
+}
+
+// The pivot rules the toolbar offers; the strength box sets the strength of
+// the first three.
+struct TPivotRuleChoice {
+    const char* Name;
+    TPivotRule Rule;
+};
+
+const std::vector<TPivotRuleChoice>& PivotRuleChoices() {
+    static const std::vector<TPivotRuleChoice> choices = [] {
+        const auto strength = [](TPlateauBar plateau, TPivotPrices on) {
+            TPivotRule rule;
+            rule.Plateau = plateau;
+            rule.On = on;
+            return rule;
+        };
+        const auto swing = [](TSwingSize::TUnit unit, double size) {
+            TPivotRule rule;
+            rule.Swing = TSwingSize{unit, size, kDefaultAtrLength};
+            return rule;
+        };
+        using U = TSwingSize::TUnit;
+        return std::vector<TPivotRuleChoice>{
+            {"Strength", strength(TPlateauBar::First, TPivotPrices::HighLow)},
+            {"Strength, plateaus at the middle", strength(TPlateauBar::Middle, TPivotPrices::HighLow)},
+            {"Strength of closes", strength(TPlateauBar::First, TPivotPrices::Close)},
+            {"Swing 3%", swing(U::Percent, 3)},
+            {"Swing 5%", swing(U::Percent, 5)},
+            {"Swing 10%", swing(U::Percent, 10)},
+            {"Swing 2 ATR(14)", swing(U::Atr, 2)},
+            {"Swing 3 ATR(14)", swing(U::Atr, 3)},
+        };
+    }();
+    return choices;
 }
 
 }  // namespace
@@ -466,6 +502,13 @@ void TChartWindow::CreateActions() {
     connect(strengthBox_, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int value) { Dispatch([this, value] { SetPivotStrength(value); }); });
     tools->addWidget(strengthBox_);
+    ruleBox_ = new QComboBox(tools);
+    ruleBox_->setObjectName(QStringLiteral("PivotRule"));
+    ruleBox_->setToolTip(QStringLiteral("The rule of the pivot marks, as horavant-cli pivots takes it"));
+    for (const TPivotRuleChoice& choice : PivotRuleChoices()) ruleBox_->addItem(QString::fromUtf8(choice.Name));
+    connect(ruleBox_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Dispatch([this, index] { SetPivotRule(index); }); });
+    tools->addWidget(ruleBox_);
 }
 
 void TChartWindow::Redraw() {
@@ -507,7 +550,9 @@ void TChartWindow::ShowPrices() {
         bars.Bars.reserve(prices_->Series.Bars.size());
         for (const TPriceBar& bar : prices_->Series.Bars)
             bars.Bars.push_back({bar.Time, bar.Open, bar.High, bar.Low, bar.Close});
-        for (const TPivot& pivot : FindPivots(prices_->Series, pivotStrength_))
+        TPivotRule rule = PivotRuleChoices()[static_cast<std::size_t>(pivotRule_)].Rule;
+        rule.Left = rule.Right = pivotStrength_;
+        for (const TPivot& pivot : FindPivots(prices_->Series, rule))
             bars.Pivots.push_back({pivot.Time, pivot.Kind == TPivotKind::High, pivot.Price});
     }
     scene_->SetBars(std::move(bars));
@@ -516,6 +561,15 @@ void TChartWindow::ShowPrices() {
 void TChartWindow::SetPivotStrength(int strength) {
     pivotStrength_ = strength;
     if (strengthBox_ && strengthBox_->value() != strength) strengthBox_->setValue(strength);
+    ShowPrices();
+    plot_->replot();
+}
+
+void TChartWindow::SetPivotRule(int choice) {
+    pivotRule_ = std::clamp(choice, 0, static_cast<int>(PivotRuleChoices().size()) - 1);
+    if (ruleBox_ && ruleBox_->currentIndex() != pivotRule_) ruleBox_->setCurrentIndex(pivotRule_);
+    // A swing has no strength.
+    if (strengthBox_) strengthBox_->setEnabled(!PivotRuleChoices()[static_cast<std::size_t>(pivotRule_)].Rule.Swing);
     ShowPrices();
     plot_->replot();
 }
