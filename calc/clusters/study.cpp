@@ -192,12 +192,13 @@ public:
         TStudy study;
         study.Calendar = OptionalPath(document, "", "calendar");
         if (!study.Calendar.empty()) {
-            const auto& codes = CalendarCodes();
-            if (std::find(codes.begin(), codes.end(), study.Calendar) == codes.end()) {
-                std::string known;
-                for (const std::string_view c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
-                Fail("/calendar", "unknown calendar \"" + study.Calendar + "\" (known: " + known + ")");
-            }
+            const std::optional<TCalendarName> name = ParseCalendarName(study.Calendar);
+            if (!name)
+                Fail("/calendar", "unknown calendar \"" + study.Calendar + "\" (known: " + KnownCalendarsText() +
+                                      "; bars, bars+CODE)");
+            study.Calendar = name->Text();
+            if (name->Bars && !document.contains("prices"))
+                Fail("/calendar", "a calendar of bars needs the study's \"prices\"");
         }
         study.Holidays = OptionalPath(document, "", "holidays");
         if (!study.Holidays.empty() && study.Calendar.empty()) study.Calendar = "weekdays";
