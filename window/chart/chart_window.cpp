@@ -233,10 +233,11 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     plot_ = new QCustomPlot(this);
     plot_->setObjectName(QStringLiteral("ChartPlot"));
     plot_->setMouseTracking(true);
-    plot_->installEventFilter(this);
     plot_->setContextMenuPolicy(Qt::DefaultContextMenu);
     setCentralWidget(plot_);
     scene_ = new TChartScene(*plot_);
+    // Only once the scene exists: the filter asks it about every event.
+    plot_->installEventFilter(this);
     scene_->SetToday(CurrentDateTime());
 
     readout_ = new QLabel(this);
@@ -350,6 +351,9 @@ TChartWindow::~TChartWindow() {
     // The reading tools filter the plot's events and ask this window about
     // them: they go first, before the plot and the scene they ask about.
     delete reading_;
+    plot_->removeEventFilter(this);
+    // The undo stack says it is clean as it goes: not to this window any more.
+    undo_->disconnect(this);
 }
 
 void TChartWindow::FocusPlot() { plot_->setFocus(Qt::OtherFocusReason); }

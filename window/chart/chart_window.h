@@ -183,8 +183,8 @@ private:
     void UpdateActions();
 
     QPointer<TForm1> calculator_;
-    QCustomPlot* plot_;
-    TChartScene* scene_;
+    QCustomPlot* plot_ = nullptr;
+    TChartScene* scene_ = nullptr;
     QLabel* readout_;
     QTimer liveUpdate_;
     std::optional<TStudyPivot> live_;
