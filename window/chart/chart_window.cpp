@@ -957,8 +957,8 @@ void TChartWindow::EditLayer(int row) {
     place.Start = pivot.Date.value_or(0);
     if (result_ && static_cast<std::size_t>(at.Pivot) < result_->Starts.size()) place.Start = result_->Starts[at.Pivot];
     place.PivotText = QString::fromStdString(pivot.Name);
+    // (The keyboard stays where the edit was asked from: the Layers panel.)
     const std::optional<TCycleSetChoice> choice = AskCycleSet(this, proposal, place);
-    FocusPlot();
     if (choice) ApplyCycleSet(row, *choice);
 }
 
