@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
@@ -825,6 +826,16 @@ private slots:
         QVERIFY(chart->Plot().xAxis->range().lower > lower);
         QTest::keyClick(&chart->Plot(), Qt::Key_Left, Qt::ShiftModifier);
         QVERIFY(chart->Plot().xAxis->range().lower < lower);
+        // + zooms about the crosshair: its date stays under the pointer.
+        const QPoint pointer(chart->Scene().PriceRect()->left() + 60, chart->Scene().PriceRect()->center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(pointer), chart->Plot().mapToGlobal(QPointF(pointer)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart->Plot(), &move);
+        const double under = chart->Plot().xAxis->pixelToCoord(pointer.x());
+        QVERIFY(chart->Scene().CrosshairX());
+        QTest::keyClick(&chart->Plot(), Qt::Key_Plus);
+        QVERIFY(std::abs(chart->Plot().xAxis->pixelToCoord(pointer.x()) - under) < 1e-6 * std::abs(under) + 1e-9);
+        QVERIFY(chart->Plot().xAxis->range().center() != under);
         // Gone to by Tab-like focus and typed: read only when confirmed.
         strength->setFocus(Qt::TabFocusReason);
         strength->selectAll();
