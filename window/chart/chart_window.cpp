@@ -350,6 +350,10 @@ TChartWindow::~TChartWindow() {
     // The reading tools filter the plot's events and ask this window about
     // them: they go first, before the plot and the scene they ask about.
     delete reading_;
+    // The children outlive this body: what they tell while they go is not
+    // for a window that is no more.
+    for (QObject* child : std::initializer_list<QObject*>{undo_, layersPanel_, layersPanel_->List, panel_})
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void TChartWindow::FocusPlot() { plot_->setFocus(Qt::OtherFocusReason); }
@@ -1145,7 +1149,8 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
-    if (watched != plot_) return QMainWindow::eventFilter(watched, event);
+    // (The plot's events start before the scene is made.)
+    if (watched != plot_ || !scene_) return QMainWindow::eventFilter(watched, event);
     const TBars& bars = scene_->Bars();
     switch (event->type()) {
         case QEvent::MouseMove: {

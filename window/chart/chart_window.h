@@ -183,9 +183,9 @@ private:
     void UpdateActions();
 
     QPointer<TForm1> calculator_;
-    QCustomPlot* plot_;
-    TChartScene* scene_;
-    QLabel* readout_;
+    QCustomPlot* plot_ = nullptr;
+    TChartScene* scene_ = nullptr;
+    QLabel* readout_ = nullptr;
     QTimer liveUpdate_;
     std::optional<TStudyPivot> live_;
     std::string liveNote_;
