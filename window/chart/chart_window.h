@@ -125,6 +125,7 @@ private:
     void UpdateTitle();
     void Redraw();
     void UpdateActions();
+    std::optional<TSessionHours> PriceSessionHours() const;
     int NextColour() const;
 
     QPointer<TForm1> calculator_;
