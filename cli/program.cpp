@@ -19,11 +19,13 @@
 #include "horavant_version.h"
 #include "ics_writer.h"
 #include "number_text.h"
+#include "pivots.h"
 #include "price_commands.h"
 #include "export_records.h"
 #include "regional.h"
 #include "session_hours_records.h"
 #include "session_records.h"
+#include "shortest_decimal.h"
 #include "trading_commands.h"
 #include "trading_time.h"
 
@@ -323,7 +325,17 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     case TCommand::Clusters: RunClusters(line, out, warning); return;
     case TCommand::Study: {
         const TStudy study = ReadStudyFile(*line.StudyFile);
-        out.Append(StudyToJson(RunStudy(study, LoadStudyInputs(study)).Study));
+        const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
+        out.Append(StudyToJson(result.Study));
+        // What each price pivot resolved to, beside the document.
+        for (std::size_t i = 0; i < result.PricePivots.size(); ++i) {
+            const std::optional<TPivot>& p = result.PricePivots[i];
+            if (!p) continue;
+            const TStudyPivot& pivot = result.Study.Pivots[i];
+            notes += (notes.empty() ? "" : "\n") + std::string("/pivots/") + std::to_string(i) + " \"" + pivot.Name +
+                     "\": pivot " + std::to_string(pivot.PricePivot) + " is the " + PivotKindName(p->Kind) + " of " +
+                     StudyDateText(p->Time) + " at " + SerialText(p->Price);
+        }
         return;
     }
     case TCommand::Schema: out.Append(SchemaText()); return;

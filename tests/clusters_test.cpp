@@ -213,6 +213,51 @@ TEST_F(StudyRun, AFailingProjectionNamesItsCycleSet) {
         "s.json: /pivots/0/cycles/1: Invalid floating point operation");
 }
 
+TEST_F(StudyRun, OffsetsCostTheirLinesNotTheirSize) {
+    // One offset of a million minutes is one line: 2026-01-01 plus 694 days,
+    // 10 hours and 40 minutes, the same as the millionth cycle of a count.
+    const TStudyResult listed =
+        RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [{"offsets": [1000000, 3], "unit": "minutes"}]}]})");
+    const TStudyResult counted = RunText(
+        R"({"pivots": [{"date": "2026-01-01", "cycles": [{"count": 1000000, "unit": "minutes"}]}],
+            "from": "2027-11-26", "to": "2027-11-26"})");
+    ASSERT_EQ(listed.Hits.size(), 2u);
+    EXPECT_EQ(listed.Hits[1].Cycle, 1000000);
+    EXPECT_EQ(listed.Hits[1].Value, counted.Hits.back().Value);
+    EXPECT_EQ(listed.Hits[1].Label, "1000000");
+    EXPECT_EQ(listed.Hits[0].Cycle, 3);
+}
+
+TEST_F(StudyRun, TheHitsKeptAreBounded) {
+    // Five sets of a million lines and one more line: the sixth set passes the bound.
+    std::string sets;
+    for (int i = 0; i < 5; ++i) sets += R"({"count": 1000000, "unit": "minutes"}, )";
+    sets += R"({"count": 1})";
+    ExpectError<EConvertError>([&] { RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [)" + sets + "]}]}"); },
+                               "s.json: /pivots/0/cycles/5: more than 5,000,000 hits in the study, the most a study keeps");
+}
+
+TEST_F(StudyRun, AFileOfSeveralTickersTakesTheStudysTicker) {
+    const std::string prices = std::string(HORAVANT_PRICE_FIXTURES) + "/yfinance_multi.csv";
+    const std::string pivots = R"("pivots": [{"pivot": 1, "kind": "high", "strength": 1, "cycles": [{"offsets": [1]}]}])";
+    try {
+        RunText(R"({"prices": ")" + prices + "\", " + pivots + "}");
+        ADD_FAILURE() << "read without a ticker";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "s.json: /prices: " + prices +
+                                   " holds several tickers (AAPL, MSFT): choose one with --ticker NAME, or \"ticker\" "
+                                   "in a study");
+    }
+    const TStudy study = ReadStudyText(R"({"prices": ")" + prices + R"(", "ticker": "MSFT", "pivots": [
+        {"date": "2024-01-02", "cycles": [{"offsets": [1]}]}]})",
+                                       "s.json", kFixtures);
+    const TStudyInputs inputs = LoadStudyInputs(study);
+    ASSERT_TRUE(inputs.Prices);
+    EXPECT_EQ(inputs.Prices->Report.Ticker, "MSFT");
+    EXPECT_EQ(inputs.Prices->Series.Bars.front().Close, 370.87);
+    EXPECT_NE(StudyToJson(study).find("\"ticker\": \"MSFT\""), std::string::npos);
+}
+
 TEST_F(StudyRun, PricePivotErrorsNameTheField) {
     ExpectError<EConvertError>(
         [] {

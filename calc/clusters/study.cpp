@@ -187,7 +187,7 @@ public:
     TStudy Read(const json& document) {
         if (!document.is_object()) Fail("", "a study must be a JSON object");
         CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
-                                   "prices", "strength", "pivots"});
+                                   "prices", "ticker", "strength", "pivots"});
         TStudy study;
         study.Calendar = OptionalPath(document, "", "calendar");
         if (!study.Calendar.empty()) {
@@ -211,6 +211,7 @@ public:
         if (const json* v = Find(document, "to"); v && !v->is_null()) study.To = Date(*v, "/to", false);
         if (study.From && study.To && *study.To < *study.From) Fail("/to", "comes before \"from\"");
         study.Prices = OptionalPath(document, "", "prices");
+        study.Ticker = OptionalPath(document, "", "ticker");
         if (const json* v = Find(document, "strength"))
             study.Strength = WholeNumber(*v, "/strength", kMinPivotStrength, kMaxPivotStrength);
 
@@ -477,6 +478,7 @@ std::string StudyToJson(const TStudy& study) {
     document["prices"] = study.Prices.empty() ? ordered(nullptr) : ordered(study.Prices);
     // The turns' strength means something only with a price file.
     if (!study.Prices.empty()) document["strength"] = study.Strength;
+    if (!study.Ticker.empty()) document["ticker"] = study.Ticker;
     ordered pivots = ordered::array();
     for (const TStudyPivot& p : study.Pivots) {
         ordered pivot;

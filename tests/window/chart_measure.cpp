@@ -25,6 +25,7 @@
 #include "clusters_panel.h"
 #include "chart_render.h"
 #include "chart_window.h"
+#include "cycle_set_dialog.h"
 #include "cycle_list_model.h"
 #include "error_dispatch.h"
 #include "form1.h"
@@ -210,6 +211,37 @@ void Shots(TForm1& form, const QString& folder) {
         if (widget->inherits("QTipLabel") && widget->isVisible())
             widget->grab().save(QDir(folder).filePath("chart-hover.png"));
     chart.hide();
+
+    // The workbench: twenty layers on the last ten pivots of the prices, days
+    // and XNYS sessions from each, one hidden; at 1280x800 and at the
+    // window's smallest size.
+    TChartWindow bench(&form);
+    bench.OpenPrices(QStringLiteral(HORAVANT_CHART_FIXTURES "/daily.csv"));
+    const std::vector<TPivotMark> pivots = bench.Scene().Bars().Pivots;
+    for (std::size_t i = pivots.size() - std::min<std::size_t>(10, pivots.size()); i < pivots.size(); ++i) {
+        TCycleSetChoice days;
+        days.Set.Offsets = {30, 45, 60, 90};
+        days.Set.Name = CycleSetName(days.Set);
+        bench.AddCycleSet(pivots[i].Time, pivots[i].High ? "high" : "low", days);
+        TCycleSetChoice sessions;
+        sessions.Set.Offsets = {21, 34, 55};
+        sessions.Set.Sessions = true;
+        sessions.Set.Name = CycleSetName(sessions.Set);
+        sessions.Calendar = "XNYS";
+        bench.AddCycleSet(pivots[i].Time, pivots[i].High ? "high" : "low", sessions);
+    }
+    bench.SetLayerVisible(3, false);
+    bench.show();
+    for (const QSize size : {QSize(1280, 800), bench.minimumSize()}) {
+        bench.resize(size);
+        bench.Scene().ShowAll();
+        bench.Plot().replot();
+        QApplication::processEvents();
+        bench.grab().save(
+            QDir(folder).filePath(QStringLiteral("workbench-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+    bench.UndoStack().setClean();
+    bench.hide();
 }
 
 }  // namespace

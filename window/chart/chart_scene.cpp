@@ -108,15 +108,6 @@ void StyleAxis(QCPAxis* axis) {
 
 }  // namespace
 
-QColor TChartScene::LayerColour(int index) {
-    // Ten colours that stay apart from each other and from the grey bars.
-    static const QColor palette[] = {
-        QColor(31, 119, 180), QColor(214, 39, 40),   QColor(44, 160, 44), QColor(148, 103, 189), QColor(255, 127, 14),
-        QColor(23, 190, 207), QColor(227, 119, 194), QColor(140, 86, 75), QColor(188, 189, 34),  QColor(127, 127, 127)};
-    const int size = static_cast<int>(std::size(palette));
-    return palette[((index % size) + size) % size];
-}
-
 TChartScene::TChartScene(QCustomPlot& plot) : QObject(&plot), plot_(plot), spacing_(std::make_shared<TTimeSpacing>()) {
     plot_.setNoAntialiasingOnDrag(true);
     plot_.setPlottingHint(QCP::phFastPolylines, true);
@@ -286,14 +277,16 @@ void TChartScene::RebuildLayers() {
     layerItems_.clear();
     for (const TLayer& layer : layers_) {
         TLayerItems items;
-        const QColor colour = LayerColour(layer.Colour);
-        const QPen pen(colour, 1.3);
+        const QColor colour = layer.Colour;
+        const QPen pen(colour, 1.3, PenStyleOf(layer.Style));
         items.lines.reserve(layer.Lines.size());
         items.labels.reserve(layer.Lines.size());
         for (const TLayerLine& line : layer.Lines) {
             const double x = spacing_->X(line.Value);
             items.lines.push_back(VerticalLine(plot_, priceRect_, x, pen, kProjectionLayer));
-            QCPItemText* label = RectText(plot_, priceRect_, line.Label, colour);
+            // The palette's light colours, darker in text on the white label.
+            QCPItemText* label =
+                RectText(plot_, priceRect_, line.Label + layer.Unit, colour.lightness() > 150 ? colour.darker(170) : colour);
             label->position->setCoords(x, 0);
             items.labels.push_back(label);
         }
@@ -476,9 +469,14 @@ void TChartScene::ShowAll() {
     plot_.xAxis->setRange(low - margin, high + margin);
 }
 
-void TChartScene::Zoom(double factor) {
+void TChartScene::Zoom(double factor, std::optional<double> centre) {
     const QCPRange range = plot_.xAxis->range();
-    plot_.xAxis->scaleRange(factor, range.center());
+    plot_.xAxis->scaleRange(factor, centre.value_or(range.center()));
+}
+
+std::optional<double> TChartScene::CrosshairX() const {
+    if (!crossV_->visible()) return std::nullopt;
+    return crossV_->point1->coords().x();
 }
 
 int TChartScene::LayersInView() const {

@@ -104,10 +104,13 @@ public:
     QCPAxisRect* PriceRect() const { return priceRect_; }
     QCPAxisRect* StripRect() const { return stripRect_; }
 
-    // The whole of what is drawn, with a margin; zoom about the middle of
-    // the shown range (factor < 1 zooms in).
+    // The whole of what is drawn, with a margin; zoom about a place of the
+    // axis, the middle of the shown range when none is given (factor < 1
+    // zooms in).
     void ShowAll();
-    void Zoom(double factor);
+    void Zoom(double factor, std::optional<double> centre = std::nullopt);
+    // Where the crosshair stands on the axis, when it is shown.
+    std::optional<double> CrosshairX() const;
 
     // The bar nearest to a horizontal position in pixels, if one is within a
     // bar's width of it.
@@ -120,7 +123,6 @@ public:
     // its layer is drawn again.
     void SetCrosshair(std::optional<QPointF> pixel);
 
-    static QColor LayerColour(int index);
 
     // The price scale: logarithmic or linear. Raises Exception,
     // changing nothing, when a price drawn is zero or below.
