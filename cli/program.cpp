@@ -22,6 +22,7 @@
 #include "pivots.h"
 #include "price_commands.h"
 #include "export_records.h"
+#include "prices.h"
 #include "regional.h"
 #include "session_hours_records.h"
 #include "session_records.h"
@@ -49,10 +50,21 @@ TIncrementChoice IncrementChoiceOf(const TCommandLine& line) {
     return choice;
 }
 
-// The calendar of --calendar (weekdays when none), with the closures of
-// --holidays added.
+// The calendar of --calendar (weekdays when none), of the bars of --prices
+// for bars, with the closures of --holidays added.
 TTradingCalendar CalendarOf(const TCommandLine& line) {
-    TTradingCalendar calendar = CalendarByCode(line.Calendar.value_or("weekdays"));
+    const TCalendarName name = *ParseCalendarName(line.Calendar.value_or("weekdays"));
+    TTradingCalendar calendar = CalendarByCode(name.Code);
+    if (name.Bars) {
+        const TPriceFile prices = ReadPriceFile(*line.Prices, CurrentRegionalFormats(), TPriceReadOptions{line.Ticker});
+        std::vector<TSerialDateTime> times;
+        for (const TPriceBar& bar : prices.Series.Bars) times.push_back(bar.Time);
+        try {
+            calendar = calendar.WithBars(times);
+        } catch (const EConvertError& e) {
+            throw EConvertError(*line.Prices + ": " + e.Message());
+        }
+    }
     if (line.HolidaysFile) calendar.AddHolidays(ReadHolidayFile(*line.HolidaysFile));
     return calendar;
 }

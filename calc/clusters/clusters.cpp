@@ -122,11 +122,17 @@ decltype(auto) At(TVector& v, int64_t i) {
 }
 
 // The study's calendar with its own closures; nothing for calendar days.
-std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
+std::optional<TTradingCalendar> StudyCalendar(const TStudy& s, const TStudyInputs& inputs) {
     if (s.Calendar.empty()) return std::nullopt;
     std::optional<TTradingCalendar> calendar;
     try {
-        calendar = CalendarByCode(s.Calendar);
+        const std::optional<TCalendarName> name = ParseCalendarName(s.Calendar);
+        calendar = CalendarByCode(name ? name->Code : s.Calendar);
+        if (name && name->Bars) {
+            std::vector<TSerialDateTime> times;
+            for (const TPriceBar& bar : inputs.Prices->Series.Bars) times.push_back(bar.Time);
+            calendar = calendar->WithBars(times);
+        }
     } catch (const Exception&) {
         RaiseWithPlace(s.FileName + ": /calendar: ");
     }
@@ -358,24 +364,28 @@ std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayC
 }
 
 bool StudyNeedsPrices(const TStudy& study) {
-    return std::any_of(study.Pivots.begin(), study.Pivots.end(), [](const TStudyPivot& p) { return !p.Date; });
+    const std::optional<TCalendarName> name = ParseCalendarName(study.Calendar);
+    return (name && name->Bars) ||
+           std::any_of(study.Pivots.begin(), study.Pivots.end(), [](const TStudyPivot& p) { return !p.Date; });
 }
 
 TStudyInputs LoadStudyInputs(const TStudy& study) {
     TStudyInputs inputs;
-    inputs.Calendar = StudyCalendar(study);
-    if (study.Prices.empty()) return inputs;
-    try {
+    // The prices first: a calendar of bars is made of them.
+    if (!study.Prices.empty()) {
         try {
-            inputs.Prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats(),
-                                          TPriceReadOptions{study.Ticker});
-        } catch (const Exception&) {
-            RaiseWithPlace(study.FileName + ": /prices: ");
+            try {
+                inputs.Prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats(),
+                                              TPriceReadOptions{study.Ticker});
+            } catch (const Exception&) {
+                RaiseWithPlace(study.FileName + ": /prices: ");
+            }
+        } catch (const Exception& e) {
+            if (StudyNeedsPrices(study)) throw;
+            inputs.PricesFault = e.Message();
         }
-    } catch (const Exception& e) {
-        if (StudyNeedsPrices(study)) throw;
-        inputs.PricesFault = e.Message();
     }
+    inputs.Calendar = StudyCalendar(study, inputs);
     return inputs;
 }
 
