@@ -3,6 +3,8 @@
 // sessions. The time is the whole run: projections, hits, scores, clusters.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "clusters.h"
 #include "large_study.h"
 #include "regional.h"
@@ -33,6 +35,25 @@ void ScoreManyDays(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ScoreDays(hits, days, 5).data());
 }
 
+// 100 cycle sets of one offset of 1,000,000 minutes each: the cost follows
+// the 100 lines, not the million cycles below each offset.
+void OffsetsOfAMillionMinutes(benchmark::State& state) {
+    SetCurrentRegionalFormats(UnitedStatesFormats());
+    std::string sets;
+    for (int i = 0; i < 100; ++i) sets += std::string(i ? ", " : "") + R"({"offsets": [1000000], "unit": "minutes"})";
+    const TStudy study =
+        ReadStudyText(R"({"pivots": [{"date": "2026-01-01", "cycles": [)" + sets + "]}]}", "offsets.json", ".");
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
+        hits = result.Hits.size();
+        benchmark::DoNotOptimize(result.Clusters.data());
+    }
+    if (hits != 100) state.SkipWithError("not every offset was a hit");
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
+BENCHMARK(OffsetsOfAMillionMinutes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScoreManyDays)->Arg(3'650)->Arg(36'500)->Arg(365'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RunLargeStudy, CalendarDays, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunLargeStudy, XnysSessions, true)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // Reading a daily price file of a million rows, the heap it keeps per bar,
-// and the pivots of strength 5 over a million bars.
+// the pivots of strength 5 and the ZigZag swings over a million bars.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -89,6 +89,22 @@ void PivotsOfStrength5(benchmark::State& state) {
     state.counters["pivots"] = static_cast<double>(found);
 }
 BENCHMARK(PivotsOfStrength5)->Unit(benchmark::kMillisecond);
+
+// The ZigZag rule over the same million bars: swings of 5%, and of 2 ATR(14).
+void ZigZagSwings(benchmark::State& state) {
+    const TPriceFile file = ReadPriceFile(DailyFile(), TRegionalFormats{});
+    TPivotRule rule;
+    rule.Swing = state.range(0) == 0 ? TSwingSize{TSwingSize::TUnit::Percent, 5, kDefaultAtrLength}
+                                     : TSwingSize{TSwingSize::TUnit::Atr, 2, kDefaultAtrLength};
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<TPivot> pivots = FindPivots(file.Series, rule);
+        found = pivots.size();
+        benchmark::DoNotOptimize(pivots.data());
+    }
+    state.counters["pivots"] = static_cast<double>(found);
+}
+BENCHMARK(ZigZagSwings)->ArgName("atr")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace horavant

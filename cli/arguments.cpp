@@ -83,12 +83,12 @@ const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
                                               c.Command);
                     }};
 const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
-                            const std::optional<std::string_view> code = CalendarCodeOf(v);
-                            if (!code)
+                            const std::optional<TCalendarName> name = ParseCalendarName(v);
+                            if (!name)
                                 throw TUsageError("unknown calendar '" + std::string(v) + "' (known calendars: " +
-                                                      KnownCalendarsText() + ")",
+                                                      KnownCalendarsText() + "; bars, bars+CODE)",
                                                   c.Command);
-                            c.Calendar = std::string(*code);
+                            c.Calendar = name->Text();
                         }};
 const TOption kHolidays{"--holidays", true,
                         [](TCommandLine& c, std::string_view v) { c.HolidaysFile = std::string(v); }};
@@ -227,7 +227,8 @@ const TCommandDefinition kCommands[] = {
      {&kStart, &kCount, &kUnit, &kOther, &kBackward, &kBase, &kNaturalSquares, &kSquareOfNine, &kSquareRoots,
       &kTangent, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices, &kTicker, &kStrength, &kLeft,
       &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kHelp}},
-    {"diff", TCommand::Diff, false, {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kUnit, &kHelp}},
+    {"diff", TCommand::Diff, false,
+     {&kStart, &kEnd, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kUnit, &kPrices, &kTicker, &kHelp}},
     {"step", TCommand::Step, false, {&kStart, &kEnd, &kDown, &kHelp}},
     {"shift", TCommand::Shift, false,
      {&kStart, &kAmount, &kUnit, &kOther, &kSub, &kOutput, &kCalendar, &kHolidays, &kFirstDay, &kStartPivot, &kPrices,
@@ -239,8 +240,10 @@ const TCommandDefinition kCommands[] = {
     {"prices", TCommand::Prices, false, {&kPrices, &kTicker, &kOutput, &kHelp}},
     {"pivots", TCommand::Pivots, false,
      {&kPrices, &kTicker, &kStrength, &kLeft, &kRight, &kPlateau, &kOn, &kSwing, &kKind, &kFrom, &kTo, &kOutput, &kHelp}},
-    {"sessions", TCommand::Sessions, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHours, &kHelp}},
-    {"holidays", TCommand::Holidays, false, {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kOutput, &kHelp}},
+    {"sessions", TCommand::Sessions, false,
+     {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kPrices, &kTicker, &kOutput, &kHours, &kHelp}},
+    {"holidays", TCommand::Holidays, false,
+     {&kCalendar, &kDayFrom, &kDayTo, &kHolidays, &kPrices, &kTicker, &kOutput, &kHelp}},
     {"clusters", TCommand::Clusters, false, {&kStudy, &kOutput, &kHelp}},
     {"study", TCommand::Study, false, {&kStudy, &kHelp}},
     {"schema", TCommand::Schema, false, {&kHelp}},
@@ -461,8 +464,14 @@ TCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         throw TUsageError("--max must be above --min", command);
     if (line.StartPivot && !line.Prices) throw TUsageError("--start-pivot needs --prices FILE", command);
     if (line.StartPivot && line.Start) throw TUsageError("--start and --start-pivot cannot both be given", command);
-    if (line.Prices && !line.StartPivot && (command == TCommand::Project || command == TCommand::Shift))
-        throw TUsageError("--prices is for --start-pivot", command);
+    // --calendar bars counts in the bars of --prices.
+    const bool bars = line.Calendar && ParseCalendarName(*line.Calendar)->Bars;
+    if (bars && !line.Prices) throw TUsageError("--calendar bars needs --prices FILE", command);
+    if (line.Prices && !line.StartPivot && !bars && (command == TCommand::Project || command == TCommand::Shift))
+        throw TUsageError("--prices is for --start-pivot or --calendar bars", command);
+    if (line.Prices && !bars &&
+        (command == TCommand::Diff || command == TCommand::Sessions || command == TCommand::Holidays))
+        throw TUsageError("--prices is for --calendar bars", command);
     if (definition->command == TCommand::Format) {
         line.Serial = ParseSerialText(*line.Text);
         if (!line.Serial)

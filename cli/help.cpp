@@ -22,7 +22,8 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Diff:
         return "usage: horavant-cli diff [--start TEXT] [--end TEXT] [--output text|csv|json]\n"
                "                         [--calendar CODE] [--holidays FILE] [--first-day 0|1]\n"
-               "                         [--unit trading-hours|trading-minutes --calendar CODE]\n";
+               "                         [--unit trading-hours|trading-minutes --calendar CODE]\n"
+               "                         [--calendar bars[+CODE] --prices FILE [--ticker T]]\n";
     case TCommand::Step:
         return "usage: horavant-cli step [--end TEXT] [--down] [--start TEXT]\n";
     case TCommand::Shift:
@@ -42,10 +43,10 @@ std::string_view UsageText(TCommand command) {
                "                           [--kind high|low|both] [--from DATE] [--to DATE] [--output text|csv|json]\n";
     case TCommand::Sessions:
         return "usage: horavant-cli sessions --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
-               "                             [--hours] [--output text|csv|json]\n";
+               "                             [--prices FILE [--ticker T]] [--hours] [--output text|csv|json]\n";
     case TCommand::Holidays:
         return "usage: horavant-cli holidays --calendar CODE --from YYYY-MM-DD --to YYYY-MM-DD [--holidays FILE]\n"
-               "                             [--output text|csv|json]\n";
+               "                             [--prices FILE [--ticker T]] [--output text|csv|json]\n";
     case TCommand::Clusters: return "usage: horavant-cli clusters --study FILE [--output text|csv|json|ics]\n";
     case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
     case TCommand::Schema: return "usage: horavant-cli schema\n";
@@ -94,7 +95,8 @@ std::string CalendarsHelp(bool counts) {
         "Trading sessions: the weekdays on which an exchange is open. --calendar CODE\n"
         "chooses a calendar by its code or an alias, in any case; each knows its\n"
         "holidays for the years shown (some only in part, as the README says):\n";
-    std::size_t width = 0;
+    constexpr std::string_view kBarsThen = "bars+CODE";
+    std::size_t width = kBarsThen.size();
     for (std::string_view code : CalendarCodes()) width = std::max(width, code.size());
     for (std::string_view code : CalendarCodes()) {
         const TTradingCalendar calendar = CalendarByCode(code);
@@ -107,6 +109,14 @@ std::string CalendarsHelp(bool counts) {
         head.append(width + 4 - head.size(), ' ');
         text += Wrapped(head, line, width + 4);
     }
+    const auto bars = [&](std::string head, std::string_view line) {
+        head.append(width + 4 - head.size(), ' ');
+        text += Wrapped(head, line, width + 4);
+    };
+    bars("  bars", "the bars of --prices FILE: from the first bar to the last, a weekday with a "
+                   "bar is a session and one without is closed (a Saturday or Sunday bar counts "
+                   "for nothing); weekdays before and after them");
+    bars("  " + std::string(kBarsThen), "the same, with CODE's sessions before and after the bars");
     text +=
         "--holidays FILE adds closures: a text file of ISO dates YYYY-MM-DD, one per\n"
         "line, each optionally followed by a name, with # comments; or an iCalendar\n"
@@ -216,7 +226,7 @@ std::string_view HelpText(TCommand command) {
                "                     time after the start (before it with --backward)\n"
                "  --start-pivot K    start at the K-th most recent pivot of --prices (1 = the\n"
                "                     latest), as the date-time text the window shows\n"
-               "  --prices FILE      the price file of --start-pivot\n"
+               "  --prices FILE      the price file of --start-pivot and of --calendar bars\n"
                "  --ticker NAME      the ticker of a price file of several\n"
                "  --strength N       the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND        high, low or both (default both)\n"
@@ -256,7 +266,8 @@ std::string_view HelpText(TCommand command) {
                "  --end TEXT       the end (default: the current date-time)\n"
                "  --output FORMAT  text (the twelve lines), csv or json\n"
                "  --calendar CODE  also count the trading sessions between the dates\n"
-               "  --holidays FILE  closures added to the calendar (weekdays when none is given)\n"
+               "  --holidays FILE  closures added to the calendar (weekdays when none is given)\n"               "  --prices FILE    with --calendar bars: the file whose bars are the sessions\n"
+               "  --ticker T       the ticker of a price file of several\n"
                "  --first-day 0|1  day 0 counts the sessions after the start up to the end;\n"
                "                   day 1 counts the start's own session too (default 0)\n"
                "  --unit UNIT      trading-hours or trading-minutes: the open time between the\n"
@@ -311,7 +322,7 @@ std::string_view HelpText(TCommand command) {
                "                   of one is an error)\n"
                "  --start-pivot K  start at the K-th most recent pivot of --prices (1 = the\n"
                "                   latest), as the date-time text the window shows\n"
-               "  --prices FILE    the price file of --start-pivot\n"
+               "  --prices FILE    the price file of --start-pivot and of --calendar bars\n"
                "  --ticker NAME    the ticker of a price file of several\n"
                "  --strength N     the pivots' strength, 1 to 100 (default 5)\n"
                "  --kind KIND      high, low or both (default both)\n"
@@ -401,6 +412,8 @@ std::string_view HelpText(TCommand command) {
                "YYYY-MM-DD.\n"
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
+               "  --prices FILE    with --calendar bars: the file whose bars are the sessions\n"
+               "  --ticker T       the ticker of a price file of several\n"
                "  --hours          each session's hours in the exchange's time zone: after the\n"
                "                   line \"Calendar: CODE session hours, ZONE time\", the date,\n"
                "                   its spans (09:30-12:00 13:00-16:00), the UTC offset at the\n"
@@ -418,6 +431,8 @@ std::string_view HelpText(TCommand command) {
                "holiday on a weekend moved to a weekday is named with \"(observed)\".\n"
                "\n"
                "  --holidays FILE  closures added to the calendar\n"
+               "  --prices FILE    with --calendar bars: the file whose bars are the sessions\n"
+               "  --ticker T       the ticker of a price file of several\n"
                "  --output FORMAT  text, csv or json (fields: horavant-cli schema)\n"
                "\n") +
                CalendarsHelp(false);

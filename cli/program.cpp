@@ -19,11 +19,14 @@
 #include "horavant_version.h"
 #include "ics_writer.h"
 #include "number_text.h"
+#include "pivots.h"
 #include "price_commands.h"
 #include "export_records.h"
+#include "prices.h"
 #include "regional.h"
 #include "session_hours_records.h"
 #include "session_records.h"
+#include "shortest_decimal.h"
 #include "trading_commands.h"
 #include "trading_time.h"
 
@@ -47,10 +50,21 @@ TIncrementChoice IncrementChoiceOf(const TCommandLine& line) {
     return choice;
 }
 
-// The calendar of --calendar (weekdays when none), with the closures of
-// --holidays added.
+// The calendar of --calendar (weekdays when none), of the bars of --prices
+// for bars, with the closures of --holidays added.
 TTradingCalendar CalendarOf(const TCommandLine& line) {
-    TTradingCalendar calendar = CalendarByCode(line.Calendar.value_or("weekdays"));
+    const TCalendarName name = *ParseCalendarName(line.Calendar.value_or("weekdays"));
+    TTradingCalendar calendar = CalendarByCode(name.Code);
+    if (name.Bars) {
+        const TPriceFile prices = ReadPriceFile(*line.Prices, CurrentRegionalFormats(), TPriceReadOptions{line.Ticker});
+        std::vector<TSerialDateTime> times;
+        for (const TPriceBar& bar : prices.Series.Bars) times.push_back(bar.Time);
+        try {
+            calendar = calendar.WithBars(times);
+        } catch (const EConvertError& e) {
+            throw EConvertError(*line.Prices + ": " + e.Message());
+        }
+    }
     if (line.HolidaysFile) calendar.AddHolidays(ReadHolidayFile(*line.HolidaysFile));
     return calendar;
 }
@@ -323,7 +337,17 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     case TCommand::Clusters: RunClusters(line, out, warning); return;
     case TCommand::Study: {
         const TStudy study = ReadStudyFile(*line.StudyFile);
-        out.Append(StudyToJson(RunStudy(study, LoadStudyInputs(study)).Study));
+        const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
+        out.Append(StudyToJson(result.Study));
+        // What each price pivot resolved to, beside the document.
+        for (std::size_t i = 0; i < result.PricePivots.size(); ++i) {
+            const std::optional<TPivot>& p = result.PricePivots[i];
+            if (!p) continue;
+            const TStudyPivot& pivot = result.Study.Pivots[i];
+            notes += (notes.empty() ? "" : "\n") + std::string("/pivots/") + std::to_string(i) + " \"" + pivot.Name +
+                     "\": pivot " + std::to_string(pivot.PricePivot) + " is the " + PivotKindName(p->Kind) + " of " +
+                     StudyDateText(p->Time) + " at " + SerialText(p->Price);
+        }
         return;
     }
     case TCommand::Schema: out.Append(SchemaText()); return;

@@ -155,6 +155,20 @@ TEST_F(Backtest, CalendarDaysCountedByHand) {
     EXPECT_GT(*r.Layers[0].Test.P, 1.0 / 501);
 }
 
+// A hidden set counts in no cluster, but its lines are tested like any other.
+TEST_F(Backtest, HiddenSetIsTestedButCountsInNoCluster) {
+    const TStudy study = ReadStudyText(
+        R"({"calendar": "weekdays", "tolerance": 1, "minHits": 2, "from": "2026-01-05", "to": "2026-02-13",
+            "prices": "zigzag.csv", "strength": 2, "pivots": [{"name": "first low", "date": "2026-01-05",
+            "kind": "low", "cycles": [{"name": "four", "offsets": [5, 10, 13, 18], "unit": "sessions"},
+                                      {"name": "six", "offsets": [6], "unit": "sessions", "visible": false}]}]})",
+        "hidden.json", kFixtures);
+    const TBacktestResult r = RunBacktest(study, {});
+    ExpectLayer(r.Layers[1], {"first low", "six", 1, 1, 15.0 / 29, 1.0});
+    // Without "six" the lines 5, 10, 13, 18 are never two within a session.
+    ExpectLayer(r.Clusters, {"", "clusters", 0, 0, 0.5, std::nullopt});
+}
+
 TEST_F(Backtest, RefusesWhatItCannotTest) {
     const std::string noKind = R"({"prices": "zigzag.csv", "pivots": [{"name": "p", "date": "2026-01-05",
         "cycles": [{"count": 3}]}]})";

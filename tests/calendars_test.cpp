@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
+#include <set>
 
 #include "calendar_rules.h"
 #include "date_text.h"
@@ -342,11 +344,11 @@ TEST(CalendarNames, ReadmeTableMatchesTheDataFiles) {
 // holidays added, and far from the epoch.
 class CalendarCountsTest : public ::testing::TestWithParam<std::string_view> {};
 
-void ExpectCountsAgreeWithWalkingDays(const TTradingCalendar& calendar) {
+// NthSession and SessionsBetween from random days of [low, high], against
+// walking the days one by one and asking `open` of each.
+void ExpectWalksAgree(const TTradingCalendar& calendar, const std::function<bool(TSerialDay)>& open, TSerialDay low,
+                      TSerialDay high) {
     std::mt19937_64 random(7);
-    // Across the whole coverage and a little beyond both of its ends.
-    const TSerialDay low = Day(std::to_string(calendar.FirstKnownYear().value_or(1950) - 2) + "-06-01");
-    const TSerialDay high = Day(std::to_string(calendar.LastKnownYear().value_or(2100) + 2) + "-06-01");
     for (int i = 0; i < 1500; ++i) {
         const TSerialDay from = low + static_cast<TSerialDay>(random() % static_cast<uint64_t>(high - low));
         const int64_t n = static_cast<int64_t>(random() % 801) - 400;
@@ -354,13 +356,20 @@ void ExpectCountsAgreeWithWalkingDays(const TTradingCalendar& calendar) {
         TSerialDay walked = from;
         for (int64_t left = n > 0 ? n : -n; left > 0;) {
             walked += n > 0 ? 1 : -1;
-            if (calendar.IsSession(walked)) --left;
+            if (open(walked)) --left;
         }
         ASSERT_EQ(calendar.NthSession(from, n), walked) << calendar.Code() << " from " << from << " n " << n;
         int64_t counted = 0;
-        for (TSerialDay d = std::min(from, walked) + 1; d <= std::max(from, walked); ++d) counted += calendar.IsSession(d);
+        for (TSerialDay d = std::min(from, walked) + 1; d <= std::max(from, walked); ++d) counted += open(d);
         ASSERT_EQ(calendar.SessionsBetween(from, walked), walked >= from ? counted : -counted);
     }
+}
+
+void ExpectCountsAgreeWithWalkingDays(const TTradingCalendar& calendar) {
+    // Across the whole coverage and a little beyond both of its ends.
+    ExpectWalksAgree(calendar, [&](TSerialDay d) { return calendar.IsSession(d); },
+                     Day(std::to_string(calendar.FirstKnownYear().value_or(1950) - 2) + "-06-01"),
+                     Day(std::to_string(calendar.LastKnownYear().value_or(2100) + 2) + "-06-01"));
     // Far before and after the epoch: weekdays only, five in every seven days.
     EXPECT_EQ(calendar.SessionsBetween(Day("1066-10-14"), Day("1066-10-14") + 7000), 5000);
     const TSerialDay monday = 2 + 7 * 400'000;  // serial day 2 is a Monday
@@ -379,6 +388,82 @@ TEST_P(CalendarCountsTest, NthSessionAndCountsAgreeWithWalkingDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCalendars, CalendarCountsTest, ::testing::ValuesIn(CalendarCodes()));
+
+// Random bar times over four years: a few weekdays without a bar, a few
+// weekend bars, several bars on some days.
+std::vector<TSerialDateTime> RandomBarTimes() {
+    std::mt19937_64 random(11);
+    std::vector<TSerialDateTime> times;
+    for (TSerialDay day = Day("2019-03-04"); day <= Day("2023-06-30"); ++day) {
+        if (random() % 10 == 0) continue;
+        times.push_back(static_cast<double>(day) + 0.25);
+        if (random() % 7 == 0) times.push_back(static_cast<double>(day) + 0.5);
+    }
+    return times;
+}
+
+TEST(BarsCalendar, CountsAgreeWithWalkingDaysAcrossTheSeams) {
+    const std::vector<TSerialDateTime> times = RandomBarTimes();
+    std::set<TSerialDay> barDays;
+    for (const TSerialDateTime t : times) barDays.insert(DayOf(t));
+    for (std::string_view outside : {"XNYS", "weekdays"}) {
+        const TTradingCalendar other = CalendarByCode(outside);
+        const TTradingCalendar bars = other.WithBars(times);
+        // A weekday with a bar inside the span; the other calendar's sessions outside it.
+        const auto open = [&](TSerialDay d) {
+            const bool inside = d >= *barDays.begin() && d <= *barDays.rbegin();
+            return inside ? IsWeekday(d) && barDays.contains(d) : other.IsSession(d);
+        };
+        ExpectWalksAgree(bars, open, Day("2018-01-01"), Day("2024-12-31"));
+    }
+}
+
+TEST(BarsCalendar, EveryBarDayIsASessionAndOnlyThose) {
+    const TTradingCalendar bars = CalendarByCode("XNYS").WithBars(
+        {Day("2024-12-23") + 0.4, Day("2024-12-25") + 0.4, Day("2024-12-28") + 0.4, Day("2024-12-31") + 0.4,
+         Day("2024-12-31") + 0.6});
+    EXPECT_EQ(bars.Code(), "bars+XNYS");
+    EXPECT_EQ(bars.SessionsIn(Day("2024-12-19"), Day("2025-01-03")),
+              (std::vector<TSerialDay>{Day("2024-12-19"), Day("2024-12-20"), Day("2024-12-23"), Day("2024-12-25"),
+                                       Day("2024-12-31"), Day("2025-01-02"), Day("2025-01-03")}));
+    EXPECT_EQ(bars.HolidayName(Day("2024-12-24")), "No bar");
+    EXPECT_EQ(bars.HolidayName(Day("2025-01-01")), "New Year's Day");  // XNYS after the bars
+    EXPECT_EQ(CountingConventionText(bars, TFirstDay::One),
+              "sessions of the bars from 2024-12-23 to 2024-12-31 and of XNYS outside them, day 1");
+    ExpectError<EConvertError>([] { CalendarByCode("weekdays").WithBars({Day("2024-12-28"), Day("2024-12-29")}); },
+                               "no bar falls on a weekday, so the bars give no sessions");
+}
+
+class BarsWarningTest : public testing::UnitedStatesTest {};
+
+TEST_F(BarsWarningTest, CoverageWarningSpeaksOnlyOutsideTheBars) {
+    const std::vector<TSerialDateTime> times{static_cast<double>(Day("1985-01-02")), static_cast<double>(Day("2026-06-12"))};
+    const TTradingCalendar nyse = CalendarByCode("XNYS").WithBars(times);
+    EXPECT_EQ(nyse.CoverageWarning(Day("1985-01-02"), Day("2026-06-12")), "");
+    EXPECT_EQ(nyse.CoverageWarning(Day("1984-06-01"), Day("2028-01-05")),
+              "XNYS holidays for 1954 to 1989 are only partly known: two closures are missing, by a price database's "
+              "yearly counts. XNYS holidays after 2027 follow today's rules; closures not yet announced are unknown.");
+    const TTradingCalendar weekdays = CalendarByCode("weekdays").WithBars(times);
+    EXPECT_EQ(weekdays.Code(), "bars");
+    EXPECT_EQ(weekdays.CoverageWarning(Day("2026-01-05"), Day("2026-07-01")),
+              "The bars run from 1/2/1985 to 6/12/2026; after them only weekends are closed.");
+    EXPECT_EQ(weekdays.CoverageWarning(Day("1984-12-31"), Day("2026-07-01")),
+              "The bars run from 1/2/1985 to 6/12/2026; before and after them only weekends are closed.");
+}
+
+TEST(CalendarNames, BarsNamesAndCodes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"bars", "bars"}, {"BARS", "bars"}, {"bars+nyse", "bars+XNYS"}, {"Bars+XLON", "bars+XLON"},
+        {"bars+weekdays", "bars"}, {"XNYS", "XNYS"}, {"tsx", "XTSE"},
+    };
+    for (const auto& [name, text] : cases) {
+        ASSERT_TRUE(ParseCalendarName(name)) << name;
+        EXPECT_EQ(ParseCalendarName(name)->Text(), text) << name;
+    }
+    for (std::string_view bad : {"bars+", "bars+bars", "bars+XXXX", "barsXNYS", "bars +XNYS"})
+        EXPECT_FALSE(ParseCalendarName(bad)) << bad;
+    EXPECT_FALSE(CalendarCodeOf("bars"));  // no data file may take the name
+}
 
 TEST(CalendarCounts, NthSessionFarAwayFailsAsAnInvalidOperation) {
     const TTradingCalendar calendar = CalendarByCode("weekdays");

@@ -8,6 +8,7 @@
 
 #include "cluster_export.h"
 #include "clusters.h"
+#include "iso_date.h"
 #include "test_support.h"
 
 namespace horavant::testing {
@@ -213,6 +214,51 @@ TEST_F(StudyRun, AFailingProjectionNamesItsCycleSet) {
         "s.json: /pivots/0/cycles/1: Invalid floating point operation");
 }
 
+TEST_F(StudyRun, OffsetsCostTheirLinesNotTheirSize) {
+    // One offset of a million minutes is one line: 2026-01-01 plus 694 days,
+    // 10 hours and 40 minutes, the same as the millionth cycle of a count.
+    const TStudyResult listed =
+        RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [{"offsets": [1000000, 3], "unit": "minutes"}]}]})");
+    const TStudyResult counted = RunText(
+        R"({"pivots": [{"date": "2026-01-01", "cycles": [{"count": 1000000, "unit": "minutes"}]}],
+            "from": "2027-11-26", "to": "2027-11-26"})");
+    ASSERT_EQ(listed.Hits.size(), 2u);
+    EXPECT_EQ(listed.Hits[1].Cycle, 1000000);
+    EXPECT_EQ(listed.Hits[1].Value, counted.Hits.back().Value);
+    EXPECT_EQ(listed.Hits[1].Label, "1000000");
+    EXPECT_EQ(listed.Hits[0].Cycle, 3);
+}
+
+TEST_F(StudyRun, TheHitsKeptAreBounded) {
+    // Five sets of a million lines and one more line: the sixth set passes the bound.
+    std::string sets;
+    for (int i = 0; i < 5; ++i) sets += R"({"count": 1000000, "unit": "minutes"}, )";
+    sets += R"({"count": 1})";
+    ExpectError<EConvertError>([&] { RunText(R"({"pivots": [{"date": "2026-01-01", "cycles": [)" + sets + "]}]}"); },
+                               "s.json: /pivots/0/cycles/5: more than 5,000,000 hits in the study, the most a study keeps");
+}
+
+TEST_F(StudyRun, AFileOfSeveralTickersTakesTheStudysTicker) {
+    const std::string prices = std::string(HORAVANT_PRICE_FIXTURES) + "/yfinance_multi.csv";
+    const std::string pivots = R"("pivots": [{"pivot": 1, "kind": "high", "strength": 1, "cycles": [{"offsets": [1]}]}])";
+    try {
+        RunText(R"({"prices": ")" + prices + "\", " + pivots + "}");
+        ADD_FAILURE() << "read without a ticker";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "s.json: /prices: " + prices +
+                                   " holds several tickers (AAPL, MSFT): choose one with --ticker NAME, or \"ticker\" "
+                                   "in a study");
+    }
+    const TStudy study = ReadStudyText(R"({"prices": ")" + prices + R"(", "ticker": "MSFT", "pivots": [
+        {"date": "2024-01-02", "cycles": [{"offsets": [1]}]}]})",
+                                       "s.json", kFixtures);
+    const TStudyInputs inputs = LoadStudyInputs(study);
+    ASSERT_TRUE(inputs.Prices);
+    EXPECT_EQ(inputs.Prices->Report.Ticker, "MSFT");
+    EXPECT_EQ(inputs.Prices->Series.Bars.front().Close, 370.87);
+    EXPECT_NE(StudyToJson(study).find("\"ticker\": \"MSFT\""), std::string::npos);
+}
+
 TEST_F(StudyRun, PricePivotErrorsNameTheField) {
     ExpectError<EConvertError>(
         [] {
@@ -246,6 +292,19 @@ TEST_F(StudyRun, RunsFromItsLoadedInputsAlone) {
     std::filesystem::remove_all(dir);
     EXPECT_EQ(Text(RunStudy(study, inputs)), fromFiles);
     EXPECT_NE(fromFiles.find("weekdays sessions, day 0"), std::string::npos) << fromFiles;
+}
+
+// "calendar": "bars+XNYS" counts in the days of the study's own bars (New
+// Year's Day has a bar there, so it is a session), XNYS after the last.
+TEST_F(StudyRun, CountsInTheBarsOfItsPriceFile) {
+    const TStudyResult result = RunText(R"({"calendar": "bars+nyse", "prices": "lows.csv", "tolerance": 0,
+        "minHits": 1, "pivots": [{"date": "2025-12-31", "cycles": [{"count": 8, "unit": "sessions"}]}]})");
+    EXPECT_EQ(result.Study.Calendar, "bars+XNYS");
+    EXPECT_EQ(result.CountingText, "sessions of the bars from 2026-01-01 to 2026-01-09 and of XNYS outside them, day 0");
+    std::vector<std::string> days;
+    for (const TStudyHit& hit : result.Hits) days.push_back(IsoDateText(DayOf(hit.Value)));
+    EXPECT_EQ(days, (std::vector<std::string>{"2026-01-01", "2026-01-02", "2026-01-05", "2026-01-06", "2026-01-07",
+                                              "2026-01-08", "2026-01-09", "2026-01-12"}));
 }
 
 // A price file that cannot be read stops only a study whose pivots need it.

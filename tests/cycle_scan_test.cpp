@@ -92,6 +92,10 @@ TEST(CycleScan, TroughsAreTheUpwardCrossingsAfterTheLastBar) {
     std::vector<TSerialDay> expected;
     for (const int64_t q : UpwardCrossings(kPeriod, kPhase, 999)) expected.push_back(weekdays.NthSession(lastDay, q - 999));
     EXPECT_EQ(top.Troughs, expected);
+    // The one before them, within the bars: a period before the first.
+    const int64_t lastTrough = UpwardCrossings(kPeriod, kPhase, 999 - 25).front();
+    ASSERT_TRUE(top.LastTrough.has_value());
+    EXPECT_EQ(*top.LastTrough, DayOf(series.Bars[static_cast<std::size_t>(lastTrough)].Time));
 }
 
 TEST(CycleScan, RandomWalkHasNoSignificantCycle) {

@@ -37,7 +37,7 @@ TEST_P(BadStudy, IsAnErrorNamingTheField) {
 }
 
 const std::string kTopFields =
-    "(known here: calendar, holidays, firstDay, tolerance, minHits, from, to, prices, strength, pivots)";
+    "(known here: calendar, holidays, firstDay, tolerance, minHits, from, to, prices, ticker, strength, pivots)";
 const std::string kSetFields = "(known here: name, count, offsets, unit, other, backward, base, naturalSquares, "
                                "squareOfNine, squareRoots, tangent, color, style, visible)";
 
@@ -76,8 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"RepeatedNestedField", WithCycleSet(R"({"count": 3}, {"count": 3, "count": 4})"),
                  "s.json: /pivots/0/cycles/1/count: the field appears twice"},
         // The study's own fields.
-        TBadCase{"UnknownCalendar", WithPivot(R"("calendar": "NYSE")"),
-                 "s.json: /calendar: unknown calendar \"NYSE\" (known: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, weekdays)"},
+        TBadCase{"UnknownCalendar", WithPivot(R"("calendar": "NYX")"),
+                 "s.json: /calendar: unknown calendar \"NYX\" (known: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, "
+                 "weekdays; bars, bars+CODE)"},
+        TBadCase{"BarsWithoutPrices", WithPivot(R"("calendar": "bars+XNYS")"),
+                 "s.json: /calendar: a calendar of bars needs the study's \"prices\""},
         TBadCase{"CalendarNotAString", WithPivot(R"("calendar": 1)"), "s.json: /calendar: must be a string"},
         TBadCase{"FirstDayTwo", WithPivot(R"("firstDay": 2)"), "s.json: /firstDay: must be a whole number from 0 to 1"},
         TBadCase{"ToleranceNegative", WithPivot(R"("tolerance": -1)"),

@@ -264,14 +264,6 @@ void TForm1::CreateControls() {
     connect(SpinButton1, &TSpinButton::DownClick, this,
             [this] { Handle([this] { SpinButton1DownClick(); }, ListBox2); });
 
-    // Enter in an edit box presses the button whose calculation the box
-    // feeds (the increment length of Other goes with Run, beside which it
-    // stands); the result box Edit8 presses nothing.
-    const std::pair<QLineEdit*, TButton*> pressedByEnter[] = {
-        {Edit1, Button1}, {Edit2, Button1}, {Edit3, Button1}, {Edit9, Button1},
-        {Edit6, Button3}, {Edit7, Button3}, {Edit4, Button4}, {Edit5, Button4}};
-    for (const auto& [edit, button] : pressedByEnter) connect(edit, &QLineEdit::returnPressed, button, &QPushButton::click);
-
     // Every control's showing and hiding, focus and arrow keys, the group
     // box's included.
     for (QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -561,13 +553,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         auto* radio = qobject_cast<QRadioButton*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Up and Down in the Diff second date step it as the spin button's
-        // halves do, repeating while held.
-        if (watched == Edit7 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-            SpinButton1->Step(key->key() == Qt::Key_Up ? TSpinButton::Half::Up : TSpinButton::Half::Down);
-            return true;
-        }
         if (radio && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             switch (key->key()) {
                 case Qt::Key_Up:

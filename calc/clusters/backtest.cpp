@@ -200,10 +200,13 @@ TBacktestResult RunBacktest(const TStudy& study, const TStudyInputs& inputs, con
 
     result.Study = RunStudy(study, inputs);
     result.Warnings = result.Study.Warnings;
-    // The lines over the whole of the bars, whatever range the study scores.
+    // The lines over the whole of the bars, whatever range the study scores;
+    // a hidden set, left out of the clusters, is tested all the same.
     TStudy overBars = study;
     overBars.From = result.FirstBar;
     overBars.To = result.LastBar;
+    for (TStudyPivot& pivot : overBars.Pivots)
+        for (TStudyCycleSet& set : pivot.Cycles) set.Visible = true;
     const TStudyResult lines = RunStudy(overBars, inputs);
 
     std::vector<std::optional<TPivotKind>> kinds(study.Pivots.size());

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "calendars.h"
+#include "cycle_lines.h"
+#include "date_pattern.h"
+#include "number_text.h"
 #include "holiday_files.h"
 #include "session_cycles.h"
 #include "clusters.h"
@@ -39,21 +42,22 @@ struct TValueWindow {
 // left out, and, for a list of offsets, only the cycles listed.
 class THitCollector : public TCycleSink {
 public:
-    THitCollector(std::vector<TRawHit>& hits, int32_t pivot, int32_t cycleSet, const std::vector<bool>* listed,
-                  TValueWindow window)
-        : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), listed_(listed), window_(window) {}
+    THitCollector(std::vector<TRawHit>& hits, int32_t pivot, int32_t cycleSet, TValueWindow window)
+        : hits_(hits), pivot_(pivot), cycleSet_(cycleSet), window_(window) {}
     void Append(const TCycleLine& line) override {
         if (line.Cycle == 0 || line.Cycle == lastCycle_) return;
         lastCycle_ = line.Cycle;
-        if (listed_ && !(*listed_)[static_cast<std::size_t>(line.Cycle)]) return;
         if (!(line.Value >= window_.Low && line.Value <= window_.High)) return;
+        // A bound on what a study keeps: refused before the hit past it.
+        if (hits_.size() >= kMaxStudyHits)
+            throw EConvertError("more than " + std::string(kMaxStudyHitsText) +
+                                " hits in the study, the most a study keeps");
         hits_.push_back({pivot_, cycleSet_, line.Cycle, std::string(line.Label), line.Value});
     }
 
 private:
     std::vector<TRawHit>& hits_;
     int32_t pivot_, cycleSet_;
-    const std::vector<bool>* listed_;
     TValueWindow window_;
     int32_t lastCycle_ = 0;
 };
@@ -83,18 +87,33 @@ void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTrading
                 TFirstDay firstDay, THitCollector& collector) {
     const int32_t direction = set.Backward ? -1 : 1;
     const double increment = IncrementOf(set);
-    // Each listed cycle number is the equal-step cycle of that number.
-    const bool listed = !set.Offsets.empty();
-    const int32_t count = listed ? *std::max_element(set.Offsets.begin(), set.Offsets.end()) : set.Count;
-    const double base = listed ? 0 : set.Base;
-    const TCycleOptions options = listed ? TCycleOptions{} : set.Options;
-    if (set.Sessions)
-        ProjectCycleSessions(start, count, increment, direction, base, options, *calendar, firstDay, collector);
-    else
-        ProjectCycles(start, count, increment, direction, base, options, collector);
+    if (set.Offsets.empty()) {
+        if (set.Sessions)
+            ProjectCycleSessions(start, set.Count, increment, direction, set.Base, set.Options, *calendar, firstDay,
+                                 collector);
+        else
+            ProjectCycles(start, set.Count, increment, direction, set.Base, set.Options, collector);
+        return;
+    }
+    // Each listed cycle number is the equal-step cycle of that number, its
+    // line computed alone: the cost follows the lines listed, not the largest
+    // of them. Its date is written as a projection's line would be, so that a
+    // date no line can show fails here as it would there.
+    std::vector<int32_t> cycles = set.Offsets;
+    std::sort(cycles.begin(), cycles.end());
+    cycles.erase(std::unique(cycles.begin(), cycles.end()), cycles.end());
+    if (set.Sessions) ShiftSessions(*calendar, start, 0, firstDay);  // day 1 needs a session to start from
+    char label[kNumberTextRoom];
+    char date[kDateTimeTextRoom];
+    for (const int32_t x : cycles) {
+        const double offset = CycleOffset(x, increment, direction, 0, TCycleOptions{});
+        const TSerialDateTime value = set.Sessions ? ShiftSessions(*calendar, start, SessionsFromOffset(offset), firstDay)
+                                                   : StoreDouble(Add(start, offset));
+        const std::size_t dateLength = WriteDateTimeText(date, value);
+        const std::size_t labelLength = WriteWholeNumberText(label, x);
+        collector.Append({x, {label, labelLength}, value, {date, dateLength}, {}});
+    }
 }
-
-
 
 // An element of a vector by an int32_t index.
 template <class TVector>
@@ -103,11 +122,17 @@ decltype(auto) At(TVector& v, int64_t i) {
 }
 
 // The study's calendar with its own closures; nothing for calendar days.
-std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
+std::optional<TTradingCalendar> StudyCalendar(const TStudy& s, const TStudyInputs& inputs) {
     if (s.Calendar.empty()) return std::nullopt;
     std::optional<TTradingCalendar> calendar;
     try {
-        calendar = CalendarByCode(s.Calendar);
+        const std::optional<TCalendarName> name = ParseCalendarName(s.Calendar);
+        calendar = CalendarByCode(name ? name->Code : s.Calendar);
+        if (name && name->Bars) {
+            std::vector<TSerialDateTime> times;
+            for (const TPriceBar& bar : inputs.Prices->Series.Bars) times.push_back(bar.Time);
+            calendar = calendar->WithBars(times);
+        }
     } catch (const Exception&) {
         RaiseWithPlace(s.FileName + ": /calendar: ");
     }
@@ -121,9 +146,12 @@ std::optional<TTradingCalendar> StudyCalendar(const TStudy& s) {
     return calendar;
 }
 
-// The start of every pivot: its date, or its pivot in the price file.
-std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& inputs) {
+// The start of every pivot: its date, or its pivot in the price file (kept
+// in resolved, one per pivot, nothing for a dated one).
+std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& inputs,
+                                         std::vector<std::optional<TPivot>>& resolved) {
     std::vector<TSerialDateTime> starts;
+    resolved.assign(s.Pivots.size(), std::nullopt);
     for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
         const TStudyPivot& pivot = s.Pivots[i];
         if (pivot.Date) {
@@ -144,6 +172,7 @@ std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& in
                                 (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
                                 std::to_string(pivot.Strength) + ", not " + std::to_string(k));
         starts.push_back(chosen->Time);
+        resolved[i] = chosen;
     }
     return starts;
 }
@@ -177,20 +206,13 @@ std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDate
     for (const TStudyPivot& pivot : s.Pivots)
         for (const TStudyCycleSet& set : pivot.Cycles)
             cycles += set.Offsets.empty() ? static_cast<std::size_t>(set.Count) : set.Offsets.size();
-    raw.reserve(cycles);
+    raw.reserve(std::min(cycles, kMaxStudyHits));
     for (std::size_t i = 0; i < s.Pivots.size(); ++i) {
         const TStudyPivot& pivot = s.Pivots[i];
         for (std::size_t j = 0; j < pivot.Cycles.size(); ++j) {
             const TStudyCycleSet& set = pivot.Cycles[j];
             if (!set.Visible) continue;
-            std::vector<bool> listed;
-            if (!set.Offsets.empty()) {
-                listed.assign(static_cast<std::size_t>(*std::max_element(set.Offsets.begin(), set.Offsets.end())) + 1,
-                              false);
-                for (const int32_t n : set.Offsets) At(listed, n) = true;
-            }
-            THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j),
-                                    set.Offsets.empty() ? nullptr : &listed, window);
+            THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j), window);
             try {
                 ProjectSet(set, starts[i], calendar, firstDay, collector);
             } catch (const Exception&) {
@@ -342,23 +364,28 @@ std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayC
 }
 
 bool StudyNeedsPrices(const TStudy& study) {
-    return std::any_of(study.Pivots.begin(), study.Pivots.end(), [](const TStudyPivot& p) { return !p.Date; });
+    const std::optional<TCalendarName> name = ParseCalendarName(study.Calendar);
+    return (name && name->Bars) ||
+           std::any_of(study.Pivots.begin(), study.Pivots.end(), [](const TStudyPivot& p) { return !p.Date; });
 }
 
 TStudyInputs LoadStudyInputs(const TStudy& study) {
     TStudyInputs inputs;
-    inputs.Calendar = StudyCalendar(study);
-    if (study.Prices.empty()) return inputs;
-    try {
+    // The prices first: a calendar of bars is made of them.
+    if (!study.Prices.empty()) {
         try {
-            inputs.Prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats());
-        } catch (const Exception&) {
-            RaiseWithPlace(study.FileName + ": /prices: ");
+            try {
+                inputs.Prices = ReadPriceFile(StudyPath(study, study.Prices).string(), CurrentRegionalFormats(),
+                                              TPriceReadOptions{study.Ticker});
+            } catch (const Exception&) {
+                RaiseWithPlace(study.FileName + ": /prices: ");
+            }
+        } catch (const Exception& e) {
+            if (StudyNeedsPrices(study)) throw;
+            inputs.PricesFault = e.Message();
         }
-    } catch (const Exception& e) {
-        if (StudyNeedsPrices(study)) throw;
-        inputs.PricesFault = e.Message();
     }
+    inputs.Calendar = StudyCalendar(study, inputs);
     return inputs;
 }
 
@@ -370,7 +397,7 @@ TStudyResult RunStudy(const TStudy& study, const TStudyInputs& inputs) {
     const TTradingCalendar* const sessions = calendar ? &*calendar : nullptr;
     if (calendar) result.CountingText = CountingConventionText(*calendar, s.FirstDay);
 
-    result.Starts = PivotStarts(s, inputs);
+    result.Starts = PivotStarts(s, inputs, result.PricePivots);
     std::vector<TRawHit> raw = ProjectStudy(s, result.Starts, sessions);
     DateHits(raw, s, sessions);
     FillRange(s, raw);

@@ -42,6 +42,7 @@ struct TCluster {
 struct TStudyResult {
     TStudy Study;                         // with every default filled in (from, to, names, kinds)
     std::vector<TSerialDateTime> Starts;  // each pivot's start date-time
+    std::vector<std::optional<TPivot>> PricePivots;  // the pivot each "pivot": K resolved to; none for a date
     std::vector<TSerialDateTime> Days;    // the scored days (whole serial days), in order
     std::vector<TStudyHit> Hits;          // inside [from, to], by day, then in the study's order
     std::vector<int32_t> Scores;          // one per day

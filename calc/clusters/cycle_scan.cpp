@@ -65,20 +65,21 @@ std::vector<std::size_t> HighestPeaks(const std::vector<double>& power, int32_t 
     return peaks;
 }
 
-// The positions after `last` of the next three troughs of the price cycle:
-// where cos(omega t - phase) crosses from negative to positive, at
-// omega t - phase = 3 pi / 2 (mod 2 pi), each rounded to the nearest
-// position and after the last.
+// The troughs of the price cycle: where cos(omega t - phase) crosses from
+// negative to positive, at omega t - phase = 3 pi / 2 (mod 2 pi), each
+// rounded to the nearest position. The result: the last at or before `last`,
+// then the next three after it.
 std::vector<int64_t> TroughPositions(long double frequency, long double phase, int64_t last) {
     const long double omega = 2 * kPi * frequency;
     const long double start = 3 * kPi / 2 + phase;
+    const auto rounded = [&](int64_t k) {
+        return static_cast<int64_t>(std::floor((start + 2 * kPi * static_cast<long double>(k)) / omega + 0.5L));
+    };
     auto k = static_cast<int64_t>(std::ceil(((static_cast<long double>(last) + 0.5L) * omega - start) / (2 * kPi)));
-    std::vector<int64_t> positions;
-    for (; positions.size() < 3; ++k) {
-        const long double t = (start + 2 * kPi * static_cast<long double>(k)) / omega;
-        const auto rounded = static_cast<int64_t>(std::floor(t + 0.5L));
-        if (rounded > last && (positions.empty() || rounded > positions.back())) positions.push_back(rounded);
-    }
+    while (rounded(k) > last) --k;  // the rounding can land on either side of the last
+    std::vector<int64_t> positions{rounded(k)};
+    for (++k; positions.size() < 4; ++k)
+        if (rounded(k) > positions.back()) positions.push_back(rounded(k));
     return positions;
 }
 
@@ -123,6 +124,8 @@ TCycleScan ScanCycles(const TPriceSeries& series, const std::string& fileName, c
     const TTradingCalendar& dating = calendar ? *calendar : weekdays;
     const TSerialDay lastDay = DayOf(series.Bars.back().Time);
     const int64_t lastPosition = returns.Positions.back();
+    std::vector<int64_t> barPositions{0};  // the first bar's, then each return's
+    barPositions.insert(barPositions.end(), returns.Positions.begin(), returns.Positions.end());
 
     for (const std::size_t i : HighestPeaks(scan.Periodogram.Power, options.Top)) {
         TCyclePeak peak;
@@ -136,9 +139,14 @@ TCycleScan ScanCycles(const TPriceSeries& series, const std::string& fileName, c
         peak.Amplitude = static_cast<double>(fit.Amplitude);
         peak.Phase = static_cast<double>(fit.Phase * 180 / kPi);
         peak.BartelsP = BartelsProbability(returns, 1 / frequency);
-        for (const int64_t q : TroughPositions(frequency, fit.Phase, lastPosition)) {
-            const int64_t steps = q - lastPosition;
+        const std::vector<int64_t> troughs = TroughPositions(frequency, fit.Phase, lastPosition);
+        for (std::size_t t = 1; t < troughs.size(); ++t) {
+            const int64_t steps = troughs[t] - lastPosition;
             peak.Troughs.push_back(calendarDays ? lastDay + steps : dating.NthSession(lastDay, steps));
+        }
+        if (troughs.front() >= 0) {
+            const auto bar = std::lower_bound(barPositions.begin(), barPositions.end(), troughs.front());
+            peak.LastTrough = DayOf(series.Bars[static_cast<std::size_t>(bar - barPositions.begin())].Time);
         }
         scan.Peaks.push_back(std::move(peak));
     }

@@ -55,6 +55,9 @@ struct TCyclePeak {
     // positions where the fitted cosine goes from negative to positive,
     // rounded to the nearest position, as days.
     std::vector<TSerialDay> Troughs;
+    // The last trough at or before the last bar, as the day of the first bar
+    // at or after its position; nothing when it falls before the first bar.
+    std::optional<TSerialDay> LastTrough;
 };
 
 struct TCycleScan {

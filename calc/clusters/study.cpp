@@ -187,16 +187,17 @@ public:
     TStudy Read(const json& document) {
         if (!document.is_object()) Fail("", "a study must be a JSON object");
         CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
-                                   "prices", "strength", "pivots"});
+                                   "prices", "ticker", "strength", "pivots"});
         TStudy study;
         study.Calendar = OptionalPath(document, "", "calendar");
         if (!study.Calendar.empty()) {
-            const auto& codes = CalendarCodes();
-            if (std::find(codes.begin(), codes.end(), study.Calendar) == codes.end()) {
-                std::string known;
-                for (const std::string_view c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
-                Fail("/calendar", "unknown calendar \"" + study.Calendar + "\" (known: " + known + ")");
-            }
+            const std::optional<TCalendarName> name = ParseCalendarName(study.Calendar);
+            if (!name)
+                Fail("/calendar", "unknown calendar \"" + study.Calendar + "\" (known: " + KnownCalendarsText() +
+                                      "; bars, bars+CODE)");
+            study.Calendar = name->Text();
+            if (name->Bars && !document.contains("prices"))
+                Fail("/calendar", "a calendar of bars needs the study's \"prices\"");
         }
         study.Holidays = OptionalPath(document, "", "holidays");
         if (!study.Holidays.empty() && study.Calendar.empty()) study.Calendar = "weekdays";
@@ -211,6 +212,7 @@ public:
         if (const json* v = Find(document, "to"); v && !v->is_null()) study.To = Date(*v, "/to", false);
         if (study.From && study.To && *study.To < *study.From) Fail("/to", "comes before \"from\"");
         study.Prices = OptionalPath(document, "", "prices");
+        study.Ticker = OptionalPath(document, "", "ticker");
         if (const json* v = Find(document, "strength"))
             study.Strength = WholeNumber(*v, "/strength", kMinPivotStrength, kMaxPivotStrength);
 
@@ -477,6 +479,7 @@ std::string StudyToJson(const TStudy& study) {
     document["prices"] = study.Prices.empty() ? ordered(nullptr) : ordered(study.Prices);
     // The turns' strength means something only with a price file.
     if (!study.Prices.empty()) document["strength"] = study.Strength;
+    if (!study.Ticker.empty()) document["ticker"] = study.Ticker;
     ordered pivots = ordered::array();
     for (const TStudyPivot& p : study.Pivots) {
         ordered pivot;

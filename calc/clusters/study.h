@@ -68,6 +68,7 @@ struct TStudy {
     // Whole days; absent: the first and last day of the hits.
     std::optional<TSerialDateTime> From, To;
     std::string Prices;  // a price file, as written in the study ("" none)
+    std::string Ticker;  // the ticker to read of a price file of several ("" its only one)
     // The swing strength of the price file's turns, which the back-test
     // tests the cycle sets against.
     int32_t Strength = kDefaultPivotStrength;
@@ -83,6 +84,10 @@ struct TStudy {
 inline constexpr int32_t kMaxStudyCount = 1'000'000;  // cycles of a set, and cycle numbers of offsets
 inline constexpr int32_t kMaxStudyTolerance = 10'000;
 inline constexpr int32_t kMaxStudyMinHits = 1'000'000;
+// The most hits a study keeps (about 100 bytes each); a study that would keep
+// more is refused, naming the cycle set that passes the bound.
+inline constexpr std::size_t kMaxStudyHits = 5'000'000;
+inline constexpr std::string_view kMaxStudyHitsText = "5,000,000";
 // The largest study file read: far beyond any study written by hand or saved.
 inline constexpr std::size_t kMaxStudyFileBytes = 16u << 20;
 

@@ -36,6 +36,12 @@ constexpr TUnitTest kOther{&TIncrementChoice::Other, TIncrementUnit::Other};
 
 }  // namespace
 
+TIncrementUnit ChosenIncrementUnit(const TIncrementChoice& choice) {
+    std::optional<TIncrementUnit> unit;
+    TestUnits(choice, {kHours, kMinutes, kDays, kWeeks, kMonths, kOther}, unit);
+    return unit.value_or(TIncrementUnit::Days);
+}
+
 TCycleOptions CycleOptionsOf(const TRunInputs& inputs) {
     TCycleOptions options;
     options.NaturalSquares = inputs.NaturalSquares;
@@ -91,9 +97,7 @@ void RunSpinStep(TDiffInputs& inputs, int step, TIntervalList& listBox2) {
 TSerialDateTime RunShiftValue(const TShiftInputs& inputs) {
     // ShiftDateTime refuses a shift with neither Add nor Sub before it
     // reads a text; the radio tests before that read nothing.
-    std::optional<TIncrementUnit> unit;
-    TestUnits(inputs.Increment, {kHours, kMinutes, kDays, kWeeks, kMonths, kOther}, unit);
-    return ShiftDateTime(inputs.StartText, inputs.AmountText, unit.value_or(TIncrementUnit::Days),
+    return ShiftDateTime(inputs.StartText, inputs.AmountText, ChosenIncrementUnit(inputs.Increment),
                            inputs.Increment.OtherText, inputs.Add, inputs.Sub, inputs.Start);
 }
 

@@ -25,6 +25,10 @@ struct TIncrementChoice {
     std::string OtherText = "365.2422";  // Edit3
 };
 
+// The unit the group chooses: the last checked button in the order the
+// handlers test them (Days when none is checked).
+TIncrementUnit ChosenIncrementUnit(const TIncrementChoice& choice);
+
 // What Run (Button1) reads.
 struct TRunInputs {
     std::string BaseText = "100";   // Edit9

@@ -22,33 +22,44 @@ struct TPrices {
     double Low(std::size_t i) const { return closes ? bars[i].Close : bars[i].Low; }
 };
 
-// The swing highs (Above) or lows of the strength rule, oldest first. Each
-// run of equal values is looked at once, from its first bar; most fail at
-// the first neighbour.
-template <bool Above>
-void StrengthSwings(const TPrices& prices, const TPivotRule& rule, std::vector<TPivot>& out) {
-    const std::size_t n = prices.bars.size();
+// The strength rule's look at the run of equal values that starts at bar
+// i, for highs (Above) or lows of one field: pushes its pivot, if it is one,
+// and gives the bar to look at next. Most bars fail at once against a
+// neighbour; only the others look for the end of their run.
+template <bool Above, double TPriceBar::*Field>
+std::size_t StrengthSwingAt(const std::vector<TPriceBar>& bars, std::size_t i, const TPivotRule& rule,
+                            std::vector<TPivot>& out) {
+    const std::size_t n = bars.size();
     const std::size_t left = static_cast<std::size_t>(rule.Left), right = static_cast<std::size_t>(rule.Right);
-    const auto value = [&](std::size_t i) { return Above ? prices.High(i) : prices.Low(i); };
     const auto beyond = [](double other, double v) { return Above ? other < v : other > v; };
-    for (std::size_t i = left; i + right < n;) {
-        const double v = value(i);
-        std::size_t last = i;
-        while (last + 1 < n && value(last + 1) == v) ++last;
-        const std::size_t next = last + 1;
-        if (last + right >= n) break;
-        if (last > i && rule.Plateau == TPlateauBar::None) {
-            i = next;
-            continue;
-        }
-        bool swing = true;
-        for (std::size_t k = 1; k <= left && swing; ++k) swing = beyond(value(i - k), v);
-        for (std::size_t k = 1; k <= right && swing; ++k) swing = beyond(value(last + k), v);
-        if (swing) {
-            const std::size_t bar = rule.Plateau == TPlateauBar::Middle ? i + (last - i) / 2 : i;
-            out.push_back({bar, prices.bars[bar].Time, Above ? TPivotKind::High : TPivotKind::Low, v, rule.Left, true});
-        }
-        i = next;
+    const double v = bars[i].*Field;
+    if (!beyond(bars[i - 1].*Field, v)) return i + 1;
+    const double after = bars[i + 1].*Field;
+    if (after != v && !beyond(after, v)) return i + 1;
+    std::size_t last = i;
+    while (last + 1 < n && bars[last + 1].*Field == v) ++last;
+    if (last + right >= n || (last > i && rule.Plateau == TPlateauBar::None)) return last + 1;
+    bool swing = true;
+    for (std::size_t k = 2; k <= left && swing; ++k) swing = beyond(bars[i - k].*Field, v);
+    for (std::size_t k = 1; k <= right && swing; ++k) swing = beyond(bars[last + k].*Field, v);
+    if (swing) {
+        const std::size_t bar = rule.Plateau == TPlateauBar::Middle ? i + (last - i) / 2 : i;
+        out.push_back({bar, bars[bar].Time, Above ? TPivotKind::High : TPivotKind::Low, v, rule.Left, true});
+    }
+    return last + 1;
+}
+
+// The swing highs and lows of the strength rule in one pass over the bars,
+// each kind oldest first.
+template <double TPriceBar::*HighField, double TPriceBar::*LowField>
+void StrengthSwings(const std::vector<TPriceBar>& bars, const TPivotRule& rule, std::vector<TPivot>& highs,
+                    std::vector<TPivot>& lows) {
+    const std::size_t left = static_cast<std::size_t>(rule.Left), right = static_cast<std::size_t>(rule.Right);
+    const bool wantHighs = rule.Kinds != TPivotKinds::Low, wantLows = rule.Kinds != TPivotKinds::High;
+    std::size_t nextHigh = wantHighs ? left : bars.size(), nextLow = wantLows ? left : bars.size();
+    for (std::size_t i = left; i + right < bars.size(); ++i) {
+        if (i == nextHigh) nextHigh = StrengthSwingAt<true, HighField>(bars, i, rule, highs);
+        if (i == nextLow) nextLow = StrengthSwingAt<false, LowField>(bars, i, rule, lows);
     }
 }
 
@@ -191,8 +202,8 @@ std::vector<TPivot> FindPivots(const TPriceSeries& series, const TPivotRule& rul
         CheckStrength(rule.Left);
         CheckStrength(rule.Right);
         std::vector<TPivot> highs, lows;
-        if (rule.Kinds != TPivotKinds::Low) StrengthSwings<true>(prices, rule, highs);
-        if (rule.Kinds != TPivotKinds::High) StrengthSwings<false>(prices, rule, lows);
+        if (rule.On == TPivotPrices::Close) StrengthSwings<&TPriceBar::Close, &TPriceBar::Close>(series.Bars, rule, highs, lows);
+        else StrengthSwings<&TPriceBar::High, &TPriceBar::Low>(series.Bars, rule, highs, lows);
         pivots.resize(highs.size() + lows.size());
         // A bar that is both gives the high first.
         std::merge(highs.begin(), highs.end(), lows.begin(), lows.end(), pivots.begin(),

@@ -179,7 +179,8 @@ private:
         } else if (key == "between holidays") {
             const std::vector<std::string_view> fields = Split(value, '|');
             if (fields.size() != 2 || fields[0].empty()) Fail("a day between holidays is NAME | YEARS");
-            between_ = {std::string(fields[0])};
+            between_.emplace();
+            between_->name = std::string(fields[0]);
             std::tie(between_->firstYear, between_->lastYear) = ReadYears(fields[1]);
         } else if (key == "published") {
             const auto year = IntegerOf(value);

@@ -8,6 +8,7 @@
 #include "calendar_rules.h"
 #include "date_text.h"
 #include "errors.h"
+#include "iso_date.h"
 #include "text_helpers.h"
 
 namespace horavant {
@@ -172,8 +173,28 @@ std::vector<TSerialDay> TTradingCalendar::SessionsIn(TSerialDay from, TSerialDay
 }
 
 std::string TTradingCalendar::CoverageWarning(TSerialDay from, TSerialDay to) const {
-    if (!firstYear_) return {};
     const TSerialDay low = std::min(from, to), high = std::max(from, to);
+    if (!bars_) return KnownYearsWarning(low, high, code_);
+    // The bars know their own span; outside it the other calendar speaks.
+    std::string warning;
+    const auto add = [&](const std::string& sentence) {
+        if (sentence.empty()) return;
+        if (!warning.empty()) warning += ' ';
+        warning += sentence;
+    };
+    if (low < bars_->First) add(KnownYearsWarning(low, std::min(high, bars_->First - 1), bars_->Outside));
+    if (high > bars_->Last) add(KnownYearsWarning(std::max(low, bars_->Last + 1), high, bars_->Outside));
+    if (!firstYear_ && (low < bars_->First || high > bars_->Last)) {
+        add("The bars run from " + DateTimeToText(static_cast<double>(bars_->First)) + " to " +
+            DateTimeToText(static_cast<double>(bars_->Last)) + "; " +
+            (low < bars_->First ? high > bars_->Last ? "before and after them" : "before them" : "after them") +
+            " only weekends are closed.");
+    }
+    return warning;
+}
+
+std::string TTradingCalendar::KnownYearsWarning(TSerialDay low, TSerialDay high, const std::string& name) const {
+    if (!firstYear_) return {};
     const TSerialDay first = YearStart(*firstYear_), last = YearStart(*lastYear_ + 1) - 1;
     std::string outside;
     if (low < first) outside = "before " + DateTimeToText(static_cast<double>(first));
@@ -183,18 +204,18 @@ std::string TTradingCalendar::CoverageWarning(TSerialDay from, TSerialDay to) co
     }
     std::string warning;
     if (!outside.empty()) {
-        warning = code_ + " holidays are known for " + std::to_string(*firstYear_) + " to " +
+        warning = name + " holidays are known for " + std::to_string(*firstYear_) + " to " +
                   std::to_string(*lastYear_) + "; " + outside + " only weekends are closed.";
     }
     if (publishedYear_ && high >= YearStart(*publishedYear_ + 1) && low < YearStart(*lastYear_ + 1)) {
         if (!warning.empty()) warning += ' ';
-        warning += code_ + " holidays after " + std::to_string(*publishedYear_) +
+        warning += name + " holidays after " + std::to_string(*publishedYear_) +
                    " follow today's rules; closures not yet announced are unknown.";
     }
     for (const TPartlyKnown& p : partlyKnown_) {
         if (high < YearStart(p.firstYear) || low >= YearStart(p.lastYear + 1)) continue;
         if (!warning.empty()) warning += ' ';
-        warning += code_ + " holidays for " + YearsText(p.firstYear, p.lastYear) + " are only partly known: " +
+        warning += name + " holidays for " + YearsText(p.firstYear, p.lastYear) + " are only partly known: " +
                    p.missing + ".";
     }
     return warning;
@@ -243,6 +264,25 @@ std::optional<std::string_view> CalendarCodeOf(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+std::string TCalendarName::Text() const {
+    if (!Bars) return std::string(Code);
+    return Code == "weekdays" ? "bars" : "bars+" + std::string(Code);
+}
+
+std::optional<TCalendarName> ParseCalendarName(std::string_view name) {
+    constexpr std::string_view kBars = "bars";
+    if (SameNameInAnyCase(name, kBars)) return TCalendarName{true, "weekdays"};
+    if (name.size() > kBars.size() + 1 && SameNameInAnyCase(name.substr(0, kBars.size()), kBars) &&
+        name[kBars.size()] == '+') {
+        const auto code = CalendarCodeOf(name.substr(kBars.size() + 1));
+        if (!code) return std::nullopt;
+        return TCalendarName{true, *code};
+    }
+    const auto code = CalendarCodeOf(name);
+    if (!code) return std::nullopt;
+    return TCalendarName{false, *code};
 }
 
 TTradingCalendar CalendarByCode(std::string_view name) {
@@ -321,7 +361,39 @@ int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, T
 }
 
 std::string CountingConventionText(const TTradingCalendar& calendar, TFirstDay first) {
-    return calendar.Code() + " sessions, day " + (first == TFirstDay::Zero ? "0" : "1");
+    const std::string day = first == TFirstDay::Zero ? "0" : "1";
+    const auto& bars = calendar.BarsSpan();
+    if (!bars) return calendar.Code() + " sessions, day " + day;
+    return "sessions of the bars from " + IsoDateText(bars->First) + " to " + IsoDateText(bars->Last) + " and of " +
+           bars->Outside + " outside them, day " + day;
+}
+
+TTradingCalendar TTradingCalendar::WithBars(const std::vector<TSerialDateTime>& barTimes) const {
+    std::vector<TSerialDay> days;
+    for (const TSerialDateTime time : barTimes) {
+        const TSerialDay day = DayOf(time);
+        if (IsWeekday(day)) days.push_back(day);
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    if (days.empty()) throw EConvertError("no bar falls on a weekday, so the bars give no sessions");
+    TTradingCalendar calendar = *this;
+    calendar.bars_ = TBarsSpan{days.front(), days.back(), code_};
+    calendar.code_ = code_ == "weekdays" ? "bars" : "bars+" + code_;
+    // Inside the span the bars alone say which weekdays are closed.
+    std::erase_if(calendar.holidays_,
+                  [&](const THoliday& h) { return h.Day >= days.front() && h.Day <= days.back(); });
+    std::vector<THoliday> noBar;
+    auto next = days.begin();
+    for (TSerialDay day = days.front(); day <= days.back(); ++day) {
+        if (next != days.end() && *next == day) {
+            ++next;
+        } else if (IsWeekday(day)) {
+            noBar.push_back({day, "No bar"});
+        }
+    }
+    calendar.AddHolidays(noBar);
+    return calendar;
 }
 
 }  // namespace horavant

@@ -90,6 +90,21 @@ public:
     // writes them.
     std::string CoverageWarning(TSerialDay from, TSerialDay to) const;
 
+    // A calendar made of a price file's bars (WithBars): from the first bar
+    // to the last the sessions are the weekdays that have a bar; outside
+    // them, those of the calendar named Outside.
+    struct TBarsSpan {
+        TSerialDay First = 0, Last = 0;
+        std::string Outside;
+    };
+    const std::optional<TBarsSpan>& BarsSpan() const { return bars_; }
+    // This calendar with the bars' own sessions from the first bar to the
+    // last: a weekday with a bar is a session, one without is closed ("No
+    // bar"); bars on a Saturday or Sunday count for nothing. The code becomes
+    // "bars" (outside weekdays) or "bars+XNYS". Raises EConvertError when no
+    // bar falls on a weekday.
+    TTradingCalendar WithBars(const std::vector<TSerialDateTime>& barTimes) const;
+
     // The session hours of the calendar's file (session_hours.h), or null.
     const TSessionHours* SessionHours() const { return hours_.get(); }
 
@@ -115,6 +130,10 @@ private:
     std::vector<std::string> aliases_;
     std::optional<int> firstYear_, lastYear_, publishedYear_;
     std::vector<TPartlyKnown> partlyKnown_;
+    std::optional<TBarsSpan> bars_;
+    // The coverage warning of [low, high] for the calendar's own years,
+    // its sentences begun with name.
+    std::string KnownYearsWarning(TSerialDay low, TSerialDay high, const std::string& name) const;
     std::shared_ptr<const TSessionHours> hours_;
     int64_t HolidaysUpTo(TSerialDay day) const;
     int64_t HolidaysBeforeSession(int64_t sessionRank) const;
@@ -138,6 +157,19 @@ std::string KnownCalendarsText();
 // The built-in code a name stands for: a code or an alias, in any case
 // ("nyse" gives "XNYS"); nothing for any other name.
 std::optional<std::string_view> CalendarCodeOf(std::string_view name);
+
+// A calendar as a command line or a study names it: a built-in code or alias,
+// or the bars of a price file with weekdays outside them ("bars") or a
+// built-in calendar outside them ("bars+XNYS"), in any case. Code is the
+// built-in code ("weekdays" for plain "bars"). Nothing for any other name.
+struct TCalendarName {
+    bool Bars = false;
+    std::string_view Code;
+
+    // The name written back: "XNYS", "bars" or "bars+XNYS".
+    std::string Text() const;
+};
+std::optional<TCalendarName> ParseCalendarName(std::string_view name);
 
 // The built-in calendar of a code or an alias, in any case. Raises
 // EConvertError "Unknown calendar "X"; known calendars: XNYS, XLON, ...,
@@ -171,7 +203,9 @@ int64_t SessionsFromOffset(double offsetDays);
 int64_t CountSessions(const TTradingCalendar& calendar, TSerialDateTime start, TSerialDateTime end, TFirstDay first);
 
 // "XNYS sessions, day 0": how a count is made, stated once by every output
-// that counts sessions.
+// that counts sessions; for a calendar of bars, which calendar served which
+// span: "sessions of the bars from 1990-01-02 to 2026-06-12 and of XNYS
+// outside them, day 0".
 std::string CountingConventionText(const TTradingCalendar& calendar, TFirstDay first);
 
 }  // namespace horavant

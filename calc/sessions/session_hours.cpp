@@ -13,7 +13,6 @@
 namespace horavant {
 namespace {
 
-constexpr int32_t kMillisecondsPerMinute = 60'000;
 constexpr std::array<std::string_view, 12> kMonthNames{"January", "February", "March",     "April",
                                                        "May",     "June",     "July",      "August",
                                                        "September", "October", "November", "December"};

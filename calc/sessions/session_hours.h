@@ -29,6 +29,8 @@ namespace horavant {
 
 class TTradingCalendar;
 
+inline constexpr int32_t kMillisecondsPerMinute = 60'000;
+
 // An open span of a session, in milliseconds after local midnight; Open <
 // Close, and the spans of a day are in order without overlap.
 struct TOpenSpan {
@@ -61,10 +63,7 @@ public:
     const TDaySpans& SpansOn(TSerialDay day) const;
     // The note of a day with hours of its own, or "" for a regular day.
     std::string_view NoteOn(TSerialDay day) const;
-    // The regular spans before the first special day and after the last
-    // period change: the hours of every day outside the table of special days.
-    const TDaySpans& FirstRegular() const { return periods_.front().second; }
-    const TDaySpans& LastRegular() const { return periods_.back().second; }
+    // The days with hours of their own, in order.
     const std::map<TSerialDay, TSpecialHours>& SpecialDays() const { return special_; }
 
 private:

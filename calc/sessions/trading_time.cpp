@@ -10,7 +10,6 @@
 namespace horavant {
 namespace {
 
-constexpr int64_t kMillisecondsPerMinute = 60'000;
 // Beyond these the open time of a count could leave the 64-bit range; no
 // date that far can be written anyway.
 constexpr double kMaxTradingMinutes = 1e13;
@@ -43,6 +42,9 @@ TTradingTime::TTradingTime(const TTradingCalendar& calendar)
     openBefore_.push_back(0);
     for (TSerialDay day = first_; day < end_; ++day)
         openBefore_.push_back(openBefore_.back() + (calendar.IsSession(day) ? hours_.SpansOn(day).OpenLength() : 0));
+    for (std::size_t i = 0; i < openBefore_.size(); ++i)
+        while (static_cast<int64_t>(bucketStart_.size()) << kBucketShift <= openBefore_[i])
+            bucketStart_.push_back(static_cast<uint32_t>(i));
     firstLength_ = hours_.SpansOn(first_ - 1).OpenLength();
     lastLength_ = hours_.SpansOn(end_).OpenLength();
 }
@@ -96,9 +98,9 @@ TTradingTime::TPoint TTradingTime::PointAt(int64_t target, bool forward) const {
         day = calendar_.NthSession(first_, -j);
         r = target + j * firstLength_;
     } else {
-        const auto it = forward ? std::lower_bound(openBefore_.begin(), openBefore_.end(), target)
-                                : std::upper_bound(openBefore_.begin(), openBefore_.end(), target);
-        const std::size_t i = static_cast<std::size_t>(it - openBefore_.begin());
+        // The first entry at or past target (forward), or past it (backward).
+        std::size_t i = bucketStart_[static_cast<std::size_t>(target >> kBucketShift)];
+        while (forward ? openBefore_[i] < target : openBefore_[i] <= target) ++i;
         day = first_ + static_cast<TSerialDay>(i) - 1;
         r = target - openBefore_[i - 1];
     }
@@ -116,16 +118,20 @@ int64_t TTradingTime::OpenMillisecondsBetween(TSerialDateTime start, TSerialDate
 }
 
 TSerialDateTime TTradingTime::Shift(TSerialDateTime start, int64_t minutes) const {
+    return ShiftFrom(start, OpenPosition(start), minutes);
+}
+
+TSerialDateTime TTradingTime::ShiftFrom(TSerialDateTime start, int64_t startPosition, int64_t minutes) const {
     if (static_cast<double>(minutes > 0 ? minutes : -minutes) > kMaxTradingMinutes) throw EInvalidOp();
-    const TPoint from = PointOf(start);
     if (minutes == 0) return start;
-    return ValueOf(PointAt(PositionOf(from) + minutes * kMillisecondsPerMinute, minutes > 0));
+    return ValueOf(PointAt(startPosition + minutes * int64_t{kMillisecondsPerMinute}, minutes > 0));
 }
 
 int64_t TradingMinutesFromOffset(double offset, TTradingUnit unit) {
     const long double minutes = unit == TTradingUnit::Hours ? static_cast<long double>(offset) * 60 : offset;
     if (std::isnan(minutes) || std::fabs(minutes) > kMaxTradingMinutes) throw EInvalidOp();
-    return static_cast<int64_t>(std::llroundl(minutes));
+    // Half away from zero; the sum is exact in the extended format at these sizes.
+    return static_cast<int64_t>(minutes < 0 ? minutes - 0.5L : minutes + 0.5L);
 }
 
 double TradingTimeBetween(const TTradingTime& time, TSerialDateTime start, TSerialDateTime end, TTradingUnit unit) {
@@ -141,7 +147,10 @@ std::string TradingConventionText(const TTradingTime& time, TTradingUnit unit) {
 void ProjectCycleTradingTime(TSerialDateTime start, int32_t count, int32_t direction, double baseNumber,
                              const TCycleOptions& options, const TTradingTime& time, TTradingUnit unit,
                              TCycleSink& output) {
-    const auto dateOf = [&](double offset) { return time.Shift(start, TradingMinutesFromOffset(offset, unit)); };
+    const int64_t position = time.OpenPosition(start);
+    const auto dateOf = [&](double offset) {
+        return time.ShiftFrom(start, position, TradingMinutesFromOffset(offset, unit));
+    };
     ProjectCyclesBy(start, count, 1, direction, baseNumber, options, dateOf, output);
 }
 

@@ -34,6 +34,10 @@ public:
     // at its open. Raises EInvalidOp beyond 1e13 minutes or far outside the
     // dates that can be written.
     TSerialDateTime Shift(TSerialDateTime start, int64_t minutes) const;
+    // The same from the start's open-time position (OpenPosition), for many
+    // shifts of one start.
+    int64_t OpenPosition(TSerialDateTime moment) const { return PositionOf(PointOf(moment)); }
+    TSerialDateTime ShiftFrom(TSerialDateTime start, int64_t startPosition, int64_t minutes) const;
 
 private:
     struct TPoint {
@@ -54,6 +58,10 @@ private:
     const TSessionHours& hours_;
     TSerialDay first_ = 0, end_ = 0;  // the table's days [first_, end_)
     std::vector<int64_t> openBefore_;  // entry i: the open time of the days first_ to first_ + i - 1
+    // Entry k: the first i with openBefore_[i] >= k << kBucketShift, so that a
+    // search starts a few entries before its answer.
+    static constexpr int kBucketShift = 24;  // about 4.7 hours of open time
+    std::vector<uint32_t> bucketStart_;
     int64_t firstLength_ = 0, lastLength_ = 0;  // a regular session's open time before and after the table
 };
 

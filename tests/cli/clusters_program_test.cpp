@@ -118,6 +118,13 @@ TEST(StudyProgram, OpenRangeIsFilledFromTheHits) {
     EXPECT_NE(r.out.find("\"date\": \"2026-01-01T09:30:00\""), std::string::npos) << r.out;
 }
 
+// Each "pivot": K of a study is named with what it resolved to, beside the document.
+TEST(StudyProgram, PricePivotsAreShownAsResolved) {
+    const TRunResult r = RunCli({"study", "--study", kStudies + "/worked.json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "horavant-cli: note: /pivots/3 \"Last low\": pivot 1 is the low of 2026-01-08 at 9\n");
+}
+
 // A bad study in a file: its name and the field, exit status 1, no output.
 TEST(StudyProgram, ABadStudyNamesFileAndField) {
     const TRunResult r = RunCli({"clusters", "--study", kStudies + "/bad_sessions.json"});

@@ -25,6 +25,9 @@ protected:
     static void SetUpTestSuite() {
         std::filesystem::create_directories(kDir);
         std::ofstream(kDir + "/office.txt") << "# our own closures\n2024-12-24 Christmas Eve\n2024-12-31\n";
+        // Bars on a Saturday and on Christmas Day, none on the 24th or 26th.
+        std::ofstream(kDir + "/bars.csv") << "Date,Close\n2024-12-19,1\n2024-12-20,1\n2024-12-21,1\n2024-12-23,1\n"
+                                             "2024-12-25,1\n2024-12-27,1\n";
         std::ofstream(kDir + "/bad.txt") << "2024-12-24 Christmas Eve\n12/31/2024 New Year's Eve\n";
         std::ofstream(kDir + "/office.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
                                                "DTSTART;VALUE=DATE:20241224\r\nDTEND;VALUE=DATE:20241226\r\n"
@@ -52,6 +55,11 @@ TEST_P(SessionsProgram, OutputErrorAndStatus) {
 const std::string kChristmasInterval =
     "Minutes: 30240\nHours:   504\nDays:    21\nWeeks:   3\nMonths:  0.689\nYears:   0.057\n"
     "         OR \nYears: 0\nWeeks: 2\nDays: 7\nHours: 0\nMinutes: 0\n";
+
+// 12/20/2024 to 1/3/2025.
+const std::string kChristmasIntervalTo3January =
+    "Minutes: 20160\nHours:   336\nDays:    14\nWeeks:   2\nMonths:  0.459\nYears:   0.038\n"
+    "         OR \nYears: 0\nWeeks: 1\nDays: 7\nHours: 0\nMinutes: 0\n";
 
 const std::string kWarningPastPublished =
     "horavant-cli: warning: XNYS holidays after 2027 follow today's rules; closures not yet announced are unknown.\n";
@@ -176,6 +184,32 @@ const TCase kCases[] = {
      {"shift", "--unit", "sessions", "--calendar", "XNYS", "--start", "1/2/2025", "--amount", "1", "--first-day", "1",
       "--output", "csv"},
      "text,iso,serial,calendar\r\n1/2/2025,2025-01-02T00:00:00.000,45659,\"XNYS sessions, day 1\"\r\n", "", 0},
+    // Sessions of a price file's bars, then of a calendar; the calendar line says which served which span.
+    {"SessionsOfBarsThenXnys",
+     {"sessions", "--calendar", "bars+nyse", "--prices", "{dir}/bars.csv", "--from", "2024-12-18", "--to",
+      "2025-01-02"},
+     "2024-12-18\n2024-12-19\n2024-12-20\n2024-12-23\n2024-12-25\n2024-12-27\n2024-12-30\n2024-12-31\n2025-01-02\n",
+     "", 0},
+    {"HolidaysOfBars",
+     {"holidays", "--calendar", "bars", "--prices", "{dir}/bars.csv", "--from", "2024-12-19", "--to", "2024-12-27"},
+     "2024-12-24\tNo bar\n2024-12-26\tNo bar\n", "", 0},
+    {"ProjectInBarsThenWeekdays",
+     {"project", "--unit", "sessions", "--calendar", "bars", "--prices", "{dir}/bars.csv", "--start", "12/20/2024",
+      "--count", "4"},
+     "Starting Date:  12/20/2024\nCalendar: sessions of the bars from 2024-12-19 to 2024-12-27 and of weekdays "
+     "outside them, day 0\n1      12/23/2024\n2      12/25/2024\n3      12/27/2024\n4      12/30/2024\n",
+     "horavant-cli: warning: The bars run from 12/19/2024 to 12/27/2024; after them only weekends are closed.\n", 0},
+    {"DiffInBars",
+     {"diff", "--calendar", "bars+XNYS", "--prices", "{dir}/bars.csv", "--start", "12/20/2024", "--end", "1/3/2025"},
+     kChristmasIntervalTo3January + "Sessions: 7\nCalendar: sessions of the bars from 2024-12-19 to 2024-12-27 and "
+                                    "of XNYS outside them, day 0\n",
+     "", 0},
+    {"BarsNeedPrices", {"sessions", "--calendar", "bars", "--from", "2024-12-19", "--to", "2024-12-27"}, "",
+     "horavant-cli: error: --calendar bars needs --prices FILE\n", 2},
+    {"PricesNeedBars",
+     {"holidays", "--calendar", "XNYS", "--prices", "{dir}/bars.csv", "--from", "2024-12-19", "--to", "2024-12-27"},
+     "", "horavant-cli: error: --prices is for --calendar bars\n", 2},
+
     // Day 1 counts the start's own session: a start that is none is refused before any line.
     {"DiffDayOneFromANonSession",
      {"diff", "--calendar", "XNYS", "--first-day", "1", "--start", "12/21/2024", "--end", "1/10/2025"}, "",
@@ -226,7 +260,9 @@ const TCase kCases[] = {
     {"CalendarNeedsSessions", {"project", "--calendar", "XNYS"}, "",
      "horavant-cli: error: --calendar needs --unit sessions\n", 2},
     {"UnknownCalendar", {"diff", "--calendar", "NYX"}, "",
-     "horavant-cli: error: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, weekdays)\n", 2},
+     "horavant-cli: error: unknown calendar 'NYX' (known calendars: XNYS, XLON, XETR, XTSE, XTKS, XHKG, XASX, "
+     "weekdays; bars, bars+CODE)\n",
+     2},
     {"BadFirstDay", {"project", "--unit", "sessions", "--calendar", "XNYS", "--first-day", "2"}, "",
      "horavant-cli: error: --first-day '2' is not 0 or 1\n", 2},
     {"SessionsNeedsDates", {"sessions", "--calendar", "XNYS", "--from", "2024-01-01"}, "",

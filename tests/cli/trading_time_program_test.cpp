@@ -3,15 +3,33 @@
 // errors, on a table of cases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include "run_program.h"
 
 namespace horavant::cli::testing {
 namespace {
 
-class TradingTimeProgram : public ::testing::TestWithParam<TCase> {};
+// Per process: ctest runs the cases as parallel processes.
+const std::string kDir = ::testing::TempDir() + "horavant_trading_time_test_" + std::to_string(getpid());
+
+class TradingTimeProgram : public ::testing::TestWithParam<TCase> {
+protected:
+    static void SetUpTestSuite() {
+        std::filesystem::create_directories(kDir);
+        std::ofstream(kDir + "/desk.txt") << "2024-12-02 Desk closed\n";
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
+};
 
 TEST_P(TradingTimeProgram, OutputErrorAndStatus) {
-    const TCase& c = GetParam();
+    TCase c = GetParam();
+    for (std::string& a : c.args)
+        if (const auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, kDir);
     ExpectOutcome(RunCli(c.args), c);
 }
 
@@ -100,6 +118,32 @@ const TCase kCases[] = {
      "early close (last session before December 25)\r\n"
      "2024-12-27,08:00-16:30,2024-12-27T08:00:00+00:00,2024-12-27T16:30:00+00:00,+00:00,\r\n",
      "", 0},
+
+    // Hong Kong's lunch break and the half day before the Lunar New Year, by an
+    // alias in lower case; Sydney in and out of its summer time.
+    {"SessionHoursHongKong",
+     {"sessions", "--calendar", "hkex", "--from", "2024-02-08", "--to", "2024-02-14", "--hours"},
+     "Calendar: XHKG session hours, Asia/Hong_Kong time\n2024-02-08\t09:30-12:00 13:00-16:00\tUTC+08:00\n"
+     "2024-02-09\t09:30-12:00\tUTC+08:00\thalf day (Lunar New Year's Eve)\n"
+     "2024-02-14\t09:30-12:00 13:00-16:00\tUTC+08:00\n",
+     "horavant-cli: warning: XHKG holidays for 1999 to 2024 are only partly known: whole days closed by typhoon or "
+     "rainstorm warnings may be missing.\n",
+     0},
+    {"SessionHoursSydney",
+     {"sessions", "--calendar", "ASX", "--from", "2024-04-05", "--to", "2024-04-08", "--hours"},
+     "Calendar: XASX session hours, Australia/Sydney time\n2024-04-05\t10:00-16:00\tUTC+11:00\n"
+     "2024-04-08\t10:00-16:00\tUTC+10:00\n",
+     "", 0},
+    // Across the lunch break: 150 minutes from 09:50 are 130 to noon and 20
+    // after 13:00.
+    {"ShiftOverTheLunchBreak",
+     {"shift", "--unit", "trading-minutes", "--calendar", "XHKG", "--start", "3/3/2025 9:50", "--amount", "150"},
+     "3/3/2025 1:20:00 PM\nCalendar: XHKG trading minutes, Asia/Hong_Kong time\n", "", 0},
+    // A closure of the user's own is no session either.
+    {"ShiftWithAHolidayFile",
+     {"shift", "--unit", "trading-hours", "--calendar", "XNYS", "--holidays", "{dir}/desk.txt", "--start",
+      "11/29/2024 10:00", "--amount", "4"},
+     "12/3/2024 10:30:00 AM\n" + kXnysHours, "", 0},
 
     // Usage errors.
     {"TradingUnitNeedsACalendar", {"project", "--unit", "trading-hours"}, "",

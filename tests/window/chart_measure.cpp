@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QDockWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -19,8 +21,11 @@
 
 #include "button.h"
 #include "chart_launch.h"
+#include "chart_reading.h"
+#include "clusters_panel.h"
 #include "chart_render.h"
 #include "chart_window.h"
+#include "cycle_set_dialog.h"
 #include "cycle_list_model.h"
 #include "error_dispatch.h"
 #include "form1.h"
@@ -187,7 +192,56 @@ void Shots(TForm1& form, const QString& folder) {
     chart.resize(1280, 800);
     QApplication::processEvents();
     chart.grab().save(QDir(folder).filePath("chart-panel.png"));
+    chart.findChild<QDockWidget*>("StudyDock")->hide();
+
+    // The Clusters panel with the first cluster chosen, and the hover text
+    // of the strip's peak day.
+    chart.Reading().ClustersDock().show();
+    chart.Reading().ClustersPanel().ChooseRank(1);
+    QApplication::processEvents();
+    chart.grab().save(QDir(folder).filePath("chart-clusters.png"));
+    QCPAxisRect* strip = chart.Scene().StripRect();
+    const QPointF peak(strip->axis(QCPAxis::atBottom)->coordToPixel(chart.Scene().Spacing().X(45307)),
+                       strip->center().y());
+    QMouseEvent move(QEvent::MouseMove, peak, chart.Plot().mapToGlobal(peak), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&chart.Plot(), &move);
+    QApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            widget->grab().save(QDir(folder).filePath("chart-hover.png"));
     chart.hide();
+
+    // The workbench: twenty layers on the last ten pivots of the prices, days
+    // and XNYS sessions from each, one hidden; at 1280x800 and at the
+    // window's smallest size.
+    TChartWindow bench(&form);
+    bench.OpenPrices(QStringLiteral(HORAVANT_CHART_FIXTURES "/daily.csv"));
+    const std::vector<TPivotMark> pivots = bench.Scene().Bars().Pivots;
+    for (std::size_t i = pivots.size() - std::min<std::size_t>(10, pivots.size()); i < pivots.size(); ++i) {
+        TCycleSetChoice days;
+        days.Set.Offsets = {30, 45, 60, 90};
+        days.Set.Name = CycleSetName(days.Set);
+        bench.AddCycleSet(pivots[i].Time, pivots[i].High ? "high" : "low", days);
+        TCycleSetChoice sessions;
+        sessions.Set.Offsets = {21, 34, 55};
+        sessions.Set.Sessions = true;
+        sessions.Set.Name = CycleSetName(sessions.Set);
+        sessions.Calendar = "XNYS";
+        bench.AddCycleSet(pivots[i].Time, pivots[i].High ? "high" : "low", sessions);
+    }
+    bench.SetLayerVisible(3, false);
+    bench.show();
+    for (const QSize size : {QSize(1280, 800), bench.minimumSize()}) {
+        bench.resize(size);
+        bench.Scene().ShowAll();
+        bench.Plot().replot();
+        QApplication::processEvents();
+        bench.grab().save(
+            QDir(folder).filePath(QStringLiteral("workbench-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+    bench.UndoStack().setClean();
+    bench.hide();
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(chart->Reading().ClustersPanel().ClusterModel()->rowCount(), int(result.Clusters.size()));
     }
 
-    void pivotMarksOnePerCandle() {
+    void pivotMarksOnePerCandleAndApart() {
         Show(QSize(400, 300));
         chart->OpenPrices(kFixtures + "/daily.csv");
         chart->SetPivotStrength(1);
@@ -293,22 +293,43 @@ private slots:
             }
             QVERIFY(extreme.size() < std::size_t(std::count_if(scene.Bars().Pivots.begin(), scene.Bars().Pivots.end(),
                                                                    [&](const TPivotMark& p) { return p.High == high; })));
+            // Each mark at a candle's place and its extreme price; none closer
+            // to another than a mark's width, and a candle's extreme left out
+            // only for a mark at least as extreme beside it.
             const QCPGraph* marks = high ? scene.HighMarks() : scene.LowMarks();
-            QCOMPARE(marks->data()->size(), int(extreme.size()));
-            auto it = extreme.begin();
-            for (auto mark = marks->data()->constBegin(); mark != marks->data()->constEnd(); ++mark, ++it) {
-                // At the candle's place and the extreme price.
-                QCOMPARE(mark->key, (candles->data()->constBegin() + it->first)->key);
-                QCOMPARE(mark->value, it->second);
-                QVERIFY(high ? mark->value <= (candles->data()->constBegin() + it->first)->high
-                             : mark->value >= (candles->data()->constBegin() + it->first)->low);
+            const QCPAxis* x = chart->Plot().xAxis;
+            const double width = marks->scatterStyle().size();
+            std::map<double, double> drawn;  // key, price
+            for (auto mark = marks->data()->constBegin(); mark != marks->data()->constEnd(); ++mark)
+                drawn.emplace(mark->key, mark->value);
+            QCOMPARE(int(drawn.size()), marks->data()->size());
+            QVERIFY(!drawn.empty());
+            for (auto a = drawn.begin(), b = std::next(a); b != drawn.end(); ++a, ++b)
+                QVERIFY(x->coordToPixel(b->first) - x->coordToPixel(a->first) >= width - 0.5);
+            for (const auto& [candle, price] : extreme) {
+                const auto& data = *(candles->data()->constBegin() + candle);
+                QVERIFY(high ? price <= data.high : price >= data.low);
+                const auto mark = drawn.find(data.key);
+                if (mark != drawn.end()) {
+                    QCOMPARE(mark->second, price);
+                    continue;
+                }
+                const bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const auto& other) {
+                    return std::abs(x->coordToPixel(other.first) - x->coordToPixel(data.key)) < width &&
+                           (high ? other.second >= price : other.second <= price);
+                });
+                QVERIFY(covered);
             }
         }
         // Zoomed in to one bar a candle, every pivot has its mark.
         chart->Plot().xAxis->setRange(Day(2023, 9, 1), Day(2023, 10, 1));
         chart->Plot().replot();
         QCOMPARE(scene.BarsPerCandle(), 1);
-        QCOMPARE(scene.HighMarks()->data()->size() + scene.LowMarks()->data()->size(), int(scene.Bars().Pivots.size()));
+        const auto inView = std::count_if(scene.Bars().Pivots.begin(), scene.Bars().Pivots.end(), [&](const TPivotMark& p) {
+            return chart->Plot().xAxis->range().contains(p.Time);
+        });
+        QVERIFY(inView > 2);
+        QCOMPARE(scene.HighMarks()->data()->size() + scene.LowMarks()->data()->size(), int(inView));
     }
 
     void hoverTextsOfALineAndAStripDay() {

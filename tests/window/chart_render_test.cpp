@@ -93,8 +93,9 @@ private slots:
         // 2023-09-20: 12 lands on the New Year holiday, counted on the
         // session of 2024-01-02), each layer in its colour.
         std::vector<int> counts;
-        for (int colour = 1; colour <= 3; ++colour) {
-            const auto it = lines.find(horavant::chart::TChartScene::LayerColour(colour).name());
+        // The sets have no colours of their own: the first three of the palette.
+        for (int colour = 0; colour < 3; ++colour) {
+            const auto it = lines.find(horavant::chart::PaletteColour(colour).name());
             counts.push_back(it == lines.end() ? 0 : it->second);
         }
         std::sort(counts.begin(), counts.end());

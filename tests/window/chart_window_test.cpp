@@ -4,6 +4,7 @@
 // reopening a study, the question before closing unsaved changes, and the
 // error box for broken files. File dialogs are replaced by fixed names.
 #include "chart_window.h"
+#include "pivots.h"
 
 #include <qcustomplot.h>
 
@@ -15,12 +16,17 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
 
 #include <map>
+#include <set>
 #include <memory>
 
 #include <sys/inotify.h>
@@ -29,6 +35,10 @@
 #include "button.h"
 #include "chart_launch.h"
 #include "clock.h"
+#include "cluster_export.h"
+#include "cycle_set_dialog.h"
+#include "export_buffer.h"
+#include "layers_panel.h"
 #include "command_line.h"
 #include "errors.h"
 #include "cycle_list_model.h"
@@ -170,7 +180,7 @@ private slots:
         const std::vector<double> expected = {Day(2024, 1, 18), Day(2024, 2, 11), Day(2024, 3, 18), Day(2024, 6, 16),
                                               Day(2024, 9, 14)};
         QCOMPARE(LineXs(scene, offsets), expected);
-        QCOMPARE(LabelTexts(scene, offsets), QStringList({"120", "144", "180", "270", "360"}));
+        QCOMPARE(LabelTexts(scene, offsets), QStringList({"120d", "144d", "180d", "270d", "360d"}));
         // Weeks 25 to 30 after 2023-07-14 fall in the range.
         const int weeks = LayerNamed(scene, "Jul 2023 high");
         QVERIFY(weeks >= 0);
@@ -202,7 +212,7 @@ private slots:
         QCOMPARE(scene.Layers().size(), std::size_t{1});
         // 1/1/2024 is serial day 45292; the lines are the five days after it.
         QCOMPARE(LineXs(scene, 0), std::vector<double>({45293, 45294, 45295, 45296, 45297}));
-        QCOMPARE(LabelTexts(scene, 0), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(LabelTexts(scene, 0), QStringList({"1d", "2d", "3d", "4d", "5d"}));
         QCOMPARE(scene.Layers()[0].Pivot, QStringLiteral("1/1/2024"));
         // Without the test's call: the window reads the Run by itself.
         form->Edit2->setText("3");
@@ -242,13 +252,16 @@ private slots:
         for (std::size_t i = 1; i < spans.size(); ++i) QVERIFY(spans[i].first > spans[i - 1].second);
     }
 
+    // Pinning makes the Run a member of the study; removing it from the
+    // Layers panel unpins it.
     void pinAndUnpinLayers() {
         Run("1/1/2024", "4");
+        const QColor liveColour = chart->Scene().Layers()[0].Colour;
         chart->PinLayer();
-        QCOMPARE(chart->PinnedLayers().size(), std::size_t{1});
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
         QVERIFY(!chart->LiveLayerShown());
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{1});
-        QVERIFY(chart->PinnedLayers()[0].Colour != 0);
+        QCOMPARE(chart->Scene().Layers()[0].Colour, liveColour);
         Run("2/1/2024", "2");
         // The live layer first, then the pinned one, each in its colour.
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{2});
@@ -256,11 +269,13 @@ private slots:
         QCOMPARE(LineXs(chart->Scene(), 1), std::vector<double>({45293, 45294, 45295, 45296}));
         QVERIFY(chart->Scene().Layers()[0].Colour != chart->Scene().Layers()[1].Colour);
         chart->PinLayer();
-        QCOMPARE(chart->PinnedLayers().size(), std::size_t{2});
-        chart->UnpinLayer(0);
-        QCOMPARE(chart->PinnedLayers().size(), std::size_t{1});
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        // The rows of the Layers panel, as the document has them: the
+        // pinned Runs, oldest first.
+        chart->RemoveLayer(0);
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
         QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({45324, 45325}));
-        chart->UnpinAll();
+        chart->RemoveAllLayers();
         QCOMPARE(chart->Scene().Layers().size(), std::size_t{0});
     }
 
@@ -271,13 +286,26 @@ private slots:
         }
         chart->ShowAll();
         chart->Plot().replot();
-        // The legend's grid may hold empty cells; its entries are these.
+        // The legend's grid may hold empty cells; its entries are these (the
+        // pinned Runs are a study now, with its cluster scores). Where the
+        // legend has no room for them all, one line counts the layers.
         QStringList names;
         for (int i = 0; i < chart->Plot().legend->itemCount(); ++i)
             if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->Plot().legend->item(i)))
                 names << item->plottable()->name();
+        QVERIFY(names.removeOne(QStringLiteral("Cluster score (hits within tolerance)")));
+        if (chart->Scene().LegendCollapsed()) {
+            QVERIFY(names.isEmpty());
+            chart->resize(1600, 1000);
+            chart->Plot().replot();
+            names.clear();
+            for (int i = 0; i < chart->Plot().legend->itemCount(); ++i)
+                if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->Plot().legend->item(i)))
+                    names << item->plottable()->name();
+            QVERIFY(names.removeOne(QStringLiteral("Cluster score (hits within tolerance)")));
+        }
         QCOMPARE(names.size(), int(kMaxLegendLayers) + 1);
-        QCOMPARE(names.front(), QStringLiteral("1/1/2024 · 3 × days, equal steps"));
+        QCOMPARE(names.front(), QStringLiteral("1/1/2024 · 3 days, equal steps"));
         QCOMPARE(names.back(), QStringLiteral("and 28 more layers"));
         // The labels shown keep to the top half of the price area.
         const QRect area = chart->Scene().PriceRect()->rect();
@@ -313,6 +341,35 @@ private slots:
         QCOMPARE(form->ListBox1Lines()->Line(0), std::string_view("Starting Date:  9/20/2023"));
         chart->RefreshLiveLayer();
         QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({Day(2023, 9, 21), Day(2023, 9, 22)}));
+    }
+
+    void pivotRuleOfTheToolbarMarksThePivots() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        auto* rules = chart->findChild<QComboBox*>(QStringLiteral("PivotRule"));
+        auto* strength = chart->findChild<QSpinBox*>(QStringLiteral("PivotStrength"));
+        QVERIFY(rules && strength);
+        QCOMPARE(rules->itemText(4), QStringLiteral("Swing 5%"));
+        rules->setCurrentIndex(4);
+        QVERIFY(!strength->isEnabled());
+        // The marks are the ZigZag swings of 5%, highs and lows in turn.
+        TPivotRule rule;
+        rule.Swing = TSwingSize{TSwingSize::TUnit::Percent, 5, kDefaultAtrLength};
+        const std::vector<TPivot> swings = FindPivots(chart->Prices()->Series, rule);
+        const std::vector<TPivotMark>& marks = chart->Scene().Bars().Pivots;
+        QVERIFY(swings.size() > 2);
+        QCOMPARE(marks.size(), swings.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            QCOMPARE(marks[i].Time, swings[i].Time);
+            QCOMPARE(marks[i].High, swings[i].Kind == TPivotKind::High);
+            if (i > 0) QVERIFY(marks[i].High != marks[i - 1].High);
+        }
+        // Add to Study takes the kind of the swing on the chosen bar.
+        chart->Scene().SetChosenBar(swings[1].Bar);
+        chart->AddChosenBarToStudy();
+        QVERIFY(chart->Study()->Pivots.at(0).Kind ==
+                (swings[1].Kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low));
+        rules->setCurrentIndex(0);
+        QVERIFY(strength->isEnabled());
     }
 
     void chosenBarBeginsAStudy() {
@@ -570,6 +627,263 @@ private slots:
         const QString status = chart->statusBar()->currentMessage();
         QVERIFY2(status.contains("gone.json: /prices: ") && status.contains("gone.csv"), qPrintable(status));
         QVERIFY2(chart->Panel().Summary->text().contains(status), qPrintable(chart->Panel().Summary->text()));
+    }
+
+    // The trader's day on the chart alone: prices, a cycle set drawn on a
+    // snapped low, another in XNYS sessions on an exact bar, the calculator's
+    // Run pinned, one layer hidden and one restyled, saved, closed and opened
+    // again; the clusters are those the command line gives for the file, and
+    // undo steps back through every change.
+    void wholeWorkflowOnTheChart() {
+        chart->resize(1280, 800);
+        // The prices beside the study that will be saved.
+        QVERIFY(QFile::copy(kFixtures + "/daily.csv", dir->filePath("daily.csv")));
+        chart->OpenPrices(dir->filePath("daily.csv"));
+        std::vector<TCycleSetPlace> places;
+        std::vector<TCycleSetChoice> answers;
+        SetAskCycleSet([&](QWidget*, const TCycleSetChoice&, const TCycleSetPlace& place) {
+            places.push_back(place);
+            const TCycleSetChoice answer = answers.front();
+            answers.erase(answers.begin());
+            return std::optional<TCycleSetChoice>(answer);
+        });
+        TCycleSetChoice days;
+        days.Set.Offsets = {30, 45, 60, 90};
+        days.Set.Name = CycleSetName(days.Set);
+        TCycleSetChoice sessions;
+        sessions.Set.Offsets = {21, 34, 55};
+        sessions.Set.Sessions = true;
+        sessions.Set.Name = "Fibonacci sessions";
+        sessions.Calendar = "XNYS";
+        answers = {days, sessions};
+        const TChartScene& scene = chart->Scene();
+        auto barIndex = [&](double day) {
+            std::size_t index = 0;
+            while (scene.Bars().Bars[index].Time != day) ++index;
+            return index;
+        };
+        chart->Plot().xAxis->setRange(scene.Spacing().X(Day(2023, 7, 1)), scene.Spacing().X(Day(2023, 10, 15)));
+        chart->Plot().replot();
+        auto pixelOf = [&](double day) {
+            return QPoint(static_cast<int>(std::lround(chart->Plot().xAxis->coordToPixel(scene.Spacing().X(day)))),
+                          scene.PriceRect()->center().y());
+        };
+        // The tool on (D); a click two bars after the low of 2023-09-20 snaps to it.
+        QTest::keyClick(&chart->Plot(), Qt::Key_D);
+        QVERIFY(chart->findChild<QAction*>("CycleTool")->isChecked());
+        QTest::mouseClick(&chart->Plot(), Qt::LeftButton, {}, pixelOf(Day(2023, 9, 22)));
+        QCOMPARE(places.size(), std::size_t{1});
+        QCOMPARE(places[0].Start, Day(2023, 9, 20));
+        QVERIFY2(places[0].PivotText.contains("low") && places[0].PivotText.contains("snapped"),
+                 qPrintable(places[0].PivotText));
+        QVERIFY(!places[0].DragEnd);
+        // Shift keeps the bar's own date: 2023-08-02, a few bars from a pivot.
+        QTest::mouseClick(&chart->Plot(), Qt::LeftButton, Qt::ShiftModifier, pixelOf(Day(2023, 8, 2)));
+        QCOMPARE(places.size(), std::size_t{2});
+        QCOMPARE(places[1].Start, Day(2023, 8, 2));
+        QCOMPARE(chart->Study()->Calendar, std::string("XNYS"));
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        QCOMPARE(chart->Study()->Pivots[0].Name, std::string("2023-09-20 low"));
+        QVERIFY(chart->Study()->Pivots[0].Kind == TPivotKinds::Low);
+        QVERIFY(!chart->Study()->Pivots[1].Kind);
+        // A drag from the low to a later bar offers its length; cancelled.
+        SetAskCycleSet([&](QWidget*, const TCycleSetChoice&, const TCycleSetPlace& place) {
+            places.push_back(place);
+            return std::optional<TCycleSetChoice>();
+        });
+        QTest::mousePress(&chart->Plot(), Qt::LeftButton, {}, pixelOf(Day(2023, 9, 20)));
+        QTest::mouseMove(&chart->Plot(), pixelOf(Day(2023, 10, 4)));
+        QTest::mouseRelease(&chart->Plot(), Qt::LeftButton, {}, pixelOf(Day(2023, 10, 4)));
+        QCOMPARE(places.size(), std::size_t{3});
+        QCOMPARE(places[2].Start, Day(2023, 9, 20));
+        QCOMPARE(places[2].DragEnd, std::optional<TSerialDateTime>(Day(2023, 10, 4)));
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        QTest::keyClick(&chart->Plot(), Qt::Key_D);
+
+        // The calculator's Run, pinned (Ctrl+L).
+        Run("1/2/2024", "5");
+        QVERIFY(chart->LiveLayerShown());
+        QCOMPARE(chart->Layers().Rows().size(), std::size_t{3});
+        QTest::keyClick(chart.get(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!chart->LiveLayerShown());
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{3});
+        // The labels carry their units.
+        QCOMPARE(LabelTexts(scene, 1), QStringList({"21s", "34s", "55s"}));
+        // Every visible layer looks unlike the others.
+        std::set<std::pair<QRgb, TLineStyle>> looks;
+        for (const TLayer& layer : scene.Layers()) looks.insert({layer.Colour.rgb(), layer.Style});
+        QCOMPARE(looks.size(), scene.Layers().size());
+
+        // In the Layers panel: Space hides the sessions' set (row 1), the
+        // colour and the style of the Run's (row 2) change.
+        QTreeWidget* list = chart->Layers().List;
+        chart->Layers().SelectRow(1);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space);
+        QTRY_VERIFY(!chart->Study()->Pivots[1].Cycles[0].Visible);
+        QVERIFY2(chart->Layers().Note->text().contains("do not count in the clusters"),
+                 qPrintable(chart->Layers().Note->text()));
+        QCOMPARE(scene.Layers().size(), std::size_t{2});
+        SetAskColour([](QWidget*, const QColor&) { return QColor(0xE6, 0x9F, 0x00); });
+        chart->Layers().SelectRow(2);
+        chart->Layers().Colour->click();
+        chart->Layers().Style->setCurrentIndex(2);
+        emit chart->Layers().Style->activated(2);
+        const TStudyCycleSet& run = chart->Study()->Pivots[2].Cycles[0];
+        QCOMPARE(run.Color, std::string("#e69f00"));
+        QVERIFY(run.Style == TLineStyle::Dot);
+
+        // Saved beside the prices: the path relative to the study.
+        saveAnswer = dir->filePath("workbench.json");
+        chart->findChild<QAction*>("SaveStudyAs")->trigger();
+        QVERIFY(!chart->StudyModified());
+        QFile savedFile(saveAnswer);
+        QVERIFY(savedFile.open(QIODevice::ReadOnly));
+        const QByteArray saved = savedFile.readAll();
+        QVERIFY2(saved.contains("\"prices\": \"daily.csv\""), saved.constData());
+        QVERIFY(saved.contains("\"visible\": false"));
+        QVERIFY(saved.contains("\"style\": \"dot\""));
+        const TStudy before = *chart->Study();
+        const std::vector<TLayerRow> rowsBefore = chart->Layers().Rows();
+        std::vector<std::pair<QRgb, TLineStyle>> looksBefore;
+        for (const TLayer& layer : scene.Layers()) looksBefore.push_back({layer.Colour.rgb(), layer.Style});
+        QVERIFY(chart->close());
+
+        TChartWindow reopened;
+        reopened.OpenStudy(saveAnswer);
+        QCOMPARE(StudyToJson(*reopened.Study()), StudyToJson(before));
+        QCOMPARE(reopened.Layers().Rows().size(), rowsBefore.size());
+        std::vector<std::pair<QRgb, TLineStyle>> looksAfter;
+        for (const TLayer& layer : reopened.Scene().Layers()) looksAfter.push_back({layer.Colour.rgb(), layer.Style});
+        QCOMPARE(looksAfter, looksBefore);
+        // The clusters, as the command line gives them for the saved file.
+        QProcess cli;
+        cli.start(QStringLiteral(HORAVANT_CLI), {"clusters", "--study", saveAnswer, "--output", "csv"});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        TStringWriter writer;
+        TOutputBuffer out(writer);
+        WriteClusters(out, TOutputFormat::Csv, *reopened.StudyResult(), "20240603T090000Z");
+        out.Flush();
+        QCOMPARE(QString::fromStdString(writer.text), QString::fromUtf8(cli.readAllStandardOutput()));
+        QVERIFY(!reopened.StudyResult()->Clusters.empty());
+
+        // Undo steps back: the style, the colour, the hiding, the pin, the
+        // sessions' set, the first set; redo comes forward again.
+        QUndoStack& undo = chart->UndoStack();
+        QCOMPARE(undo.count(), 6);
+        undo.undo();
+        QVERIFY(chart->Study()->Pivots[2].Cycles[0].Style != TLineStyle::Dot);
+        undo.undo();
+        QVERIFY(chart->Study()->Pivots[2].Cycles[0].Color != "#e69f00");
+        undo.undo();
+        QVERIFY(chart->Study()->Pivots[1].Cycles[0].Visible);
+        undo.undo();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        QVERIFY(chart->LiveLayerShown());
+        undo.undo();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
+        undo.undo();
+        QVERIFY(!chart->Study() || chart->Study()->Pivots.empty());
+        QTest::keyClick(chart.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
+        SetAskCycleSet({});
+        SetAskColour({});
+    }
+
+    // The plot has the keyboard from the start and after each file dialog:
+    // the zoom keys never reach the strength box, which changes only when the
+    // user goes to it and confirms.
+    void zoomKeysNeverChangeTheStrength() {
+        openAnswer = kFixtures + "/daily.csv";
+        chart->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(chart.get()));
+        QCOMPARE(QApplication::focusWidget(), &chart->Plot());
+        chart->findChild<QAction*>("OpenPrices")->trigger();
+        QCOMPARE(QApplication::focusWidget(), &chart->Plot());
+        auto* strength = chart->findChild<QSpinBox*>("PivotStrength");
+        QCOMPARE(strength->accessibleName(), QStringLiteral("Pivot strength"));
+        const std::size_t pivots = chart->Scene().Bars().Pivots.size();
+        const double before = chart->Plot().xAxis->range().size();
+        int saves = 0;
+        SetAskSaveFileName([&](QWidget*, const QString&, const QString&, const QString&) {
+            ++saves;
+            return QString();
+        });
+        QTest::keyClicks(QApplication::focusWidget(), "++1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(strength->value(), 5);
+        QCOMPARE(chart->Scene().Bars().Pivots.size(), pivots);
+        QCOMPARE(saves, 1);  // Ctrl+E asked where to export the picture
+        QCOMPARE(QApplication::focusWidget(), &chart->Plot());
+        // After + + and 0 the whole is shown again.
+        QVERIFY(chart->Plot().xAxis->range().size() >= before * 0.99);
+        // Arrows pan, Home goes to the first bar.
+        const double lower = chart->Plot().xAxis->range().lower;
+        QTest::keyClick(&chart->Plot(), Qt::Key_Right);
+        QVERIFY(chart->Plot().xAxis->range().lower > lower);
+        QTest::keyClick(&chart->Plot(), Qt::Key_Left, Qt::ShiftModifier);
+        QVERIFY(chart->Plot().xAxis->range().lower < lower);
+        // Gone to by Tab-like focus and typed: read only when confirmed.
+        strength->setFocus(Qt::TabFocusReason);
+        strength->selectAll();
+        QTest::keyClicks(strength, "8");
+        QCOMPARE(chart->Scene().Bars().Pivots.size(), pivots);
+        QTest::keyClick(strength, Qt::Key_Return);
+        QCOMPARE(strength->value(), 8);
+        QVERIFY(chart->Scene().Bars().Pivots.size() < pivots);
+    }
+
+    void cycleSetFormProposesTheDragAsItsStep() {
+        TCycleSetForm form;
+        form.SetChoice({});
+        // From Friday 2024-01-12 to Friday 2024-02-09: 28 days, 4 weeks, 19
+        // XNYS sessions (Martin Luther King Day closed).
+        form.SetPlace({Day(2024, 1, 12), Day(2024, 2, 9), {}});
+        QCOMPARE(form.Step->value(), 28);
+        form.Unit->setCurrentIndex(form.Unit->findData(static_cast<int>(TIncrementUnit::Weeks)));
+        QCOMPARE(form.Step->value(), 4);
+        form.Unit->setCurrentIndex(form.Unit->findData(QStringLiteral("XNYS")));
+        QCOMPARE(form.Step->value(), 19);
+        form.Count->setValue(3);
+        TCycleSetChoice choice = form.Choice();
+        QCOMPARE(choice.Set.Offsets, std::vector<int32_t>({19, 38, 57}));
+        QVERIFY(choice.Set.Sessions);
+        QCOMPARE(choice.Calendar, std::string("XNYS"));
+        // The calculator's modes, each through the core's own names.
+        form.Step->setValue(1);
+        form.SquareRoots->setChecked(true);
+        form.Base->setText("30");
+        choice = form.Choice();
+        QVERIFY(choice.Set.Offsets.empty() && choice.Set.Options.SquareRoots);
+        QCOMPARE(choice.Set.Name, std::string("3 sessions, square roots, base 30"));
+        QVERIFY2(form.Preview->text().contains("3 sessions, square roots"), qPrintable(form.Preview->text()));
+        form.OffsetsMode->setChecked(true);
+        form.Offsets->setText("30 45 30");
+        try {
+            form.Choice();
+            QFAIL("an offset listed twice was taken");
+        } catch (const EConvertError& e) {
+            QCOMPARE(e.Message(), std::string("Offsets: 30 is listed twice"));
+        }
+    }
+
+    // A pivot whose lines all fall outside the range: the status line and
+    // the panel say so.
+    void aSetOutsideTheRangeIsNamed() {
+        const QString path = dir->filePath("range.json");
+        WriteFile(path, R"({"from": "2024-01-01", "to": "2024-03-31", "pivots": [
+            {"name": "Early", "date": "2024-01-01", "cycles": [{"offsets": [10, 20, 30]}]},
+            {"name": "Late", "date": "2024-06-01", "cycles": [{"offsets": [30]}]}]})");
+        chart->OpenStudy(path);
+        QCOMPARE(chart->Scene().Layers().size(), std::size_t{2});
+        QCOMPARE(chart->Scene().Layers()[1].Lines.size(), std::size_t{0});
+        const QString status = chart->statusBar()->currentMessage();
+        QVERIFY2(status.contains("Late") && status.contains("no line between 2024-01-01 and 2024-03-31"),
+                 qPrintable(status));
+        QVERIFY(chart->Panel().Summary->text().contains(status));
+        QVERIFY(chart->Layers().Note->text().contains("No line in the range: offsets in days"));
     }
 
     void commandLineArguments() {

@@ -290,54 +290,6 @@ private slots:
         QCOMPARE(w->objectName(), control);
     }
 
-    // Enter (and the keypad's Enter) in an edit box presses the button of the
-    // calculation it feeds; the result box presses none.
-    void enterInAnEditBoxPressesItsButton_data() {
-        QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("button");
-        const std::pair<const char*, const char*> rows[] = {
-            {"Edit1", "Button1"}, {"Edit2", "Button1"}, {"Edit3", "Button1"}, {"Edit9", "Button1"},
-            {"Edit6", "Button3"}, {"Edit7", "Button3"}, {"Edit4", "Button4"}, {"Edit5", "Button4"},
-            {"Edit8", ""}};
-        for (const auto& [edit, button] : rows) QTest::newRow(edit) << QString(edit) << QString(button);
-    }
-    void enterInAnEditBoxPressesItsButton() {
-        QFETCH(QString, edit);
-        QFETCH(QString, button);
-        std::map<QString, int> pressed;
-        for (TButton* b : {form->Button1, form->Button3, form->Button4})
-            connect(b, &QPushButton::clicked, this, [&pressed, b] { ++pressed[b->objectName()]; });
-        QWidget* box = Control(edit);
-        box->setFocus(Qt::TabFocusReason);
-        const auto boxes = CatchErrorBoxes([&] {
-            QTest::keyClick(box, Qt::Key_Return);
-            QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
-        });
-        std::map<QString, int> expected;
-        if (!button.isEmpty()) expected[button] = 2;
-        QCOMPARE(pressed, expected);
-        QCOMPARE(QApplication::focusWidget(), box);  // the focus stays in the box
-    }
-
-    // Up and Down in the Diff second date step it as the spin button does,
-    // and measure again; in another box they step nothing.
-    void upAndDownInTheDiffSecondDateStepIt() {
-        form->Edit6->setText("3/24/2000");
-        form->Edit7->setText("3/24/2000");
-        form->Edit7->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form->Edit7, Qt::Key_Up);
-        QCOMPARE(form->Edit7->text(), QStringLiteral("3/25/2000"));
-        QCOMPARE(form->ListBox2->model()->index(2, 0).data().toString(), QStringLiteral("Days:    1"));
-        QTest::keyClick(form->Edit7, Qt::Key_Down);
-        QTest::keyClick(form->Edit7, Qt::Key_Down, Qt::KeypadModifier);
-        QCOMPARE(form->Edit7->text(), QStringLiteral("3/23/2000"));
-        QCOMPARE(form->ListBox2->model()->index(2, 0).data().toString(), QStringLiteral("Days:    -1"));
-        form->Edit6->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form->Edit6, Qt::Key_Up);
-        QCOMPARE(form->Edit7->text(), QStringLiteral("3/23/2000"));
-        QCOMPARE(form->Edit6->text(), QStringLiteral("3/24/2000"));
-    }
-
     // The spin button is a spin button to screen readers, whose increment
     // and decrement actions step the Diff second date as its halves do.
     void theSpinButtonIsASpinButtonWithItsActions() {

@@ -1,42 +1,113 @@
 #include "chart_layer.h"
 
+#include <algorithm>
+#include <set>
+
 #include "cycle_list_model.h"
-#include "ics_writer.h"
+#include "extended.h"
+#include "handlers.h"
+#include "number_text.h"
 
 namespace horavant::chart {
 namespace {
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString UnitName(const TIncrementChoice& increment) {
-    if (increment.Minutes) return QStringLiteral("minutes");
-    if (increment.Hours) return QStringLiteral("hours");
-    if (increment.Weeks) return QStringLiteral("weeks");
-    if (increment.Months) return QStringLiteral("months");
-    if (increment.Other) return QString::fromStdString(increment.OtherText) + QStringLiteral(" days");
-    return QStringLiteral("days");
-}
+// Paul Tol's twelve-colour qualitative scheme (SRON technical note
+// SRON/EPS/TN/09-002), in its own order.
+constexpr QRgb kPalette[kPaletteSize] = {0x332288, 0x6699CC, 0x88CCEE, 0x44AA99, 0x117733, 0x999933,
+                                         0xDDCC77, 0x661100, 0xCC6677, 0xAA4466, 0x882255, 0xAA4499};
+constexpr TLineStyle kStyles[] = {TLineStyle::Solid, TLineStyle::Dash, TLineStyle::Dot, TLineStyle::DashDot};
+
+std::string ColorText(const QColor& colour) { return colour.name(QColor::HexRgb).toStdString(); }
 
 }  // namespace
 
-TLayer LayerFromRun(const TCycleListModel& list) {
-    TLayer layer;
-    const std::size_t count = list.LineCount();
-    if (count == 0) return layer;
-    const TRunInputs& run = list.RunInputs();
+std::optional<TStudyPivot> PivotFromRun(const TCycleListModel& list, std::string& note) {
+    note.clear();
+    if (list.LineCount() == 0) return std::nullopt;
     const TCycleLine header = list.CycleLine(0);
-    layer.Pivot = header.Cycle == 0 ? FromView(header.DateText) : QString::fromStdString(run.StartText);
-    layer.CycleSet = QString::fromStdString(run.CountText) + QStringLiteral(" \u00d7 ") + UnitName(run.Increment) +
-                     (run.CountBackward && !run.CountForward ? QStringLiteral(" back") : QString()) +
-                     QStringLiteral(", ") + QString::fromStdString(ProjectionModeName(CycleOptionsOf(run)));
-    const std::size_t first = header.Cycle == 0 ? 1 : 0;
-    layer.TotalLines = count - first;
-    layer.Lines.reserve(std::min(layer.TotalLines, kMaxLayerLines));
-    for (std::size_t i = first; i < count && layer.Lines.size() < kMaxLayerLines; ++i) {
-        const TCycleLine line = list.CycleLine(i);
-        layer.Lines.push_back({line.Cycle, FromView(line.Label), line.Value});
+    // A Run that failed before its header has no start to hang a layer on.
+    if (header.Cycle != 0) return std::nullopt;
+    const TRunInputs& run = list.RunInputs();
+    TStudyCycleSet set;
+    if (run.Sessions) {
+        set.Sessions = true;
+    } else {
+        set.Unit = ChosenIncrementUnit(run.Increment);
+        if (set.Unit == TIncrementUnit::Other) set.Other = IncrementDays(TIncrementUnit::Other, run.Increment.OtherText);
     }
-    return layer;
+    set.Backward = run.CountBackward;
+    // The Run read these texts before it wrote its lines: they read again.
+    set.Base = StoreDouble(NumberFromText(run.BaseText));
+    set.Options = CycleOptionsOf(run);
+    const int32_t count = CountFromText(run.CountText);
+    if (count < 1) return std::nullopt;
+    set.Count = std::min(count, kMaxStudyCount);
+    if (count > kMaxStudyCount)
+        note = "The Run's " + std::to_string(count) + " cycles are counted in the clusters up to " +
+               std::to_string(kMaxStudyCount) + ", as a study's cycle set can hold";
+    set.Name = CycleSetName(set);
+    TStudyPivot pivot;
+    pivot.Name = std::string(header.DateText);
+    pivot.Date = header.Value;
+    pivot.Cycles.push_back(std::move(set));
+    return pivot;
+}
+
+QString UnitSuffix(const TStudyCycleSet& set) {
+    if (set.Sessions) return QStringLiteral("s");
+    switch (set.Unit) {
+        case TIncrementUnit::Minutes: return QStringLiteral("min");
+        case TIncrementUnit::Hours: return QStringLiteral("h");
+        case TIncrementUnit::Days: return QStringLiteral("d");
+        case TIncrementUnit::Weeks: return QStringLiteral("w");
+        case TIncrementUnit::Months: return QStringLiteral("mo");
+        case TIncrementUnit::Other: return QStringLiteral("o");
+    }
+    return {};
+}
+
+QColor PaletteColour(int index) { return QColor(kPalette[((index % kPaletteSize) + kPaletteSize) % kPaletteSize]); }
+
+std::pair<QColor, TLineStyle> NthLook(int n) {
+    const int styles = static_cast<int>(std::size(kStyles));
+    return {PaletteColour(n), kStyles[(n / kPaletteSize) % styles]};
+}
+
+void AssignLooks(TStudy& study) {
+    std::set<std::pair<std::string, TLineStyle>> taken;
+    for (const TStudyPivot& pivot : study.Pivots)
+        for (const TStudyCycleSet& set : pivot.Cycles)
+            if (!set.Color.empty()) taken.insert({set.Color, set.Style});
+    int next = 0;
+    for (TStudyPivot& pivot : study.Pivots)
+        for (TStudyCycleSet& set : pivot.Cycles) {
+            if (!set.Color.empty()) continue;
+            // Past every look the palette and styles make, they repeat.
+            const int looks = kPaletteSize * static_cast<int>(std::size(kStyles));
+            std::pair<QColor, TLineStyle> look = NthLook(next);
+            for (int tried = 0; tried < looks && taken.count({ColorText(look.first), look.second}); ++tried)
+                look = NthLook(++next);
+            set.Color = ColorText(look.first);
+            set.Style = look.second;
+            taken.insert({set.Color, set.Style});
+            ++next;
+        }
+}
+
+QColor SetColour(const TStudyCycleSet& set) {
+    return set.Color.empty() ? PaletteColour(0) : QColor(QString::fromStdString(set.Color));
+}
+
+Qt::PenStyle PenStyleOf(TLineStyle style) {
+    switch (style) {
+        case TLineStyle::Solid: return Qt::SolidLine;
+        case TLineStyle::Dash: return Qt::DashLine;
+        case TLineStyle::Dot: return Qt::DotLine;
+        case TLineStyle::DashDot: return Qt::DashDotLine;
+    }
+    return Qt::SolidLine;
 }
 
 QString LegendText(const TLayer& layer) {

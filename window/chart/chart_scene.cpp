@@ -108,15 +108,6 @@ void StyleAxis(QCPAxis* axis) {
 
 }  // namespace
 
-QColor TChartScene::LayerColour(int index) {
-    // Ten colours that stay apart from each other and from the grey bars.
-    static const QColor palette[] = {
-        QColor(31, 119, 180), QColor(214, 39, 40),   QColor(44, 160, 44), QColor(148, 103, 189), QColor(255, 127, 14),
-        QColor(23, 190, 207), QColor(227, 119, 194), QColor(140, 86, 75), QColor(188, 189, 34),  QColor(127, 127, 127)};
-    const int size = static_cast<int>(std::size(palette));
-    return palette[((index % size) + size) % size];
-}
-
 TChartScene::TChartScene(QCustomPlot& plot) : QObject(&plot), plot_(plot), spacing_(std::make_shared<TTimeSpacing>()) {
     plot_.setNoAntialiasingOnDrag(true);
     plot_.setPlottingHint(QCP::phFastPolylines, true);
@@ -262,7 +253,7 @@ void TChartScene::SetBars(TBars bars) {
         lowMarks_->setScatterStyle(PivotMarkStyle(false, 9));
         lowMarks_->removeFromLegend();
         marksPerCandle_ = 0;
-        ThinMarks(1);
+        ThinMarks(1, 8);
         if (bars_.Pivots.empty()) highMarks_->removeFromLegend();
     }
     plot_.yAxis->setTickLabels(!bars_.Bars.empty());
@@ -286,14 +277,16 @@ void TChartScene::RebuildLayers() {
     layerItems_.clear();
     for (const TLayer& layer : layers_) {
         TLayerItems items;
-        const QColor colour = LayerColour(layer.Colour);
-        const QPen pen(colour, 1.3);
+        const QColor colour = layer.Colour;
+        const QPen pen(colour, 1.3, PenStyleOf(layer.Style));
         items.lines.reserve(layer.Lines.size());
         items.labels.reserve(layer.Lines.size());
         for (const TLayerLine& line : layer.Lines) {
             const double x = spacing_->X(line.Value);
             items.lines.push_back(VerticalLine(plot_, priceRect_, x, pen, kProjectionLayer));
-            QCPItemText* label = RectText(plot_, priceRect_, line.Label, colour);
+            // The palette's light colours, darker in text on the white label.
+            QCPItemText* label =
+                RectText(plot_, priceRect_, line.Label + layer.Unit, colour.lightness() > 150 ? colour.darker(170) : colour);
             label->position->setCoords(x, 0);
             items.labels.push_back(label);
         }
@@ -476,9 +469,14 @@ void TChartScene::ShowAll() {
     plot_.xAxis->setRange(low - margin, high + margin);
 }
 
-void TChartScene::Zoom(double factor) {
+void TChartScene::Zoom(double factor, std::optional<double> centre) {
     const QCPRange range = plot_.xAxis->range();
-    plot_.xAxis->scaleRange(factor, range.center());
+    plot_.xAxis->scaleRange(factor, centre.value_or(range.center()));
+}
+
+std::optional<double> TChartScene::CrosshairX() const {
+    if (!crossV_->visible()) return std::nullopt;
+    return crossV_->point1->coords().x();
 }
 
 int TChartScene::LayersInView() const {
@@ -617,7 +615,7 @@ void TChartScene::BeforeReplot() {
     if (lowMarks_) lowMarks_->setScatterStyle(PivotMarkStyle(false, markSize));
     FitLegend();
     ChooseCandleSize();
-    ThinMarks(BarsPerCandleInView());
+    ThinMarks(BarsPerCandleInView(), markSize);
     FitPricesToShownRange();
     if (scores_) {
         // A day's bar stays at least a pixel and a half wide when zoomed out.
@@ -642,9 +640,22 @@ int TChartScene::BarsPerCandleInView() const {
     return size;
 }
 
-void TChartScene::ThinMarks(int barsPerCandle) {
-    if (!highMarks_ || barsPerCandle == marksPerCandle_) return;
-    marksPerCandle_ = barsPerCandle;
+void TChartScene::ThinMarks(int barsPerCandle, double markSize) {
+    if (!highMarks_) return;
+    if (barsPerCandle != marksPerCandle_) {
+        marksPerCandle_ = barsPerCandle;
+        candleMarks_ = CandleMarks(barsPerCandle);
+    }
+    // The price area's width: from the last layout, or (before the first,
+    // laid out after this) about the plot's.
+    const int width = priceRect_->width() * 2 > plot_.width() ? priceRect_->width() : plot_.width() - 90;
+    const QCPRange range = plot_.xAxis->range();
+    const TMarkPoints shown = SpreadPivotMarks(candleMarks_, range, std::max(width, 50) / range.size(), markSize);
+    highMarks_->setData(shown.HighX, shown.HighY, true);
+    lowMarks_->setData(shown.LowX, shown.LowY, true);
+}
+
+TMarkPoints TChartScene::CandleMarks(int barsPerCandle) const {
     // The candles' places when merged candles are drawn; for a line of
     // closes, the middle of the bars a candle would stand for.
     const auto key = [&](std::size_t candle) {
@@ -656,9 +667,7 @@ void TChartScene::ThinMarks(int barsPerCandle) {
         const std::size_t to = std::min(barX_.size(), from + static_cast<std::size_t>(barsPerCandle)) - 1;
         return (barX_[from] + barX_[to]) / 2;
     };
-    const TMarkPoints points = ThinPivotMarks(barX_, bars_.Pivots, *spacing_, barsPerCandle, key);
-    highMarks_->setData(points.HighX, points.HighY, true);
-    lowMarks_->setData(points.LowX, points.LowY, true);
+    return ThinPivotMarks(barX_, bars_.Pivots, *spacing_, barsPerCandle, key);
 }
 
 void TChartScene::ChooseCandleSize() {
@@ -673,12 +682,16 @@ void TChartScene::ChooseCandleSize() {
         QVector<QCPFinancialData> data;
         data.reserve(below.size() / 2 + 1);
         const int count = below.size();
+        const std::size_t span = std::size_t{1} << candleSets_.size();  // bars a candle of this level
         for (int i = 0; i < count; i += 2) {
             QCPFinancialData candle = *(below.constBegin() + i);
             if (i + 1 < count) {
-                // An odd last candle stands alone.
+                // An odd last candle stands alone. A candle stands at its
+                // middle bar, not between two bars: across a gap (a night,
+                // a weekend) that would be a place with no prices.
                 const QCPFinancialData& next = *(below.constBegin() + i + 1);
-                candle.key = (candle.key + next.key) / 2;
+                const std::size_t first = static_cast<std::size_t>(i / 2) * span;
+                candle.key = barX_[std::min(barX_.size() - 1, first + span / 2)];
                 candle.high = std::max(candle.high, next.high);
                 candle.low = std::min(candle.low, next.low);
                 candle.close = next.close;

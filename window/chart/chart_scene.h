@@ -36,6 +36,10 @@ namespace horavant::chart {
 
 class TDateTicker;
 
+struct TMarkPoints {
+    QVector<double> HighX, HighY, LowX, LowY;
+};
+
 struct TBar {
     TSerialDateTime Time;
     double Open, High, Low, Close;
@@ -100,10 +104,13 @@ public:
     QCPAxisRect* PriceRect() const { return priceRect_; }
     QCPAxisRect* StripRect() const { return stripRect_; }
 
-    // The whole of what is drawn, with a margin; zoom about the middle of
-    // the shown range (factor < 1 zooms in).
+    // The whole of what is drawn, with a margin; zoom about a place of the
+    // axis, the middle of the shown range when none is given (factor < 1
+    // zooms in).
     void ShowAll();
-    void Zoom(double factor);
+    void Zoom(double factor, std::optional<double> centre = std::nullopt);
+    // Where the crosshair stands on the axis, when it is shown.
+    std::optional<double> CrosshairX() const;
 
     // The bar nearest to a horizontal position in pixels, if one is within a
     // bar's width of it.
@@ -116,7 +123,6 @@ public:
     // its layer is drawn again.
     void SetCrosshair(std::optional<QPointF> pixel);
 
-    static QColor LayerColour(int index);
 
     // The price scale: logarithmic or linear. Raises Exception,
     // changing nothing, when a price drawn is zero or below.
@@ -145,7 +151,8 @@ private:
     std::optional<std::size_t> BarIndexAtX(double x) const;
     void ChooseCandleSize();
     int BarsPerCandleInView() const;
-    void ThinMarks(int barsPerCandle);
+    void ThinMarks(int barsPerCandle, double markSize);
+    TMarkPoints CandleMarks(int barsPerCandle) const;
     void FitLegend();
     void ChoosePriceTicker();
 
@@ -186,6 +193,7 @@ private:
     QCPItemStraightLine* minHitsLine_ = nullptr;
     QVector<double> scoreKeys_, scoreValues_;
     int marksPerCandle_ = 0;  // the candle size the marks were thinned for
+    TMarkPoints candleMarks_;  // the marks of each candle, before those too close are left out
     bool logScale_ = false;
     bool legendShown_ = true;
     bool legendCollapsed_ = false;

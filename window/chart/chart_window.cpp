@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QColorDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -15,11 +17,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 #include <cmath>
 
@@ -34,12 +40,15 @@
 #include "date_text.h"
 #include "error_dispatch.h"
 #include "errors.h"
+#include "extended.h"
 #include "file_input.h"
 #include "form1.h"
 #include "horavant_version.h"
 #include "ics_writer.h"
 #include "pivots.h"
 #include "results_export.h"
+#include "cycle_set_dialog.h"
+#include "layers_panel.h"
 #include "study_panel.h"
 
 namespace horavant::chart {
@@ -86,29 +95,80 @@ bool SameInputFiles(const TStudy& a, const TStudy& b) {
     return a.Calendar == b.Calendar && a.Holidays == b.Holidays && a.Prices == b.Prices && a.Directory == b.Directory;
 }
 
-// One layer a cycle set, in the study's order, each with the hits in range.
+// One layer a visible cycle set, in the study's order, each with its hits in
+// range, its look and its labels with the unit.
 std::vector<TLayer> LayersOfStudy(const TStudyResult& result) {
+    const TStudy& study = result.Study;
     std::vector<TLayer> layers;
-    std::vector<std::vector<int>> index(result.Study.Pivots.size());
-    for (std::size_t p = 0; p < result.Study.Pivots.size(); ++p)
-        index[p].assign(result.Study.Pivots[p].Cycles.size(), -1);
-    for (const TStudyHit& hit : result.Hits) {
-        int& at = index.at(static_cast<std::size_t>(hit.Pivot)).at(static_cast<std::size_t>(hit.CycleSet));
-        if (at < 0) {
-            const TStudyPivot& pivot = result.Study.Pivots[static_cast<std::size_t>(hit.Pivot)];
-            at = static_cast<int>(layers.size());
+    std::vector<std::vector<int>> index(study.Pivots.size());
+    for (std::size_t p = 0; p < study.Pivots.size(); ++p) {
+        index[p].assign(study.Pivots[p].Cycles.size(), -1);
+        for (std::size_t c = 0; c < study.Pivots[p].Cycles.size(); ++c) {
+            const TStudyCycleSet& set = study.Pivots[p].Cycles[c];
+            if (!set.Visible) continue;
+            index[p][c] = static_cast<int>(layers.size());
             TLayer layer;
-            layer.Pivot = QString::fromStdString(pivot.Name);
-            layer.CycleSet = QString::fromStdString(pivot.Cycles[static_cast<std::size_t>(hit.CycleSet)].Name);
+            layer.Pivot = QString::fromStdString(study.Pivots[p].Name);
+            layer.CycleSet = QString::fromStdString(set.Name);
+            layer.Colour = SetColour(set);
+            layer.Style = set.Style;
+            layer.Unit = UnitSuffix(set);
+            layer.PivotIndex = static_cast<int>(p);
+            layer.SetIndex = static_cast<int>(c);
             layers.push_back(std::move(layer));
         }
+    }
+    for (const TStudyHit& hit : result.Hits) {
+        const int at = index.at(static_cast<std::size_t>(hit.Pivot)).at(static_cast<std::size_t>(hit.CycleSet));
+        if (at < 0) continue;
         TLayer& layer = layers[static_cast<std::size_t>(at)];
         ++layer.TotalLines;
         if (layer.Lines.size() < kMaxLayerLines)
             layer.Lines.push_back({hit.Cycle, QString::fromStdString(hit.Label), hit.Value});
     }
-    for (std::size_t i = 0; i < layers.size(); ++i) layers[i].Colour = static_cast<int>(i) + 1;
+    // Lines stand in cycle order (hits come by day).
+    for (TLayer& layer : layers)
+        std::stable_sort(layer.Lines.begin(), layer.Lines.end(),
+                         [](const TLayerLine& a, const TLayerLine& b) { return a.Cycle < b.Cycle; });
     return layers;
+}
+
+TAskColour& AskColourHook() {
+    static TAskColour ask;
+    return ask;
+}
+
+QColor AskColour(QWidget* parent, const QColor& initial) {
+    if (AskColourHook()) return AskColourHook()(parent, initial);
+    return QColorDialog::getColor(initial, parent, QStringLiteral("Layer Colour"));
+}
+
+// One step of the undo stack: the members and the live Run before and after.
+class TStudyCommand : public QUndoCommand {
+public:
+    struct TState {
+        std::optional<TStudy> Members;
+        std::optional<TStudyPivot> Live;
+    };
+    TStudyCommand(const QString& text, TState before, TState after, std::function<void(const TState&)> apply)
+        : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), apply_(std::move(apply)) {}
+    void undo() override { Dispatch([this] { apply_(before_); }); }
+    void redo() override { Dispatch([this] { apply_(after_); }); }
+
+private:
+    TState before_, after_;
+    std::function<void(const TState&)> apply_;
+};
+
+// A cycle set in sessions asks for the study's calendar: one the study has
+// none of, or its own.
+void TakeCalendar(TStudy& study, const TCycleSetChoice& choice) {
+    if (!choice.Set.Sessions) return;
+    if (!study.Calendar.empty() && study.Calendar != choice.Calendar)
+        throw EConvertError("The study counts sessions of " + study.Calendar + ": a cycle set in sessions of " +
+                            choice.Calendar + " cannot join it (change the study's calendar first)");
+    study.Calendar = choice.Calendar;
+    study.FirstDay = choice.FirstDay;
 }
 
 TClusterStrip StripOfStudy(const TStudyResult& result) {
@@ -124,10 +184,46 @@ TClusterStrip StripOfStudy(const TStudyResult& result) {
     return strip;
 }
 
+// The pivot rules the toolbar offers; the strength box sets the strength of
+// the first three.
+struct TPivotRuleChoice {
+    const char* Name;
+    TPivotRule Rule;
+};
+
+const std::vector<TPivotRuleChoice>& PivotRuleChoices() {
+    static const std::vector<TPivotRuleChoice> choices = [] {
+        const auto strength = [](TPlateauBar plateau, TPivotPrices on) {
+            TPivotRule rule;
+            rule.Plateau = plateau;
+            rule.On = on;
+            return rule;
+        };
+        const auto swing = [](TSwingSize::TUnit unit, double size) {
+            TPivotRule rule;
+            rule.Swing = TSwingSize{unit, size, kDefaultAtrLength};
+            return rule;
+        };
+        using U = TSwingSize::TUnit;
+        return std::vector<TPivotRuleChoice>{
+            {"Strength", strength(TPlateauBar::First, TPivotPrices::HighLow)},
+            {"Strength, plateaus at the middle", strength(TPlateauBar::Middle, TPivotPrices::HighLow)},
+            {"Strength of closes", strength(TPlateauBar::First, TPivotPrices::Close)},
+            {"Swing 3%", swing(U::Percent, 3)},
+            {"Swing 5%", swing(U::Percent, 5)},
+            {"Swing 10%", swing(U::Percent, 10)},
+            {"Swing 2 ATR(14)", swing(U::Atr, 2)},
+            {"Swing 3 ATR(14)", swing(U::Atr, 3)},
+        };
+    }();
+    return choices;
+}
+
 }  // namespace
 
 void SetAskOpenFileName(TAskOpenFileName ask) { AskOpen() = std::move(ask); }
 void SetAskUnsavedStudy(TAskUnsavedStudy ask) { AskUnsaved() = std::move(ask); }
+void SetAskColour(TAskColour ask) { AskColourHook() = std::move(ask); }
 
 TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(parent), calculator_(calculator) {
     setObjectName(QStringLiteral("ChartWindow"));
@@ -146,14 +242,45 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     readout_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(readout_, 1);
 
+    auto dock = [this](const QString& title, const char* name, QWidget* panel) {
+        auto* dock = new QDockWidget(title, this);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(panel);
+        dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        return dock;
+    };
     panel_ = new TStudyPanel(this);
-    panelDock_ = new QDockWidget(QStringLiteral("Study"), this);
-    panelDock_->setObjectName(QStringLiteral("StudyDock"));
-    panelDock_->setWidget(panel_);
-    panelDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    addDockWidget(Qt::RightDockWidgetArea, panelDock_);
+    panelDock_ = dock(QStringLiteral("Study"), "StudyDock", panel_);
     panelDock_->hide();
     connect(panel_, &TStudyPanel::RecomputeAsked, this, [this] { Dispatch([this] { RecomputeStudy(); }); });
+
+    layersPanel_ = new TLayersPanel(this);
+    layersDock_ = dock(QStringLiteral("Layers"), "LayersDock", layersPanel_);
+    connect(layersPanel_, &TLayersPanel::VisibilityAsked, this,
+            [this](int row, bool visible) { Dispatch([&] { SetLayerVisible(row, visible); }); });
+    connect(layersPanel_, &TLayersPanel::RemoveAsked, this, [this](int row) { Dispatch([&] { RemoveLayer(row); }); });
+    connect(layersPanel_, &TLayersPanel::EditAsked, this, [this](int row) { Dispatch([&] { EditLayer(row); }); });
+    connect(layersPanel_, &TLayersPanel::RenameAsked, this,
+            [this](int row, const QString& name) { Dispatch([&] { RenameLayer(row, name.toStdString()); }); });
+    connect(layersPanel_, &TLayersPanel::ColourAsked, this, [this](int row) {
+        Dispatch([&] {
+            const TStudy document = Document();
+            const TLayerRow& at = layersPanel_->Rows().at(static_cast<std::size_t>(row));
+            const TStudyCycleSet& set = document.Pivots.at(at.Pivot).Cycles.at(at.Set);
+            const QColor colour = AskColour(this, SetColour(set));
+            if (colour.isValid()) SetLayerLook(row, colour, set.Style);
+        });
+    });
+    connect(layersPanel_, &TLayersPanel::StyleAsked, this, [this](int row, TLineStyle style) {
+        Dispatch([&] {
+            const TStudy document = Document();
+            const TLayerRow& at = layersPanel_->Rows().at(static_cast<std::size_t>(row));
+            SetLayerLook(row, SetColour(document.Pivots.at(at.Pivot).Cycles.at(at.Set)), style);
+        });
+    });
+    undo_ = new QUndoStack(this);
+    connect(undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
 
     CreateActions();
     reading_ = new TChartReading(*this);
@@ -167,16 +294,29 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
         // either way the layer is read again when the loop is idle.
         connect(lines, &QAbstractItemModel::modelReset, this, [this] { liveUpdate_.start(); });
         connect(lines, &QAbstractItemModel::rowsInserted, this, [this] { liveUpdate_.start(); });
-        live_ = LayerFromRun(*lines);
     }
+    // The launcher narrows the window to the screen's room, down to this.
+    setMinimumSize(640, 420);
     resize(1100, 700);
+    resizeDocks({layersDock_}, {250}, Qt::Horizontal);
+    // The plot has the keyboard: the zoom keys never reach the strength box
+    // unless the user goes to it.
+    plot_->setFocusPolicy(Qt::StrongFocus);
     UpdateTitle();
+    if (calculator_) RefreshLiveLayer();
     Redraw();
     scene_->ShowAll();
     UpdateActions();
+    FocusPlot();
 }
 
-TChartWindow::~TChartWindow() = default;
+TChartWindow::~TChartWindow() {
+    // The reading tools filter the plot's events and ask this window about
+    // them: they go first, before the plot and the scene they ask about.
+    delete reading_;
+}
+
+void TChartWindow::FocusPlot() { plot_->setFocus(Qt::OtherFocusReason); }
 
 void TChartWindow::CreateActions() {
     auto add = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key, std::function<void()> run) {
@@ -192,12 +332,14 @@ void TChartWindow::CreateActions() {
         add(file, "OpenPrices", QStringLiteral("Open &Prices..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
             const QString path = AskOpenFileName(this, QStringLiteral("Open Prices"),
                                                  QStringLiteral("Price files (*.csv *.txt *.tsv);;All files (*)"));
+            FocusPlot();
             if (!path.isEmpty()) OpenPrices(path);
         });
     QAction* openStudy = add(
         file, "OpenStudy", QStringLiteral("Open &Study..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] {
             const QString path =
                 AskOpenFileName(this, QStringLiteral("Open Study"), QStringLiteral("Studies (*.json);;All files (*)"));
+            FocusPlot();
             if (!path.isEmpty()) OpenStudy(path);
         });
     QAction* saveStudy = add(file, "SaveStudy", QStringLiteral("Sa&ve Study"), QKeySequence(Qt::CTRL | Qt::Key_S),
@@ -213,6 +355,16 @@ void TChartWindow::CreateActions() {
         [this] { ExportClusters(TOutputFormat::Ics); });
     file->addSeparator();
     add(file, "Close", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* undoAction = undo_->createUndoAction(this, QStringLiteral("&Undo"));
+    undoAction->setObjectName(QStringLiteral("Undo"));
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redoAction = undo_->createRedoAction(this, QStringLiteral("&Redo"));
+    redoAction->setObjectName(QStringLiteral("Redo"));
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undoAction);
+    edit->addAction(redoAction);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* zoomIn = add(view, "ZoomIn", QStringLiteral("Zoom &In"), QKeySequence(Qt::Key_Plus), [this] { ZoomIn(); });
@@ -245,20 +397,28 @@ void TChartWindow::CreateActions() {
     panelToggle->setText(QStringLiteral("Study &Panel"));
     panelToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     view->addAction(panelToggle);
+    QAction* layersToggle = layersDock_->toggleViewAction();
+    layersToggle->setText(QStringLiteral("&Layers Panel"));
+    layersToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    view->addAction(layersToggle);
+    add(view, "FocusLayers", QStringLiteral("Go to the La&yers"), QKeySequence(Qt::Key_F6), [this] {
+        layersDock_->show();
+        layersPanel_->List->setFocus(Qt::ShortcutFocusReason);
+    });
 
     QMenu* layers = menuBar()->addMenu(QStringLiteral("&Layers"));
     pinAction_ = add(layers, "PinLayer", QStringLiteral("&Pin Layer"), QKeySequence(Qt::CTRL | Qt::Key_L),
                      [this] { PinLayer(); });
-    unpinMenu_ = layers->addMenu(QStringLiteral("&Unpin Layer"));
-    unpinMenu_->setObjectName(QStringLiteral("UnpinLayer"));
-    connect(unpinMenu_, &QMenu::aboutToShow, this, [this] {
-        unpinMenu_->clear();
-        for (std::size_t i = 0; i < pinned_.size(); ++i) {
-            QAction* action = unpinMenu_->addAction(LegendText(pinned_[i]));
-            connect(action, &QAction::triggered, this, [this, i] { Dispatch([this, i] { UnpinLayer(i); }); });
-        }
+    cycleToolAction_ = add(layers, "CycleTool", QStringLiteral("&Draw Cycle Sets"), QKeySequence(Qt::Key_D), [this] {
+        // A drag draws a cycle set instead of panning.
+        plot_->setInteractions(cycleToolAction_->isChecked() ? QCP::iRangeZoom : QCP::iRangeDrag | QCP::iRangeZoom);
     });
-    add(layers, "UnpinAll", QStringLiteral("Unpin &All"), QKeySequence(), [this] { UnpinAll(); });
+    cycleToolAction_->setCheckable(true);
+    add(layers, "NewCycleSet", QStringLiteral("&New Cycle Set on the Chosen Bar..."), QKeySequence(Qt::Key_N),
+        [this] { NewCycleSetOnChosenBar(false); });
+    add(layers, "NewCycleSetExact", QStringLiteral("New Cycle Set on the Chosen Bar, &Not Snapped..."),
+        QKeySequence(Qt::SHIFT | Qt::Key_N), [this] { NewCycleSetOnChosenBar(true); });
+    add(layers, "RemoveAllLayers", QStringLiteral("&Remove All Layers"), QKeySequence(), [this] { RemoveAllLayers(); });
     layers->addSeparator();
     useAsStartAction_ = add(layers, "UseAsStart", QStringLiteral("Use as &Start"), QKeySequence(Qt::CTRL | Qt::Key_U),
                             [this] { UseAsStart(); });
@@ -287,6 +447,7 @@ void TChartWindow::CreateActions() {
     tools->addAction(zoomOut);
     tools->addAction(showAll);
     tools->addSeparator();
+    tools->addAction(cycleToolAction_);
     tools->addAction(pinAction_);
     tools->addAction(useAsStartAction_);
     tools->addAction(panelToggle);
@@ -296,28 +457,26 @@ void TChartWindow::CreateActions() {
     strengthBox_->setObjectName(QStringLiteral("PivotStrength"));
     strengthBox_->setRange(kMinPivotStrength, kMaxPivotStrength);
     strengthBox_->setValue(pivotStrength_);
+    strengthBox_->setAccessibleName(QStringLiteral("Pivot strength"));
+    // Changed only when the user goes to it, and read when the value is
+    // confirmed (Enter, or leaving the box), not at every key.
+    strengthBox_->setFocusPolicy(Qt::StrongFocus);
+    strengthBox_->setKeyboardTracking(false);
+    strengthBox_->installEventFilter(this);
     connect(strengthBox_, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int value) { Dispatch([this, value] { SetPivotStrength(value); }); });
     tools->addWidget(strengthBox_);
-}
-
-int TChartWindow::NextColour() const {
-    // The live layer keeps colour 0; a pinned layer takes the first colour
-    // no other pinned layer has.
-    for (int colour = 1;; ++colour) {
-        bool taken = false;
-        for (const TLayer& layer : pinned_) taken = taken || layer.Colour == colour;
-        for (const TLayer& layer : studyLayers_) taken = taken || layer.Colour == colour;
-        if (!taken) return colour;
-    }
+    ruleBox_ = new QComboBox(tools);
+    ruleBox_->setObjectName(QStringLiteral("PivotRule"));
+    ruleBox_->setToolTip(QStringLiteral("The rule of the pivot marks, as horavant-cli pivots takes it"));
+    for (const TPivotRuleChoice& choice : PivotRuleChoices()) ruleBox_->addItem(QString::fromUtf8(choice.Name));
+    connect(ruleBox_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Dispatch([this, index] { SetPivotRule(index); }); });
+    tools->addWidget(ruleBox_);
 }
 
 void TChartWindow::Redraw() {
-    std::vector<TLayer> layers;
-    if (LiveLayerShown()) layers.push_back(live_);
-    layers.insert(layers.end(), pinned_.begin(), pinned_.end());
-    layers.insert(layers.end(), studyLayers_.begin(), studyLayers_.end());
-    scene_->SetLayers(std::move(layers));
+    scene_->SetLayers(studyLayers_);
     plot_->replot();
 }
 
@@ -355,7 +514,9 @@ void TChartWindow::ShowPrices() {
         bars.Bars.reserve(prices_->Series.Bars.size());
         for (const TPriceBar& bar : prices_->Series.Bars)
             bars.Bars.push_back({bar.Time, bar.Open, bar.High, bar.Low, bar.Close});
-        for (const TPivot& pivot : FindPivots(prices_->Series, pivotStrength_))
+        TPivotRule rule = PivotRuleChoices()[static_cast<std::size_t>(pivotRule_)].Rule;
+        rule.Left = rule.Right = pivotStrength_;
+        for (const TPivot& pivot : FindPivots(prices_->Series, rule))
             bars.Pivots.push_back({pivot.Time, pivot.Kind == TPivotKind::High, pivot.Price});
     }
     scene_->SetBars(std::move(bars));
@@ -364,6 +525,15 @@ void TChartWindow::ShowPrices() {
 void TChartWindow::SetPivotStrength(int strength) {
     pivotStrength_ = strength;
     if (strengthBox_ && strengthBox_->value() != strength) strengthBox_->setValue(strength);
+    ShowPrices();
+    plot_->replot();
+}
+
+void TChartWindow::SetPivotRule(int choice) {
+    pivotRule_ = std::clamp(choice, 0, static_cast<int>(PivotRuleChoices().size()) - 1);
+    if (ruleBox_ && ruleBox_->currentIndex() != pivotRule_) ruleBox_->setCurrentIndex(pivotRule_);
+    // A swing has no strength.
+    if (strengthBox_) strengthBox_->setEnabled(!PivotRuleChoices()[static_cast<std::size_t>(pivotRule_)].Rule.Swing);
     ShowPrices();
     plot_->replot();
 }
@@ -395,22 +565,60 @@ void TChartWindow::OpenStudy(const QString& path) { ShowStudy(ReadStudyFile(Loca
 
 void TChartWindow::TakeInputs(const TStudy& study, TStudyInputs inputs) {
     inputs_ = std::move(inputs);
+    inputsFor_ = study;
     if (inputs_.Prices) {
         prices_ = inputs_.Prices;
         pricesName_ = QString::fromStdString(std::filesystem::path(study.Prices).filename().string());
         pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.Prices).string());
+        ShowPrices();
     }
+}
+
+TStudy TChartWindow::NewStudy() const {
+    TStudy study;
+    study.FileName = "Study";
+    study.Directory = LocalPath(QDir::currentPath());
+    // A study begun on the chart's prices names their file.
+    study.Prices = LocalPath(pricesPath_);
+    return study;
+}
+
+TStudy TChartWindow::Document() const {
+    TStudy document = study_ ? *study_ : NewStudy();
+    if (live_) {
+        if (live_->Cycles.front().Sessions && document.Calendar.empty()) document.Calendar = liveCalendar_;
+        document.Pivots.insert(document.Pivots.begin(), *live_);
+    }
+    return document;
+}
+
+// The rows of the Layers panel are the document's sets: a change to one of
+// them pins the live Run where it stands, first.
+TStudy TChartWindow::MembersWithLivePinned() const { return Document(); }
+
+TStudyResult TChartWindow::Compute(const TStudy& document) {
+    // The files are read again only when the study names others.
+    if (inputsFor_ && SameInputFiles(*inputsFor_, document)) return RunStudy(document, inputs_);
+    TStudyInputs inputs = LoadStudyInputs(document);
+    TStudyResult result = RunStudy(document, inputs);
+    TakeInputs(document, std::move(inputs));
+    return result;
 }
 
 void TChartWindow::ShowStudy(TStudy study, const QString& path) {
     // Everything is read and computed before anything shown changes; each
-    // file the study names is read once, here.
-    TStudyInputs inputs = LoadStudyInputs(study);
-    TStudyResult result = RunStudy(study, inputs);
-    TakeInputs(study, std::move(inputs));
+    // file the study names is read once, here. Sets without a colour get
+    // theirs, the same each time the file is opened.
+    AssignLooks(study);
+    TStudy document = study;
+    if (live_) document.Pivots.insert(document.Pivots.begin(), *live_);
+    TStudyInputs inputs = LoadStudyInputs(document);
+    TStudyResult result = RunStudy(document, inputs);
+    TakeInputs(document, std::move(inputs));
     studyPath_ = path;
     savedStudy_ = StudyToJson(study);
     study_ = std::move(study);
+    undo_->clear();
     panel_->ShowStudy(*study_);
     ShowPrices();
     ShowStudyResult(std::move(result));
@@ -419,41 +627,81 @@ void TChartWindow::ShowStudy(TStudy study, const QString& path) {
     UpdateTitle();
 }
 
+void TChartWindow::ChangeStudy(const QString& what, TStudy members, bool pinLive) {
+    // The live Run keeps a look no member has.
+    TStudy looks = members;
+    if (live_ && !pinLive) looks.Pivots.insert(looks.Pivots.begin(), *live_);
+    AssignLooks(looks);
+    if (live_ && !pinLive) looks.Pivots.erase(looks.Pivots.begin());
+    members = std::move(looks);
+    TStudyCommand::TState before{study_, live_};
+    TStudyCommand::TState after{members, pinLive ? std::nullopt : live_};
+    // Computed first: a change that cannot be computed changes nothing.
+    TStudy document = members;
+    if (after.Live) document.Pivots.insert(document.Pivots.begin(), *after.Live);
+    Compute(document);
+    undo_->push(new TStudyCommand(what, std::move(before), std::move(after), [this](const TStudyCommand::TState& state) {
+        study_ = state.Members;
+        live_ = state.Live;
+        ApplyStudy();
+    }));
+}
+
+void TChartWindow::ApplyStudy() {
+    const TStudy document = Document();
+    if (study_) panel_->ShowStudy(*study_);
+    if (document.Pivots.empty()) {
+        result_.reset();
+        studyLayers_.clear();
+        scene_->SetClusters({});
+        layersPanel_->ShowLayers(document, {});
+        panel_->ShowSummary(QString());
+        Redraw();
+    } else {
+        ShowStudyResult(Compute(document));
+    }
+    UpdateTitle();
+    UpdateActions();
+}
+
 void TChartWindow::RecomputeStudy() {
     const QFileInfo file(studyPath_);
     const std::string fileName = studyPath_.isEmpty() ? "Study" : file.fileName().toStdString();
     const std::filesystem::path directory = LocalPath(studyPath_.isEmpty() ? QDir::currentPath() : file.absolutePath());
-    TStudy study = panel_->StudyOfFields(fileName, directory);
-    // The files are read again only when the study names others.
-    const bool reload = !study_ || !SameInputFiles(*study_, study);
-    TStudyInputs inputs = reload ? LoadStudyInputs(study) : inputs_;
-    TStudyResult result = RunStudy(study, inputs);
-    if (reload) {
-        TakeInputs(study, std::move(inputs));
-        ShowPrices();
-    }
-    study_ = std::move(study);
-    ShowStudyResult(std::move(result));
-    plot_->replot();
-    UpdateTitle();
+    ChangeStudy(QStringLiteral("Edit the Study"), panel_->StudyOfFields(fileName, directory));
 }
 
 void TChartWindow::ShowStudyResult(TStudyResult result) {
     result_ = std::move(result);
     studyLayers_ = LayersOfStudy(*result_);
-    // Pinned layers keep colours apart from the study's.
-    for (TLayer& layer : pinned_) layer.Colour = -1;
-    for (TLayer& layer : pinned_) layer.Colour = NextColour();
     QString summary = QString::fromStdString(ClustersSummaryLine(*result_));
     for (const std::string& warning : result_->Warnings) summary += QLatin1Char('\n') + QString::fromStdString(warning);
+    QStringList notes;
     // A price file that cannot be read, which no pivot needs: the study is
     // computed without it, and the panel and the status line say so.
-    if (!inputs_.PricesFault.empty()) {
-        const QString fault = QString::fromStdString(inputs_.PricesFault);
-        summary += QLatin1Char('\n') + fault;
-        statusBar()->showMessage(fault);
-    }
+    if (!inputs_.PricesFault.empty()) notes << QString::fromStdString(inputs_.PricesFault);
+    if (!liveNote_.empty()) notes << QString::fromStdString(liveNote_);
+    // A visible set with no line in the range is no layer: say so.
+    const TStudy& document = result_->Study;
+    std::vector<TLayerRow> rows;
+    for (std::size_t p = 0; p < document.Pivots.size(); ++p)
+        for (std::size_t c = 0; c < document.Pivots[p].Cycles.size(); ++c) {
+            TLayerRow row{static_cast<int>(p), static_cast<int>(c), live_ && p == 0, 0};
+            for (const TLayer& layer : studyLayers_)
+                if (layer.PivotIndex == row.Pivot && layer.SetIndex == row.Set) row.LinesInRange = static_cast<int>(layer.TotalLines);
+            const TStudyCycleSet& set = document.Pivots[p].Cycles[c];
+            if (set.Visible && row.LinesInRange == 0 && document.From)
+                notes << QStringLiteral("%1 \u00b7 %2: no line between %3 and %4")
+                             .arg(QString::fromStdString(document.Pivots[p].Name), QString::fromStdString(set.Name),
+                                  QString::fromStdString(StudyDateText(*document.From)),
+                                  QString::fromStdString(StudyDateText(*document.To)));
+            rows.push_back(row);
+        }
+    for (const QString& note : notes) summary += QLatin1Char('\n') + note;
+    if (notes.isEmpty()) statusBar()->clearMessage();
+    else statusBar()->showMessage(notes.join(QStringLiteral("; ")));
     panel_->ShowSummary(summary);
+    layersPanel_->ShowLayers(document, rows);
     if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
     reading_->StudyShown();
@@ -473,7 +721,7 @@ void TChartWindow::UpdateTitle() {
 }
 
 bool TChartWindow::SaveStudy() {
-    if (!study_)
+    if (!study_ && !live_)
         throw Exception("There is no study to save: open one, or fill in the study panel and Recompute");
     if (studyPath_.isEmpty()) return SaveStudyAs();
     SaveStudyTo(studyPath_);
@@ -481,18 +729,22 @@ bool TChartWindow::SaveStudy() {
 }
 
 bool TChartWindow::SaveStudyAs() {
-    if (!study_)
+    if (!study_ && !live_)
         throw Exception("There is no study to save: open one, or fill in the study panel and Recompute");
     const QString path =
         AskFileNameForSaving(this, QStringLiteral("Save Study"), QStringLiteral("Studies (*.json);;All files (*)"),
                              studyPath_.isEmpty() ? QStringLiteral("study.json") : studyPath_);
+    FocusPlot();
     if (path.isEmpty()) return false;
     SaveStudyTo(path);
     return true;
 }
 
 void TChartWindow::SaveStudyTo(const QString& path) {
-    if (!study_) throw Exception("There is no study to save");
+    if (!study_ && !live_) throw Exception("There is no study to save");
+    // The live Run is saved as a layer of the study: pinned, as a step of
+    // its own.
+    if (live_) PinLayer();
     // The study's paths are relative to its folder: saved into another one,
     // they are written again so that they name the same files.
     TStudy study = *study_;
@@ -517,6 +769,7 @@ void TChartWindow::SaveStudyTo(const QString& path) {
     study_ = std::move(study);
     studyPath_ = path;
     savedStudy_ = json;
+    undo_->setClean();
     // The panel names the same files from the new folder.
     panel_->Prices->setText(QString::fromStdString(study_->Prices));
     panel_->Holidays->setText(QString::fromStdString(study_->Holidays));
@@ -531,6 +784,7 @@ void TChartWindow::ExportClusters(TOutputFormat format) {
         ics ? QStringLiteral("iCalendar files (*.ics);;All files (*)")
             : QStringLiteral("CSV files (*.csv);;All files (*)"),
         ics ? QStringLiteral("clusters.ics") : QStringLiteral("clusters.csv"));
+    FocusPlot();
     if (path.isEmpty()) return;
     const std::string stamp = IcsUtcStampNow();
     SaveFileWhole(path, [&](TOutputBuffer& out) { WriteClusters(out, format, *result_, stamp); });
@@ -561,7 +815,6 @@ void TChartWindow::closeEvent(QCloseEvent* event) {
 
 void TChartWindow::UpdateActions() {
     pinAction_->setEnabled(LiveLayerShown());
-    unpinMenu_->setEnabled(!pinned_.empty());
     useAsStartAction_->setEnabled(calculator_ && scene_->ChosenBar().has_value());
     addPivotAction_->setEnabled(scene_->ChosenBar().has_value());
 }
@@ -569,38 +822,195 @@ void TChartWindow::UpdateActions() {
 void TChartWindow::RefreshLiveLayer() {
     liveUpdate_.stop();
     if (!calculator_) return;
-    const bool wasEmpty = !LiveLayerShown() && pinned_.empty();
-    live_ = LayerFromRun(*calculator_->ListBox1Lines());
-    live_.Colour = 0;
-    liveShown_ = true;
-    Redraw();
+    const bool wasEmpty = studyLayers_.empty();
+    const TCycleListModel& lines = *calculator_->ListBox1Lines();
+    std::optional<TStudyPivot> live = PivotFromRun(lines, liveNote_);
+    liveCalendar_ = lines.RunInputs().Sessions ? lines.RunInputs().Sessions->Code() : std::string();
+    if (live) {
+        // It keeps its look from Run to Run, and takes one no member has.
+        if (live_) {
+            live->Cycles.front().Color = live_->Cycles.front().Color;
+            live->Cycles.front().Style = live_->Cycles.front().Style;
+            live->Cycles.front().Visible = live_->Cycles.front().Visible;
+        }
+        TStudy looks = study_ ? *study_ : NewStudy();
+        if (live->Cycles.front().Sessions && !looks.Calendar.empty() && looks.Calendar != liveCalendar_) {
+            liveNote_ = "The Run counts sessions of " + liveCalendar_ + ", the study those of " + looks.Calendar +
+                        ": the Run is not a layer of the study";
+            live.reset();
+        } else {
+            looks.Pivots.insert(looks.Pivots.begin(), *live);
+            AssignLooks(looks);
+            live = looks.Pivots.front();
+        }
+    }
+    live_ = std::move(live);
+    try {
+        ApplyStudy();
+    } catch (const Exception& e) {
+        // A Run the cluster rule cannot take stays out of the study.
+        InitFloatingPointEnvironment();
+        liveNote_ = "The Run is not a layer of the study: " + e.Message();
+        live_.reset();
+        ApplyStudy();
+    }
     if (wasEmpty && scene_->Bars().Bars.empty()) scene_->ShowAll();
     plot_->replot();
-    UpdateActions();
 }
 
 void TChartWindow::PinLayer() {
-    if (!LiveLayerShown()) return;
-    TLayer layer = live_;
-    layer.Colour = NextColour();
-    pinned_.push_back(std::move(layer));
-    // The pinned copy stands for the Run until the next one.
-    liveShown_ = false;
-    Redraw();
-    UpdateActions();
+    if (!live_) return;
+    // After the members, oldest first.
+    TStudy members = study_ ? *study_ : NewStudy();
+    if (live_->Cycles.front().Sessions && members.Calendar.empty()) members.Calendar = liveCalendar_;
+    members.Pivots.push_back(*live_);
+    ChangeStudy(QStringLiteral("Pin the Run"), std::move(members), true);
 }
 
-void TChartWindow::UnpinLayer(std::size_t index) {
-    if (index >= pinned_.size()) return;
-    pinned_.erase(pinned_.begin() + static_cast<std::ptrdiff_t>(index));
-    Redraw();
-    UpdateActions();
+namespace {
+// The set a row of the Layers panel names in a study laid out as the document.
+TStudyCycleSet& SetOfRow(TStudy& study, const TLayerRow& row) {
+    return study.Pivots.at(static_cast<std::size_t>(row.Pivot)).Cycles.at(static_cast<std::size_t>(row.Set));
+}
+}  // namespace
+
+void TChartWindow::SetLayerVisible(int row, bool visible) {
+    TStudy members = MembersWithLivePinned();
+    SetOfRow(members, layersPanel_->Rows().at(static_cast<std::size_t>(row))).Visible = visible;
+    ChangeStudy(visible ? QStringLiteral("Show a Layer") : QStringLiteral("Hide a Layer"), std::move(members), true);
 }
 
-void TChartWindow::UnpinAll() {
-    pinned_.clear();
-    Redraw();
-    UpdateActions();
+void TChartWindow::RenameLayer(int row, const std::string& name) {
+    TStudy members = MembersWithLivePinned();
+    TStudyCycleSet& set = SetOfRow(members, layersPanel_->Rows().at(static_cast<std::size_t>(row)));
+    set.Name = name.empty() ? CycleSetName(set) : name;
+    ChangeStudy(QStringLiteral("Rename a Layer"), std::move(members), true);
+}
+
+void TChartWindow::SetLayerLook(int row, const QColor& colour, TLineStyle style) {
+    TStudy members = MembersWithLivePinned();
+    TStudyCycleSet& set = SetOfRow(members, layersPanel_->Rows().at(static_cast<std::size_t>(row)));
+    set.Color = colour.name(QColor::HexRgb).toStdString();
+    set.Style = style;
+    ChangeStudy(QStringLiteral("Change a Layer's Look"), std::move(members), true);
+}
+
+void TChartWindow::RemoveLayer(int row) {
+    TStudy members = MembersWithLivePinned();
+    const TLayerRow& at = layersPanel_->Rows().at(static_cast<std::size_t>(row));
+    auto& cycles = members.Pivots.at(static_cast<std::size_t>(at.Pivot)).Cycles;
+    cycles.erase(cycles.begin() + at.Set);
+    // A pivot without cycle sets is no pivot of a study.
+    if (cycles.empty()) members.Pivots.erase(members.Pivots.begin() + at.Pivot);
+    ChangeStudy(QStringLiteral("Remove a Layer"), std::move(members), true);
+}
+
+void TChartWindow::RemoveAllLayers() {
+    TStudy members = MembersWithLivePinned();
+    members.Pivots.clear();
+    ChangeStudy(QStringLiteral("Remove All Layers"), std::move(members), true);
+}
+
+void TChartWindow::EditLayer(int row) {
+    TStudy members = MembersWithLivePinned();
+    const TLayerRow& at = layersPanel_->Rows().at(static_cast<std::size_t>(row));
+    const TStudyPivot& pivot = members.Pivots.at(static_cast<std::size_t>(at.Pivot));
+    TStudyCycleSet& set = SetOfRow(members, at);
+    TCycleSetChoice proposal{set, set.Sessions ? members.Calendar : std::string(), members.FirstDay};
+    TCycleSetPlace place;
+    place.Start = pivot.Date.value_or(0);
+    if (result_ && static_cast<std::size_t>(at.Pivot) < result_->Starts.size()) place.Start = result_->Starts[at.Pivot];
+    place.PivotText = QString::fromStdString(pivot.Name);
+    const std::optional<TCycleSetChoice> choice = AskCycleSet(this, proposal, place);
+    FocusPlot();
+    if (!choice) return;
+    TStudyCycleSet edited = choice->Set;
+    edited.Color = set.Color;
+    edited.Style = set.Style;
+    edited.Visible = set.Visible;
+    set = std::move(edited);
+    // The other members' sets in sessions keep the study's calendar.
+    const std::string calendar = members.Calendar;
+    if (choice->Set.Sessions && calendar != choice->Calendar) {
+        bool others = false;
+        for (const TStudyPivot& p : members.Pivots)
+            for (const TStudyCycleSet& c : p.Cycles) others = others || (&c != &set && c.Sessions);
+        if (!others) members.Calendar.clear();
+    }
+    TakeCalendar(members, *choice);
+    ChangeStudy(QStringLiteral("Edit a Layer"), std::move(members), true);
+}
+
+void TChartWindow::AddCycleSet(TSerialDateTime date, const std::string& kind, const TCycleSetChoice& choice) {
+    TStudy members = study_ ? *study_ : NewStudy();
+    TakeCalendar(members, choice);
+    auto pivot = std::find_if(members.Pivots.begin(), members.Pivots.end(),
+                              [&](const TStudyPivot& p) { return p.Date && *p.Date == date; });
+    if (pivot == members.Pivots.end()) {
+        TStudyPivot added;
+        const std::string text = StudyDateText(date);
+        added.Name = kind.empty() ? text : text + " " + kind;
+        added.Date = date;
+        if (!kind.empty()) added.Kind = kind == "high" ? TPivotKinds::High : TPivotKinds::Low;
+        members.Pivots.push_back(std::move(added));
+        pivot = members.Pivots.end() - 1;
+    }
+    pivot->Cycles.push_back(choice.Set);
+    pivot->Cycles.back().Color.clear();
+    ChangeStudy(QStringLiteral("Add a Cycle Set"), std::move(members));
+}
+
+std::size_t TChartWindow::SnappedBar(std::size_t bar, bool exact) const {
+    if (exact) return bar;
+    const TBars& bars = scene_->Bars();
+    std::optional<std::size_t> best;
+    for (const TPivotMark& pivot : bars.Pivots) {
+        const auto at = std::lower_bound(bars.Bars.begin(), bars.Bars.end(), pivot.Time,
+                                         [](const TBar& b, TSerialDateTime t) { return b.Time < t; });
+        const auto index = static_cast<std::size_t>(at - bars.Bars.begin());
+        const std::size_t distance = index > bar ? index - bar : bar - index;
+        const std::size_t bestDistance = best ? (*best > bar ? *best - bar : bar - *best) : kSnapBars + 1;
+        if (distance <= kSnapBars && distance < bestDistance) best = index;
+    }
+    return best.value_or(bar);
+}
+
+namespace {
+// "the low of 9/20/2023 (snapped)", "the bar of 9/21/2023".
+QString PivotText(const TBars& bars, std::size_t index, bool snapped) {
+    const TSerialDateTime time = bars.Bars.at(index).Time;
+    QString kind = QStringLiteral("bar");
+    for (const TPivotMark& pivot : bars.Pivots)
+        if (pivot.Time == time) kind = pivot.High ? QStringLiteral("high") : QStringLiteral("low");
+    return QStringLiteral("the %1 of %2%3")
+        .arg(kind, QString::fromStdString(DateTimeToText(time)), snapped ? QStringLiteral(" (snapped)") : QString());
+}
+}  // namespace
+
+void TChartWindow::NewCycleSetOnChosenBar(bool exact) {
+    const std::optional<std::size_t> chosen = scene_->ChosenBar();
+    if (!chosen) throw EConvertError("Choose a bar first: click one, or move to one with , and .");
+    NewCycleSetOnBar(*chosen, exact, std::nullopt);
+}
+
+void TChartWindow::NewCycleSetOnBar(std::size_t pointed, bool exact, std::optional<TSerialDateTime> dragEnd) {
+    const std::size_t bar = SnappedBar(pointed, exact);
+    const TBars& bars = scene_->Bars();
+    const TSerialDateTime time = bars.Bars.at(bar).Time;
+    std::string kind;
+    for (const TPivotMark& pivot : bars.Pivots)
+        if (pivot.Time == time && !exact) kind = pivot.High ? "high" : "low";
+    TCycleSetChoice proposal;
+    proposal.Set.Offsets = {30, 45, 60, 90, 120, 144, 180, 270, 360};
+    const TStudy document = Document();
+    if (!document.Calendar.empty()) proposal.Calendar = document.Calendar;
+    proposal.FirstDay = document.FirstDay;
+    TCycleSetPlace place{time, dragEnd, PivotText(bars, bar, bar != pointed)};
+    scene_->SetChosenBar(bar);
+    plot_->replot();
+    const std::optional<TCycleSetChoice> choice = AskCycleSet(this, proposal, place);
+    FocusPlot();
+    if (choice) AddCycleSet(time, kind, *choice);
 }
 
 void TChartWindow::UseAsStart() {
@@ -618,28 +1028,34 @@ void TChartWindow::AddChosenBarToStudy() {
     std::string kind;
     for (const TPivotMark& pivot : scene_->Bars().Pivots)
         if (pivot.Time == time) kind = pivot.High ? "high" : "low";
-    panel_->AddPivot(time, kind);
-    // A study begun on the chart's prices names their file.
-    if (panel_->Prices->text().isEmpty() && !pricesPath_.isEmpty()) panel_->Prices->setText(pricesPath_);
-    panelDock_->show();
-    RecomputeStudy();
+    TCycleSetChoice classic;
+    classic.Set.Offsets = {30, 45, 60, 90, 120, 144, 180, 270, 360};
+    classic.Set.Name = CycleSetName(classic.Set);
+    AddCycleSet(time, kind, classic);
 }
 
 void TChartWindow::ExportPicture() {
     const QString fileName =
         AskFileNameForSaving(this, QStringLiteral("Export Picture"),
                              QStringLiteral("PNG pictures (*.png);;SVG pictures (*.svg)"), QStringLiteral("chart.png"));
+    FocusPlot();
     if (fileName.isEmpty()) return;
     SavePicture(*plot_, plot_->size(), fileName, {PictureTitle(*this), 1});
 }
 
 void TChartWindow::ZoomIn() {
-    scene_->Zoom(0.8);
+    scene_->Zoom(0.8, scene_->CrosshairX());
     plot_->replot();
 }
 
 void TChartWindow::ZoomOut() {
-    scene_->Zoom(1.25);
+    scene_->Zoom(1.25, scene_->CrosshairX());
+    plot_->replot();
+}
+
+void TChartWindow::Pan(double share) {
+    const QCPRange range = plot_->xAxis->range();
+    plot_->xAxis->moveRange(range.size() * share);
     plot_->replot();
 }
 
@@ -682,24 +1098,74 @@ QString TChartWindow::CrosshairText(QPointF pixel) const {
 }
 
 bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The strength box takes the wheel only once the user has gone to it.
+    if (watched == strengthBox_ && event->type() == QEvent::Wheel && !strengthBox_->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     if (watched != plot_) return QMainWindow::eventFilter(watched, event);
+    const TBars& bars = scene_->Bars();
     switch (event->type()) {
         case QEvent::MouseMove: {
             const QPointF at = static_cast<QMouseEvent*>(event)->position();
             const bool inside = scene_->PriceRect()->rect().contains(at.toPoint());
             scene_->SetCrosshair(inside ? std::optional<QPointF>(at) : std::nullopt);
-            Dispatch([&] { readout_->setText(inside ? CrosshairText(at) : QString()); });
+            Dispatch([&] {
+                QString text = inside ? CrosshairText(at) : QString();
+                // While the cycle tool drags: its pivot and the drag's length.
+                if (dragBar_) {
+                    const TSerialDateTime start = bars.Bars.at(*dragBar_).Time;
+                    const QString from = QStringLiteral("Cycle set from %1")
+                                             .arg(QString::fromStdString(DateTimeToText(start)));
+                    const std::optional<std::size_t> end = scene_->BarAt(at.x());
+                    text = end && bars.Bars[*end].Time > start
+                               ? from + QStringLiteral(", step %1 days")
+                                            .arg(std::lround(std::floor(bars.Bars[*end].Time) - std::floor(start)))
+                               : from;
+                }
+                readout_->setText(text);
+            });
             break;
         }
         case QEvent::Leave:
             scene_->SetCrosshair(std::nullopt);
             readout_->clear();
             break;
-        case QEvent::MouseButtonPress:
-            pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            pressedAt_ = mouse->position().toPoint();
+            // The cycle tool: the pivot under the pointer, snapped unless
+            // Shift is held, is shown at once.
+            if (cycleToolAction_->isChecked() && mouse->button() == Qt::LeftButton &&
+                scene_->PriceRect()->rect().contains(pressedAt_)) {
+                if (const std::optional<std::size_t> bar = scene_->BarAt(mouse->position().x())) {
+                    dragExact_ = mouse->modifiers() & Qt::ShiftModifier;
+                    dragPointed_ = *bar;
+                    dragBar_ = SnappedBar(*bar, dragExact_);
+                    scene_->SetChosenBar(dragBar_);
+                    readout_->setText(QStringLiteral("Cycle set from ") + PivotText(bars, *dragBar_, *dragBar_ != *bar));
+                    plot_->replot();
+                    return true;
+                }
+            }
             break;
+        }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            if (dragBar_) {
+                // A drag to a later bar proposes its length as the step.
+                const std::size_t pivot = *dragBar_;
+                dragBar_.reset();
+                std::optional<TSerialDateTime> end;
+                const std::optional<std::size_t> endBar = scene_->BarAt(mouse->position().x());
+                if ((mouse->position().toPoint() - pressedAt_).manhattanLength() > 3 && endBar &&
+                    bars.Bars[*endBar].Time > bars.Bars[pivot].Time)
+                    end = bars.Bars[*endBar].Time;
+                scene_->SetChosenBar(pivot);
+                UpdateActions();
+                Dispatch([&] { NewCycleSetOnBar(dragPointed_, dragExact_, end); });
+                return true;
+            }
             // A click, not the end of a drag, chooses the bar under it.
             if (mouse->button() == Qt::LeftButton &&
                 (mouse->position().toPoint() - pressedAt_).manhattanLength() <= 3 &&
@@ -707,6 +1173,73 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
                 scene_->SetChosenBar(scene_->BarAt(mouse->position().x()));
                 plot_->replot();
                 UpdateActions();
+            }
+            break;
+        }
+        case QEvent::Wheel: {
+            // Shift+wheel pans; the wheel alone zooms (the plot's own).
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            if (wheel->modifiers() & Qt::ShiftModifier) {
+                const QPoint delta = wheel->angleDelta();
+                const int steps = delta.y() != 0 ? delta.y() : delta.x();
+                Pan(-0.1 * steps / 120.0);
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool shift = key->modifiers() & Qt::ShiftModifier;
+            const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            if (others != Qt::NoModifier) break;
+            auto moveChosen = [&](std::size_t index) {
+                scene_->SetChosenBar(index);
+                const double x = plot_->xAxis->coordToPixel(scene_->Spacing().X(bars.Bars[index].Time));
+                if (!scene_->PriceRect()->rect().contains(QPoint(static_cast<int>(x), scene_->PriceRect()->center().y()))) {
+                    const QCPRange range = plot_->xAxis->range();
+                    plot_->xAxis->setRange(scene_->Spacing().X(bars.Bars[index].Time), range.size(), Qt::AlignCenter);
+                }
+                readout_->setText(QStringLiteral("Chosen: ") + PivotText(bars, index, false));
+                plot_->replot();
+                UpdateActions();
+            };
+            switch (key->key()) {
+                case Qt::Key_Left: Pan(shift ? -0.5 : -0.1); return true;
+                case Qt::Key_Right: Pan(shift ? 0.5 : 0.1); return true;
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                    if (!bars.Bars.empty()) {
+                        const TBar& bar = key->key() == Qt::Key_Home ? bars.Bars.front() : bars.Bars.back();
+                        const QCPRange range = plot_->xAxis->range();
+                        const double x = scene_->Spacing().X(bar.Time);
+                        // The bar at the edge of the view, the rest of the view beyond it.
+                        plot_->xAxis->setRange(key->key() == Qt::Key_Home ? x - range.size() * 0.05 : x - range.size() * 0.95,
+                                               range.size(), Qt::AlignLeft);
+                        plot_->replot();
+                    }
+                    return true;
+                // The chosen bar: , and . step a bar, Shift a pivot.
+                case Qt::Key_Comma:
+                case Qt::Key_Less:
+                case Qt::Key_Period:
+                case Qt::Key_Greater:
+                    if (!bars.Bars.empty()) {
+                        const bool back = key->key() == Qt::Key_Comma || key->key() == Qt::Key_Less;
+                        std::size_t index = scene_->ChosenBar().value_or(back ? bars.Bars.size() : std::size_t{0} - 1);
+                        do {
+                            index = back ? (index == 0 ? 0 : index - 1) : std::min(index + 1, bars.Bars.size() - 1);
+                        } while (shift && index > 0 && index + 1 < bars.Bars.size() &&
+                                 std::none_of(bars.Pivots.begin(), bars.Pivots.end(),
+                                              [&](const TPivotMark& p) { return p.Time == bars.Bars[index].Time; }));
+                        moveChosen(index);
+                    }
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    Dispatch([&] { NewCycleSetOnChosenBar(shift); });
+                    return true;
+                default:
+                    break;
             }
             break;
         }
@@ -720,6 +1253,7 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
             QMenu menu(this);
             menu.addAction(useAsStartAction_);
             menu.addAction(addPivotAction_);
+            menu.addAction(findChild<QAction*>(QStringLiteral("NewCycleSet")));
             menu.addAction(pinAction_);
             menu.addSeparator();
             menu.addAction(findChild<QAction*>(QStringLiteral("ShowAll")));

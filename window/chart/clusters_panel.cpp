@@ -5,10 +5,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "date_pattern.h"
 
@@ -115,6 +118,16 @@ void TClustersPanel::ShowResult(const TStudyResult* result) {
     ClusterList->setSortingEnabled(true);
     SortByScore();
     ClusterList->resizeColumnsToContents();
+    FitWidth();
+}
+
+void TClustersPanel::FitWidth() {
+    // Wide enough for every column of both lists, up to half a screen.
+    int width = 0;
+    for (const QTableView* list : {ClusterList, HitList})
+        width = std::max(width, list->horizontalHeader()->length() + 2 * list->frameWidth() +
+                                    list->verticalScrollBar()->sizeHint().width());
+    setMinimumWidth(std::min(width + layout()->contentsMargins().left() + layout()->contentsMargins().right(), 640));
 }
 
 void TClustersPanel::SortByDate() { ClusterList->sortByColumn(Peak, Qt::AscendingOrder); }
@@ -150,6 +163,7 @@ void TClustersPanel::ShowHits(int rank) {
                           Cell(QString::fromStdString(hit.Label), hit.Cycle), DateCell(hit.Value)});
     }
     HitList->resizeColumnsToContents();
+    FitWidth();
 }
 
 }  // namespace horavant::chart

@@ -56,6 +56,7 @@ signals:
 
 private:
     void ShowHits(int rank);
+    void FitWidth();
 
     const TStudyResult* result_ = nullptr;
     QStandardItemModel* clusters_;

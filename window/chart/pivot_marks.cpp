@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace horavant::chart {
 
@@ -31,6 +32,38 @@ TMarkPoints ThinPivotMarks(const std::vector<double>& barX, const std::vector<TP
         points.LowY.push_back(pivot->Price);
     }
     return points;
+}
+
+namespace {
+void Spread(const QVector<double>& xs, const QVector<double>& ys, bool high, const QCPRange& range,
+            double pixelsPerUnit, double gap, QVector<double>& keptX, QVector<double>& keptY) {
+    std::vector<qsizetype> order;
+    for (qsizetype i = 0; i < xs.size(); ++i)
+        if (range.contains(xs[i])) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return high ? ys[a] > ys[b] : ys[a] < ys[b]; });
+    std::set<double> pixels;
+    std::vector<qsizetype> kept;
+    for (const qsizetype i : order) {
+        const double pixel = (xs[i] - range.lower) * pixelsPerUnit;
+        const auto near = pixels.lower_bound(pixel - gap);
+        if (near != pixels.end() && *near < pixel + gap) continue;
+        pixels.insert(pixel);
+        kept.push_back(i);
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const qsizetype i : kept) {
+        keptX.push_back(xs[i]);
+        keptY.push_back(ys[i]);
+    }
+}
+}  // namespace
+
+TMarkPoints SpreadPivotMarks(const TMarkPoints& marks, const QCPRange& range, double pixelsPerUnit, double gap) {
+    TMarkPoints shown;
+    Spread(marks.HighX, marks.HighY, true, range, pixelsPerUnit, gap, shown.HighX, shown.HighY);
+    Spread(marks.LowX, marks.LowY, false, range, pixelsPerUnit, gap, shown.LowX, shown.LowY);
+    return shown;
 }
 
 QCPScatterStyle PivotMarkStyle(bool high, double size) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "calendars.h"
+#include "cycle_set_dialog.h"
 #include "errors.h"
 
 namespace horavant::chart {
@@ -43,10 +44,8 @@ TStudyPanel::TStudyPanel(QWidget* parent) : QWidget(parent) {
     Holidays = new QLineEdit(this);
     Holidays->setObjectName(QStringLiteral("StudyHolidays"));
     Holidays->setPlaceholderText(QStringLiteral("none"));
-    FirstDay = new QComboBox(this);
+    FirstDay = NewCountingBox(this);
     FirstDay->setObjectName(QStringLiteral("StudyFirstDay"));
-    FirstDay->addItem(QStringLiteral("Day 0 (the pivot is day 0)"), 0);
-    FirstDay->addItem(QStringLiteral("Day 1 (the pivot is day 1)"), 1);
     Tolerance = new QSpinBox(this);
     Tolerance->setObjectName(QStringLiteral("StudyTolerance"));
     Tolerance->setRange(0, kMaxStudyTolerance);

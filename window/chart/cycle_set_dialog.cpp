@@ -1,0 +1,340 @@
+#include "cycle_set_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <sstream>
+
+#include "calendars.h"
+#include "clusters.h"
+#include "date_text.h"
+#include "errors.h"
+#include "extended.h"
+#include "increments.h"
+
+namespace horavant::chart {
+namespace {
+
+TAskCycleSet& Ask() {
+    static TAskCycleSet ask;
+    return ask;
+}
+
+// The unit box: the calculator's six increments in its order, then sessions
+// of each calendar. Its data is the increment's index, or the calendar code.
+constexpr const char* kIncrementTexts[] = {"minutes", "hours", "days", "weeks", "months", "other (days each)"};
+
+// A whole list "30 45 60" (blanks or commas between), each 1 to the study's
+// limit and listed once.
+std::vector<int32_t> ReadOffsets(const QString& text) {
+    std::vector<int32_t> offsets;
+    const QStringList parts = QString(text).replace(QLatin1Char(','), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        bool ok = false;
+        const qlonglong n = part.toLongLong(&ok);
+        if (!ok || n < 1 || n > kMaxStudyCount)
+            throw EConvertError("Offsets: \"" + part.toStdString() + "\" is not a whole number from 1 to " +
+                                std::to_string(kMaxStudyCount));
+        if (std::find(offsets.begin(), offsets.end(), n) != offsets.end())
+            throw EConvertError("Offsets: " + part.toStdString() + " is listed twice");
+        offsets.push_back(static_cast<int32_t>(n));
+    }
+    if (offsets.empty()) throw EConvertError("Offsets: give at least one, e.g. 30 45 60 90");
+    return offsets;
+}
+
+// A number of the form's own, in the C form JSON writes ("365.2422").
+double ReadNumber(const QString& text, const char* field) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) throw EConvertError(std::string(field) + ": \"" + text.toStdString() + "\" is not a number");
+    return value;
+}
+
+QString OffsetsText(const std::vector<int32_t>& offsets) {
+    QStringList parts;
+    for (const int32_t n : offsets) parts << QString::number(n);
+    return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+void SetAskCycleSet(TAskCycleSet ask) { Ask() = std::move(ask); }
+
+QComboBox* NewCountingBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->addItem(QStringLiteral("Day 0 (the pivot is day 0)"), 0);
+    box->addItem(QStringLiteral("Day 1 (the pivot is day 1)"), 1);
+    return box;
+}
+
+std::optional<TCycleSetChoice> AskCycleSet(QWidget* parent, const TCycleSetChoice& proposal,
+                                           const TCycleSetPlace& place) {
+    if (Ask()) return Ask()(parent, proposal, place);
+    TCycleSetDialog dialog(proposal, place, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Accepted();
+}
+
+int32_t DistanceInUnit(const TCycleSetChoice& choice, TSerialDateTime start, TSerialDateTime end) {
+    const TStudyCycleSet& set = choice.Set;
+    double units = 0;
+    if (set.Sessions) {
+        const TTradingCalendar calendar = CalendarByCode(choice.Calendar);
+        units = static_cast<double>(CountSessions(calendar, start, end, TFirstDay::Zero));
+    } else {
+        const double length = set.Unit == TIncrementUnit::Other ? set.Other : IncrementDays(set.Unit, {});
+        units = (end - start) / length;
+    }
+    return static_cast<int32_t>(std::clamp(std::lround(std::fabs(units)), 1L, static_cast<long>(kMaxStudyCount)));
+}
+
+TCycleSetForm::TCycleSetForm(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CycleSetForm"));
+    auto named = [](QWidget* widget, const char* name, const QString& accessible) {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setAccessibleName(accessible);
+        return widget;
+    };
+    Name = new QLineEdit(this);
+    named(Name, "CycleSetName", QStringLiteral("Name"));
+    Name->setPlaceholderText(QStringLiteral("made from the choices"));
+    OffsetsMode = new QRadioButton(QStringLiteral("&List of offsets"), this);
+    named(OffsetsMode, "CycleSetOffsetsMode", OffsetsMode->text());
+    Offsets = new QLineEdit(this);
+    named(Offsets, "CycleSetOffsets", QStringLiteral("Offsets"));
+    Offsets->setPlaceholderText(QStringLiteral("30 45 60 90 120 144 180 270 360"));
+    CountMode = new QRadioButton(QStringLiteral("&Cycles 1 to count"), this);
+    named(CountMode, "CycleSetCountMode", CountMode->text());
+    Count = new QSpinBox(this);
+    named(Count, "CycleSetCount", QStringLiteral("Count"));
+    Count->setRange(1, kMaxStudyCount);
+    Step = new QSpinBox(this);
+    named(Step, "CycleSetStep", QStringLiteral("Step"));
+    Step->setRange(1, kMaxStudyCount);
+    Step->setToolTip(QStringLiteral("Equal steps of this many units; a drag on the chart proposes its length"));
+    NaturalSquares = new QCheckBox(QStringLiteral("Natural s&quares"), this);
+    named(NaturalSquares, "CycleSetNaturalSquares", NaturalSquares->text());
+    SquareOfNine = new QCheckBox(QStringLiteral("Square of &nine"), this);
+    named(SquareOfNine, "CycleSetSquareOfNine", SquareOfNine->text());
+    SquareRoots = new QCheckBox(QStringLiteral("Square &roots"), this);
+    named(SquareRoots, "CycleSetSquareRoots", SquareRoots->text());
+    Tangent = new QCheckBox(QStringLiteral("&Tangent"), this);
+    named(Tangent, "CycleSetTangent", Tangent->text());
+    Base = new QLineEdit(this);
+    named(Base, "CycleSetBase", QStringLiteral("Base"));
+    Unit = new QComboBox(this);
+    named(Unit, "CycleSetUnit", QStringLiteral("Unit"));
+    for (int i = 0; i < static_cast<int>(std::size(kIncrementTexts)); ++i)
+        Unit->addItem(QString::fromLatin1(kIncrementTexts[i]), i);
+    for (const std::string_view code : CalendarCodes()) {
+        const QString name = QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+        Unit->addItem(QStringLiteral("sessions of %1").arg(name), name);
+    }
+    Other = new QLineEdit(this);
+    named(Other, "CycleSetOther", QStringLiteral("Days of other"));
+    FirstDay = NewCountingBox(this);
+    named(FirstDay, "CycleSetFirstDay", QStringLiteral("Counting"));
+    Backward = new QCheckBox(QStringLiteral("Count &backward"), this);
+    named(Backward, "CycleSetBackward", Backward->text());
+    Preview = new QLabel(this);
+    Preview->setObjectName(QStringLiteral("CycleSetPreview"));
+    Preview->setWordWrap(true);
+    Preview->setTextFormat(Qt::PlainText);
+
+    auto* modes = new QHBoxLayout;
+    for (QCheckBox* box : {NaturalSquares, SquareOfNine, SquareRoots, Tangent}) modes->addWidget(box);
+    auto* form = new QFormLayout(this);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(QStringLiteral("N&ame"), Name);
+    form->addRow(OffsetsMode, Offsets);
+    form->addRow(CountMode, Count);
+    form->addRow(QStringLiteral("Ste&p"), Step);
+    form->addRow(QStringLiteral("Modes"), modes);
+    form->addRow(QStringLiteral("Bas&e"), Base);
+    form->addRow(QStringLiteral("&Unit"), Unit);
+    form->addRow(QStringLiteral("Days of &other"), Other);
+    form->addRow(QStringLiteral("Countin&g"), FirstDay);
+    form->addRow(QString(), Backward);
+    form->addRow(QStringLiteral("Lines"), Preview);
+
+    for (QRadioButton* b : {OffsetsMode, CountMode}) connect(b, &QRadioButton::toggled, this, &TCycleSetForm::UpdateState);
+    for (QCheckBox* b : {NaturalSquares, SquareOfNine, SquareRoots, Tangent, Backward})
+        connect(b, &QCheckBox::toggled, this, &TCycleSetForm::UpdateState);
+    for (QLineEdit* e : {Name, Offsets, Base, Other}) connect(e, &QLineEdit::textChanged, this, &TCycleSetForm::UpdateState);
+    for (QSpinBox* b : {Count, Step}) connect(b, qOverload<int>(&QSpinBox::valueChanged), this, &TCycleSetForm::UpdateState);
+    connect(FirstDay, qOverload<int>(&QComboBox::currentIndexChanged), this, &TCycleSetForm::UpdateState);
+    connect(Unit, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        ProposeStep();
+        UpdateState();
+    });
+    SetChoice({});
+}
+
+void TCycleSetForm::SetChoice(const TCycleSetChoice& choice) {
+    const TStudyCycleSet& set = choice.Set;
+    const QSignalBlocker blockers[] = {QSignalBlocker(Unit), QSignalBlocker(Count), QSignalBlocker(Step)};
+    Name->setText(set.Name == CycleSetName(set) ? QString() : QString::fromStdString(set.Name));
+    OffsetsMode->setChecked(!set.Offsets.empty());
+    CountMode->setChecked(set.Offsets.empty());
+    Offsets->setText(OffsetsText(set.Offsets));
+    Count->setValue(set.Count);
+    Step->setValue(1);
+    NaturalSquares->setChecked(set.Options.NaturalSquares);
+    SquareOfNine->setChecked(set.Options.SquareOfNine);
+    SquareRoots->setChecked(set.Options.SquareRoots);
+    Tangent->setChecked(set.Options.Tangent);
+    Base->setText(QString::number(set.Base, 'g', 17));
+    const int unit = set.Sessions ? Unit->findData(QString::fromStdString(choice.Calendar))
+                                  : Unit->findData(static_cast<int>(set.Unit));
+    Unit->setCurrentIndex(std::max(0, unit));
+    Other->setText(QString::number(set.Other, 'g', 17));
+    FirstDay->setCurrentIndex(choice.FirstDay == TFirstDay::One ? 1 : 0);
+    Backward->setChecked(set.Backward);
+    UpdateState();
+}
+
+TCycleSetChoice TCycleSetForm::Choice() const {
+    TCycleSetChoice choice;
+    TStudyCycleSet& set = choice.Set;
+    const QVariant unit = Unit->currentData();
+    if (unit.typeId() == QMetaType::QString) {
+        set.Sessions = true;
+        choice.Calendar = unit.toString().toStdString();
+    } else {
+        set.Unit = static_cast<TIncrementUnit>(unit.toInt());
+        if (set.Unit == TIncrementUnit::Other) set.Other = ReadNumber(Other->text(), "Days of other");
+    }
+    choice.FirstDay = FirstDay->currentIndex() == 1 ? TFirstDay::One : TFirstDay::Zero;
+    set.Backward = Backward->isChecked();
+    if (OffsetsMode->isChecked()) {
+        set.Offsets = ReadOffsets(Offsets->text());
+    } else {
+        set.Count = Count->value();
+        set.Options.NaturalSquares = NaturalSquares->isChecked();
+        set.Options.SquareOfNine = SquareOfNine->isChecked();
+        set.Options.SquareRoots = SquareRoots->isChecked();
+        set.Options.Tangent = Tangent->isChecked();
+        set.Base = ReadNumber(Base->text(), "Base");
+        // Equal steps of more than one unit are the list of their multiples.
+        const bool equalSteps = !set.Options.NaturalSquares && !set.Options.SquareOfNine &&
+                                !set.Options.SquareRoots && !set.Options.Tangent;
+        if (equalSteps && Step->value() > 1) {
+            const int64_t step = Step->value();
+            if (step * set.Count > kMaxStudyCount)
+                throw EConvertError("Step: " + std::to_string(step) + " x " + std::to_string(set.Count) +
+                                    " cycles pass " + std::to_string(kMaxStudyCount));
+            for (int64_t k = 1; k <= set.Count; ++k) set.Offsets.push_back(static_cast<int32_t>(k * step));
+        }
+    }
+    const QString name = Name->text().trimmed();
+    set.Name = name.isEmpty() ? CycleSetName(set) : name.toStdString();
+    return choice;
+}
+
+void TCycleSetForm::SetPlace(const TCycleSetPlace& place) {
+    place_ = place;
+    ProposeStep();
+    UpdateState();
+}
+
+void TCycleSetForm::ProposeStep() {
+    if (!place_.DragEnd) return;
+    try {
+        TCycleSetChoice unitOnly;
+        const QVariant unit = Unit->currentData();
+        if (unit.typeId() == QMetaType::QString) {
+            unitOnly.Set.Sessions = true;
+            unitOnly.Calendar = unit.toString().toStdString();
+        } else {
+            unitOnly.Set.Unit = static_cast<TIncrementUnit>(unit.toInt());
+            if (unitOnly.Set.Unit == TIncrementUnit::Other) unitOnly.Set.Other = ReadNumber(Other->text(), "Days of other");
+        }
+        const QSignalBlocker blocker(Step);
+        Step->setValue(DistanceInUnit(unitOnly, place_.Start, *place_.DragEnd));
+        CountMode->setChecked(true);
+    } catch (const Exception&) {
+        InitFloatingPointEnvironment();
+    }
+}
+
+void TCycleSetForm::UpdateState() {
+    const bool offsets = OffsetsMode->isChecked();
+    Offsets->setEnabled(offsets);
+    for (QWidget* w : std::initializer_list<QWidget*>{Count, NaturalSquares, SquareOfNine, SquareRoots, Tangent, Base})
+        w->setEnabled(!offsets);
+    const bool equalSteps = !NaturalSquares->isChecked() && !SquareOfNine->isChecked() &&
+                            !SquareRoots->isChecked() && !Tangent->isChecked();
+    Step->setEnabled(!offsets && equalSteps);
+    Base->setEnabled(!offsets && (SquareOfNine->isChecked() || SquareRoots->isChecked() || Tangent->isChecked()));
+    const QVariant unit = Unit->currentData();
+    Other->setEnabled(unit.typeId() != QMetaType::QString && unit.toInt() == static_cast<int>(TIncrementUnit::Other));
+    FirstDay->setEnabled(unit.typeId() == QMetaType::QString);
+    // The first lines, projected by the cluster rule itself.
+    QString preview;
+    try {
+        const TCycleSetChoice choice = Choice();
+        TStudy study;
+        study.Calendar = choice.Calendar;
+        study.FirstDay = choice.FirstDay;
+        TStudyPivot pivot;
+        pivot.Date = place_.Start;
+        pivot.Cycles.push_back(choice.Set);
+        study.Pivots.push_back(pivot);
+        TStudyInputs inputs;
+        if (!study.Calendar.empty()) inputs.Calendar = CalendarByCode(study.Calendar);
+        const TStudyResult result = RunStudy(study, inputs);
+        preview = QString::fromStdString(choice.Set.Name);
+        if (!place_.PivotText.isEmpty()) preview += QStringLiteral(", from ") + place_.PivotText;
+        std::vector<const TStudyHit*> hits;
+        for (const TStudyHit& hit : result.Hits) hits.push_back(&hit);
+        std::sort(hits.begin(), hits.end(), [](auto* a, auto* b) { return a->Cycle < b->Cycle; });
+        QStringList lines;
+        for (std::size_t i = 0; i < hits.size() && i < 6; ++i)
+            lines << QStringLiteral("%1: %2").arg(QString::fromStdString(hits[i]->Label),
+                                                   QString::fromStdString(DateTimeToText(hits[i]->Value)));
+        preview += QStringLiteral(":\n") + lines.join(QStringLiteral("; "));
+        if (hits.size() > 6) preview += QStringLiteral(" ... (%1 lines)").arg(hits.size());
+    } catch (const Exception& e) {
+        InitFloatingPointEnvironment();
+        preview = QString::fromStdString(e.Message());
+    }
+    Preview->setText(preview);
+    emit Changed();
+}
+
+TCycleSetDialog::TCycleSetDialog(const TCycleSetChoice& choice, const TCycleSetPlace& place, QWidget* parent)
+    : QDialog(parent), accepted_(choice) {
+    setObjectName(QStringLiteral("CycleSetDialog"));
+    setWindowTitle(QStringLiteral("Cycle Set"));
+    form_ = new TCycleSetForm(this);
+    form_->SetChoice(choice);
+    form_->SetPlace(place);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    if (!place.PivotText.isEmpty()) layout->addWidget(new QLabel(QStringLiteral("From ") + place.PivotText, this));
+    layout->addWidget(form_);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        try {
+            accepted_ = form_->Choice();
+            accept();
+        } catch (const Exception& e) {
+            QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.Message()));
+        }
+    });
+}
+
+}  // namespace horavant::chart
