@@ -190,6 +190,9 @@ TEST_P(ToolLayoutTest, ReadsEveryBarFieldByField) {
 const std::vector<TBar> kMinutes = {{2024, 1, 2, 9, 30, 472.16, 472.5, 471.9, 472.3, 120000},
                                     {2024, 1, 2, 9, 31, 472.3, 472.41, 472.02, 472.05, 98000},
                                     {2024, 1, 2, 9, 32, 472.05, 472.2, 471.8, 471.95, 101000}};
+const std::vector<TBar> kDays = {{2024, 1, 2, 0, 0, 472.16, 472.5, 471.9, 472.3, 120000},
+                                 {2024, 1, 3, 0, 0, 472.3, 472.41, 472.02, 472.05, 98000},
+                                 {2024, 1, 4, 0, 0, 472.05, 472.2, 471.8, 471.95, 101000}};
 const std::vector<TBar> kMillennium = {{1999, 12, 31, 0, 0, 146.84, 147.5, 145.85, 146.88, 3172700},
                                        {2000, 1, 3, 0, 0, 148.25, 148.25, 143.88, 145.44, 8164300},
                                        {2000, 1, 4, 0, 0, 143.53, 144.06, 139.64, 139.75, 8089800}};
@@ -203,6 +206,11 @@ const std::vector<TBar> kMicrosoft = {{2024, 1, 2, 0, 0, 373.86, 375.9, 366.5, 3
                                       {2024, 1, 3, 0, 0, 369.01, 373.26, 368.51, 370.6, 23083500},
                                       {2024, 1, 4, 0, 0, 370.67, 373.1, 367.19, 367.94, 20901500}};
 const std::pair<std::string, std::string> kYears{"Years", "two digits: 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068"};
+
+std::vector<TBar> LastAtNoon(std::vector<TBar> bars) {
+    bars.back().hour = 12;
+    return bars;
+}
 
 std::vector<TBar> Scaled(std::vector<TBar> bars, double volumeFactor) {
     for (TBar& b : bars) b.volume *= volumeFactor;
@@ -257,16 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"Dates", "UNIX milliseconds of \"Date\", in UTC: its values have 10 or 13 digits, 2001 to "
                                    "2286 as UNIX times"}},
                         ""},
-        TToolLayoutCase{"trailing_separator.csv", "Stooq", kUs, "",
-                        {{2024, 1, 2, 0, 0, 472.16, 472.5, 471.9, 472.3, 120000},
-                         {2024, 1, 3, 0, 0, 472.3, 472.41, 472.02, 472.05, 98000},
-                         {2024, 1, 4, 0, 0, 472.05, 472.2, 471.8, 471.95, 101000}},
+        TToolLayoutCase{"trailing_separator.csv", "Stooq", kUs, "", kDays,
                         {},
                         ""},
-        TToolLayoutCase{"excel_serial.csv", "generic", kUs, "",
-                        {{2024, 1, 2, 0, 0, 472.16, 472.5, 471.9, 472.3, 120000},
-                         {2024, 1, 3, 0, 0, 472.3, 472.41, 472.02, 472.05, 98000},
-                         {2024, 1, 4, 12, 0, 472.05, 472.2, 471.8, 471.95, 101000}},
+        TToolLayoutCase{"excel_serial.csv", "generic", kUs, "", LastAtNoon(kDays),
                         {{"Dates", "spreadsheet serial days of \"Date\", counted from 30 December 1899 (the 1900 "
                                    "date system of Excel, LibreOffice and Google Sheets): its values are numbers of "
                                    "5 digits"}},
@@ -558,6 +560,12 @@ TEST(PriceReader, SeveralTickersTakeTheOneChosen) {
     EXPECT_EQ(message(byTicker, ""), byTicker + " holds several tickers (MSFT, AAPL): choose one with --ticker NAME, "
                                                 "or \"ticker\" in a study");
     EXPECT_EQ(message(multi, "SPY"), multi + " has no ticker \"SPY\": it holds AAPL, MSFT");
+    // Tickers that are column names elsewhere.
+    const TPriceFile low = ReadPriceText("Ticker,LOW,LOW,OPEN,OPEN\nPrice,Close,Open,Close,Open\nDate,,,,\n"
+                                         "2024-01-02,1,2,3,4\n",
+                                         "t.csv", TRegionalFormats{}, TPriceReadOptions{"OPEN"});
+    ASSERT_EQ(low.Series.Bars.size(), 1u);
+    EXPECT_EQ(low.Series.Bars[0].Close, 3);
     // A ticker column: the rows of the ticker chosen.
     const char text[] = "<TICKER>,<DATE>,<CLOSE>\nSPY,20240102,1\nQQQ,20240102,2\nSPY,20240103,3\n";
     const TPriceFile spy = ReadPriceText(text, "t.csv", TRegionalFormats{}, TPriceReadOptions{"SPY"});

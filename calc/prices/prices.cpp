@@ -346,9 +346,13 @@ void TPriceReader::Header() {
         state_ = TState::YfTicker;
         return;
     }
-    if (columns_ > 1 && normalNames_[0] == "ticker" &&
-        std::none_of(normalNames_.begin() + 1, normalNames_.end(), [](const std::string& n) { return AliasOf(n); })) {
-        // yfinance grouped by ticker: the tickers first.
+    const auto isDate = [](const std::string& n) {
+        const TAlias* alias = AliasOf(n);
+        return alias && (alias->column == TColumn::Date || alias->column == TColumn::Time);
+    };
+    if (columns_ > 1 && normalNames_[0] == "ticker" && std::none_of(normalNames_.begin() + 1, normalNames_.end(), isDate)) {
+        // yfinance grouped by ticker: the tickers first (a ticker may be LOW
+        // or OPEN; none is a date column's name).
         yfinance_ = true;
         tickers_.assign(fields_->begin(), fields_->end());
         state_ = TState::YfPrice;

@@ -4,6 +4,7 @@
 // reopening a study, the question before closing unsaved changes, and the
 // error box for broken files. File dialogs are replaced by fixed names.
 #include "chart_window.h"
+#include "pivots.h"
 
 #include <qcustomplot.h>
 
@@ -15,6 +16,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -339,6 +341,35 @@ private slots:
         QCOMPARE(form->ListBox1Lines()->Line(0), std::string_view("Starting Date:  9/20/2023"));
         chart->RefreshLiveLayer();
         QCOMPARE(LineXs(chart->Scene(), 0), std::vector<double>({Day(2023, 9, 21), Day(2023, 9, 22)}));
+    }
+
+    void pivotRuleOfTheToolbarMarksThePivots() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        auto* rules = chart->findChild<QComboBox*>(QStringLiteral("PivotRule"));
+        auto* strength = chart->findChild<QSpinBox*>(QStringLiteral("PivotStrength"));
+        QVERIFY(rules && strength);
+        QCOMPARE(rules->itemText(4), QStringLiteral("Swing 5%"));
+        rules->setCurrentIndex(4);
+        QVERIFY(!strength->isEnabled());
+        // The marks are the ZigZag swings of 5%, highs and lows in turn.
+        TPivotRule rule;
+        rule.Swing = TSwingSize{TSwingSize::TUnit::Percent, 5, kDefaultAtrLength};
+        const std::vector<TPivot> swings = FindPivots(chart->Prices()->Series, rule);
+        const std::vector<TPivotMark>& marks = chart->Scene().Bars().Pivots;
+        QVERIFY(swings.size() > 2);
+        QCOMPARE(marks.size(), swings.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            QCOMPARE(marks[i].Time, swings[i].Time);
+            QCOMPARE(marks[i].High, swings[i].Kind == TPivotKind::High);
+            if (i > 0) QVERIFY(marks[i].High != marks[i - 1].High);
+        }
+        // Add to Study takes the kind of the swing on the chosen bar.
+        chart->Scene().SetChosenBar(swings[1].Bar);
+        chart->AddChosenBarToStudy();
+        QVERIFY(chart->Study()->Pivots.at(0).Kind ==
+                (swings[1].Kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low));
+        rules->setCurrentIndex(0);
+        QVERIFY(strength->isEnabled());
     }
 
     void chosenBarBeginsAStudy() {
@@ -827,7 +858,7 @@ private slots:
         form.SetChoice({});
         // From Friday 2024-01-12 to Friday 2024-02-09: 28 days, 4 weeks, 19
         // XNYS sessions (Martin Luther King Day closed).
-        form.SetPlace({Day(2024, 1, 12), Day(2024, 2, 9), {}});
+        form.SetPlace({Day(2024, 1, 12), Day(2024, 2, 9), QStringLiteral("the bar of 1/12/2024")});
         QCOMPARE(form.Step->value(), 28);
         form.Unit->setCurrentIndex(form.Unit->findData(static_cast<int>(TIncrementUnit::Weeks)));
         QCOMPARE(form.Step->value(), 4);
@@ -836,6 +867,7 @@ private slots:
         form.Count->setValue(3);
         TCycleSetChoice choice = form.Choice();
         QCOMPARE(choice.Set.Offsets, std::vector<int32_t>({19, 38, 57}));
+        QCOMPARE(choice.Set.Name, std::string("3 steps of 19 sessions"));
         QVERIFY(choice.Set.Sessions);
         QCOMPARE(choice.Calendar, std::string("XNYS"));
         // The calculator's modes, each through the core's own names.
@@ -854,6 +886,33 @@ private slots:
         } catch (const EConvertError& e) {
             QCOMPARE(e.Message(), std::string("Offsets: 30 is listed twice"));
         }
+    }
+
+    // The study panel's cycle set fields follow the selected layer, and
+    // change it or add one on the chosen bar, as the dialog does.
+    void studyPanelEditsACycleSetAsFormFields() {
+        chart->OpenStudy(kFixtures + "/study.json");
+        chart->Layers().SelectRow(2);
+        TCycleSetForm& form = *chart->Panel().CycleSet;
+        QVERIFY(form.CountMode->isChecked());
+        QCOMPARE(form.Count->value(), 30);
+        QCOMPARE(form.Unit->currentData().toInt(), static_cast<int>(TIncrementUnit::Weeks));
+        form.Count->setValue(12);
+        chart->Panel().ApplyToLayer->click();
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Count, 12);
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Name, std::string("12 weeks, equal steps"));
+        // A new set on the chosen bar, from the same fields.
+        const std::size_t bar = chart->Scene().Bars().Bars.size() - 1;
+        chart->Scene().SetChosenBar(bar);
+        form.OffsetsMode->setChecked(true);
+        form.Offsets->setText("10, 20");
+        chart->Panel().AddOnChosenBar->click();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{3});
+        QCOMPARE(chart->Study()->Pivots[2].Cycles[0].Offsets, std::vector<int32_t>({10, 20}));
+        chart->UndoStack().undo();
+        chart->UndoStack().undo();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Count, 30);
     }
 
     // A pivot whose lines all fall outside the range: the status line and

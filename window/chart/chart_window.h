@@ -25,6 +25,7 @@ class QCustomPlot;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QComboBox;
 class QSpinBox;
 
 namespace horavant {
@@ -89,6 +90,9 @@ public:
     // The calendar whose sessions space the axis; "" for time spacing.
     void SetCalendar(const std::string& code);
     void SetPivotStrength(int strength);
+    // The rule of the pivot marks (and so of Add to Study's kind): one of
+    // PivotRuleChoices(), by its index.
+    void SetPivotRule(int choice);
 
     const std::optional<TPriceFile>& Prices() const { return prices_; }
     // The study's members as read, edited or saved (defaults not filled in;
@@ -112,6 +116,8 @@ public:
     void SetLayerLook(int row, const QColor& colour, TLineStyle style);
     void RemoveLayer(int row);
     void EditLayer(int row);
+    // A row's cycle set made anew from the fields (its look kept).
+    void ApplyCycleSet(int row, const TCycleSetChoice& choice);
     void RemoveAllLayers();
     // A cycle set on a pivot at a date (kind "high", "low" or none): joins
     // the member pivot of that date or makes one.
@@ -175,6 +181,7 @@ private:
     void UpdateTitle();
     void Redraw();
     void UpdateActions();
+    std::optional<TSessionHours> PriceSessionHours() const;
 
     QPointer<TForm1> calculator_;
     QCustomPlot* plot_;
@@ -196,6 +203,7 @@ private:
     QString pricesName_;
     QString pricesPath_;
     int pivotStrength_ = kDefaultPivotStrength;
+    int pivotRule_ = 0;  // an index of PivotRuleChoices()
     std::string calendar_;
     std::optional<TStudy> study_;  // as read or edited, defaults not filled in
     std::optional<TStudyResult> result_;
@@ -212,6 +220,7 @@ private:
     QDockWidget* panelDock_ = nullptr;
     QActionGroup* calendarGroup_ = nullptr;
     QSpinBox* strengthBox_ = nullptr;
+    QComboBox* ruleBox_ = nullptr;
     TChartReading* reading_ = nullptr;
 };
 
