@@ -187,7 +187,8 @@ public:
     TStudy Read(const json& document) {
         if (!document.is_object()) Fail("", "a study must be a JSON object");
         CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
-                                   "prices", "ticker", "strength", "pivots"});
+                                   "prices", "ticker", "strength", "left", "right", "plateau", "on", "swing",
+                                   "pivots"});
         TStudy study;
         study.Calendar = OptionalPath(document, "", "calendar");
         if (!study.Calendar.empty()) {
@@ -213,8 +214,7 @@ public:
         if (study.From && study.To && *study.To < *study.From) Fail("/to", "comes before \"from\"");
         study.Prices = OptionalPath(document, "", "prices");
         study.Ticker = OptionalPath(document, "", "ticker");
-        if (const json* v = Find(document, "strength"))
-            study.Strength = WholeNumber(*v, "/strength", kMinPivotStrength, kMaxPivotStrength);
+        study.Turns = TurnRule(document);
 
         const json* pivots = Find(document, "pivots");
         if (!pivots) Fail("/pivots", "missing: a study needs its pivots");
@@ -225,6 +225,37 @@ public:
     }
 
 private:
+    // The rule of the turns, the options of horavant-cli pivots: strength
+    // (both sides), left and right, plateau, on, or a swing in their place.
+    TPivotRule TurnRule(const json& document) {
+        TPivotRule rule;
+        const auto strength = [&](const char* name) {
+            return WholeNumber(*Find(document, name), std::string("/") + name, kMinPivotStrength, kMaxPivotStrength);
+        };
+        if (Find(document, "strength")) rule.Left = rule.Right = strength("strength");
+        if (Find(document, "left")) rule.Left = strength("left");
+        if (Find(document, "right")) rule.Right = strength("right");
+        if (const json* v = Find(document, "plateau")) {
+            const std::string name = v->is_string() ? v->get<std::string>() : "";
+            if (name == "first") rule.Plateau = TPlateauBar::First;
+            else if (name == "middle") rule.Plateau = TPlateauBar::Middle;
+            else if (name == "none") rule.Plateau = TPlateauBar::None;
+            else Fail("/plateau", "must be \"first\", \"middle\" or \"none\"");
+        }
+        if (const json* v = Find(document, "on")) {
+            const std::string name = v->is_string() ? v->get<std::string>() : "";
+            if (name == "high-low") rule.On = TPivotPrices::HighLow;
+            else if (name == "close") rule.On = TPivotPrices::Close;
+            else Fail("/on", "must be \"high-low\" or \"close\"");
+        }
+        if (const json* v = Find(document, "swing")) {
+            if (v->is_string()) rule.Swing = SwingSizeFromText(v->get<std::string>());
+            if (!rule.Swing || !(rule.Swing->Size > 0) || rule.Swing->AtrLength < 1 || rule.Swing->AtrLength > 1000)
+                Fail("/swing", "must be a percentage such as \"5%\" or a multiple of the ATR such as \"2atr\"");
+        }
+        return rule;
+    }
+
     [[noreturn]] void Fail(const std::string& pointer, const std::string& what) const {
         throw EConvertError(fileName_ + ": " + (pointer.empty() ? "" : pointer + ": ") + what);
     }
@@ -512,8 +543,26 @@ std::string StudyToJson(const TStudy& study) {
     document["from"] = study.From ? ordered(StudyDateText(*study.From)) : ordered(nullptr);
     document["to"] = study.To ? ordered(StudyDateText(*study.To)) : ordered(nullptr);
     document["prices"] = study.Prices.empty() ? ordered(nullptr) : ordered(study.Prices);
-    // The turns' strength means something only with a price file.
-    if (!study.Prices.empty()) document["strength"] = study.Strength;
+    // The turns' rule means something only with a price file.
+    if (!study.Prices.empty()) {
+        const TPivotRule& turns = study.Turns;
+        if (turns.Swing) {
+            const TSwingSize& swing = *turns.Swing;
+            document["swing"] = swing.Unit == TSwingSize::TUnit::Percent
+                                    ? NumberText(swing.Size) + "%"
+                                    : NumberText(swing.Size) + "atr" +
+                                          (swing.AtrLength == kDefaultAtrLength ? "" : std::to_string(swing.AtrLength));
+        } else if (turns.Left == turns.Right) {
+            document["strength"] = turns.Left;
+        } else {
+            document["left"] = turns.Left;
+            document["right"] = turns.Right;
+        }
+        document["plateau"] = turns.Plateau == TPlateauBar::First    ? "first"
+                              : turns.Plateau == TPlateauBar::Middle ? "middle"
+                                                                      : "none";
+        document["on"] = turns.On == TPivotPrices::Close ? "close" : "high-low";
+    }
     if (!study.Ticker.empty()) document["ticker"] = study.Ticker;
     ordered pivots = ordered::array();
     for (const TStudyPivot& p : study.Pivots) {

@@ -79,9 +79,10 @@ struct TStudy {
     std::optional<TSerialDateTime> From, To;
     std::string Prices;  // a price file, as written in the study ("" none)
     std::string Ticker;  // the ticker to read of a price file of several ("" its only one)
-    // The swing strength of the price file's turns, which the back-test
-    // tests the cycle sets against.
-    int32_t Strength = kDefaultPivotStrength;
+    // The rule of the price file's turns, which the back-test tests the
+    // cycle sets against: a strength (left and right), which bar of a
+    // plateau, highs and lows or closes, or a ZigZag swing.
+    TPivotRule Turns;
     std::vector<TStudyPivot> Pivots;
 
     // Where the study came from: its name for messages, and the folder that

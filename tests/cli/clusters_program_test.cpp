@@ -125,6 +125,22 @@ TEST(StudyProgram, PricePivotsAreShownAsResolved) {
     EXPECT_EQ(r.err, "horavant-cli: note: /pivots/3 \"Last low\": pivot 1 is the low of 2026-01-08 at 9\n");
 }
 
+// A study drawn on the chart: the study command writes each set's look back,
+// and clusters leaves the hidden set out of the scores (of the crowded
+// study's 12 hits, the two weekly ones are gone).
+TEST(StudyProgram, LooksAreWrittenBackAndHiddenSetsLeftOut) {
+    const std::string drawn = kStudies + "/drawn.json";
+    const TRunResult study = RunCli({"study", "--study", drawn});
+    EXPECT_EQ(study.status, 0);
+    EXPECT_NE(study.out.find("\"color\": \"#88CCEE\",\n          \"style\": \"dash\",\n          \"visible\": false"),
+              std::string::npos)
+        << study.out;
+    const TRunResult clusters = RunCli({"clusters", "--study", drawn});
+    EXPECT_EQ(clusters.status, 0);
+    EXPECT_NE(clusters.out.find(": 10 hits,"), std::string::npos) << clusters.out;
+    EXPECT_EQ(clusters.out.find("weekly"), std::string::npos) << clusters.out;
+}
+
 // A bad study in a file: its name and the field, exit status 1, no output.
 TEST(StudyProgram, ABadStudyNamesFileAndField) {
     const TRunResult r = RunCli({"clusters", "--study", kStudies + "/bad_sessions.json"});

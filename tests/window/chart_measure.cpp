@@ -240,6 +240,18 @@ void Shots(TForm1& form, const QString& folder) {
         bench.grab().save(
             QDir(folder).filePath(QStringLiteral("workbench-%1x%2.png").arg(size.width()).arg(size.height())));
     }
+    // The cycle set dialog, as a drag from the low of 2023-09-20 opens it.
+    TCycleSetChoice proposal;
+    proposal.Set.Offsets = {30, 45, 60, 90, 120, 144, 180, 270, 360};
+    TCycleSetDialog dialog(proposal, {45189, 45203, QStringLiteral("the low of 9/20/2023 (snapped)")}, &bench);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.grab().save(QDir(folder).filePath("cycle-set-dialog.png"));
+    dialog.hide();
+    bench.findChild<QDockWidget*>("StudyDock")->show();
+    bench.resize(1280, 800);
+    QApplication::processEvents();
+    bench.grab().save(QDir(folder).filePath("workbench-panels.png"));
     bench.UndoStack().setClean();
     bench.hide();
 }

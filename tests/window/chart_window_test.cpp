@@ -424,6 +424,24 @@ private slots:
         QCOMPARE(reopened.Panel().DocumentText().size() > 0, true);
     }
 
+    // A study counting in its bars keeps that calendar in the panel (no fixed
+    // entry names it) and writes it back as it is.
+    void barsStudyKeepsItsCalendar() {
+        const QString path = dir->filePath("bars.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"calendar": "bars+nyse", "prices": "%1", "pivots": [
+            {"date": "2024-03-01", "cycles": [{"count": 20, "unit": "sessions"}]}]})")
+                       .arg(kFixtures + "/daily.csv")
+                       .toUtf8());
+        file.close();
+        chart->OpenStudy(path);
+        QVERIFY(chart->StudyResult());
+        QCOMPARE(chart->Panel().Calendar->currentData().toString(), QStringLiteral("bars+XNYS"));
+        QVERIFY(chart->StudyResult()->CountingText.starts_with("sessions of the bars from "));
+        QVERIFY(chart->Panel().DocumentText().find("\"bars+XNYS\"") != std::string::npos);
+    }
+
     void closingAsksAboutUnsavedChanges() {
         chart->OpenStudy(kFixtures + "/study.json");
         chart->Panel().MinHits->setValue(2);
@@ -840,7 +858,7 @@ private slots:
         form.SetChoice({});
         // From Friday 2024-01-12 to Friday 2024-02-09: 28 days, 4 weeks, 19
         // XNYS sessions (Martin Luther King Day closed).
-        form.SetPlace({Day(2024, 1, 12), Day(2024, 2, 9), {}});
+        form.SetPlace({Day(2024, 1, 12), Day(2024, 2, 9), QStringLiteral("the bar of 1/12/2024")});
         QCOMPARE(form.Step->value(), 28);
         form.Unit->setCurrentIndex(form.Unit->findData(static_cast<int>(TIncrementUnit::Weeks)));
         QCOMPARE(form.Step->value(), 4);
@@ -849,6 +867,7 @@ private slots:
         form.Count->setValue(3);
         TCycleSetChoice choice = form.Choice();
         QCOMPARE(choice.Set.Offsets, std::vector<int32_t>({19, 38, 57}));
+        QCOMPARE(choice.Set.Name, std::string("3 steps of 19 sessions"));
         QVERIFY(choice.Set.Sessions);
         QCOMPARE(choice.Calendar, std::string("XNYS"));
         // The calculator's modes, each through the core's own names.
@@ -867,6 +886,33 @@ private slots:
         } catch (const EConvertError& e) {
             QCOMPARE(e.Message(), std::string("Offsets: 30 is listed twice"));
         }
+    }
+
+    // The study panel's cycle set fields follow the selected layer, and
+    // change it or add one on the chosen bar, as the dialog does.
+    void studyPanelEditsACycleSetAsFormFields() {
+        chart->OpenStudy(kFixtures + "/study.json");
+        chart->Layers().SelectRow(2);
+        TCycleSetForm& form = *chart->Panel().CycleSet;
+        QVERIFY(form.CountMode->isChecked());
+        QCOMPARE(form.Count->value(), 30);
+        QCOMPARE(form.Unit->currentData().toInt(), static_cast<int>(TIncrementUnit::Weeks));
+        form.Count->setValue(12);
+        chart->Panel().ApplyToLayer->click();
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Count, 12);
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Name, std::string("12 weeks, equal steps"));
+        // A new set on the chosen bar, from the same fields.
+        const std::size_t bar = chart->Scene().Bars().Bars.size() - 1;
+        chart->Scene().SetChosenBar(bar);
+        form.OffsetsMode->setChecked(true);
+        form.Offsets->setText("10, 20");
+        chart->Panel().AddOnChosenBar->click();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{3});
+        QCOMPARE(chart->Study()->Pivots[2].Cycles[0].Offsets, std::vector<int32_t>({10, 20}));
+        chart->UndoStack().undo();
+        chart->UndoStack().undo();
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{2});
+        QCOMPARE(chart->Study()->Pivots[1].Cycles[0].Count, 30);
     }
 
     // A pivot whose lines all fall outside the range: the status line and

@@ -21,9 +21,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -251,9 +253,32 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
         return dock;
     };
     panel_ = new TStudyPanel(this);
-    panelDock_ = dock(QStringLiteral("Study"), "StudyDock", panel_);
+    // The panel's fields scroll when the dock is shorter than they are.
+    auto* panelScroll = new QScrollArea(this);
+    panelScroll->setWidget(panel_);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelDock_ = dock(QStringLiteral("Study"), "StudyDock", panelScroll);
     panelDock_->hide();
     connect(panel_, &TStudyPanel::RecomputeAsked, this, [this] { Dispatch([this] { RecomputeStudy(); }); });
+    connect(panel_, &TStudyPanel::ApplyToLayerAsked, this, [this] {
+        Dispatch([this] {
+            const int row = layersPanel_->CurrentRow();
+            if (row < 0) throw EConvertError("Select a layer in the Layers panel first");
+            ApplyCycleSet(row, panel_->CycleSet->Choice());
+        });
+    });
+    connect(panel_, &TStudyPanel::AddOnChosenBarAsked, this, [this] {
+        Dispatch([this] {
+            const std::optional<std::size_t> chosen = scene_->ChosenBar();
+            if (!chosen) throw EConvertError("Choose a bar first: click one, or move to one with , and .");
+            const TSerialDateTime time = scene_->Bars().Bars.at(*chosen).Time;
+            std::string kind;
+            for (const TPivotMark& pivot : scene_->Bars().Pivots)
+                if (pivot.Time == time) kind = pivot.High ? "high" : "low";
+            AddCycleSet(time, kind, panel_->CycleSet->Choice());
+        });
+    });
 
     layersPanel_ = new TLayersPanel(this);
     layersDock_ = dock(QStringLiteral("Layers"), "LayersDock", layersPanel_);
@@ -278,6 +303,17 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
             const TLayerRow& at = layersPanel_->Rows().at(static_cast<std::size_t>(row));
             SetLayerLook(row, SetColour(document.Pivots.at(at.Pivot).Cycles.at(at.Set)), style);
         });
+    });
+    // The study panel's cycle set fields show the selected layer's.
+    connect(layersPanel_->List, &QTreeWidget::currentItemChanged, this, [this] {
+        const int row = layersPanel_->CurrentRow();
+        if (row < 0 || !result_) return;
+        const TLayerRow& at = layersPanel_->Rows().at(static_cast<std::size_t>(row));
+        const TStudy& document = result_->Study;
+        const TStudyCycleSet& set = document.Pivots.at(at.Pivot).Cycles.at(at.Set);
+        panel_->CycleSet->SetChoice({set, set.Sessions ? document.Calendar : std::string(), document.FirstDay});
+        panel_->CycleSet->SetPlace({result_->Starts.at(at.Pivot), std::nullopt,
+                                    QString::fromStdString(document.Pivots.at(at.Pivot).Name)});
     });
     undo_ = new QUndoStack(this);
     connect(undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
@@ -506,7 +542,19 @@ void TChartWindow::ShowPriceFile(TPriceFile file, const QString& path) {
     UpdateActions();
 }
 
+std::optional<TSessionHours> TChartWindow::PriceSessionHours() const {
+    if (!prices_) return std::nullopt;
+    std::vector<TSerialDateTime> times;
+    times.reserve(prices_->Series.Bars.size());
+    for (const TPriceBar& bar : prices_->Series.Bars) times.push_back(bar.Time);
+    return SessionHoursOf(times);
+}
+
 void TChartWindow::ShowPrices() {
+    // On sessions spacing, intraday prices give the sessions their hours.
+    if (const auto* sessions = dynamic_cast<const TSessionSpacing*>(&scene_->Spacing());
+        sessions && sessions->Hours() != PriceSessionHours())
+        SetCalendar(calendar_);
     TBars bars;
     if (prices_) {
         bars.Name = pricesName_;
@@ -548,7 +596,7 @@ void TChartWindow::SetCalendar(const std::string& code) {
             study_ && study_->Calendar == code && inputs_.Calendar ? *inputs_.Calendar : CalendarByCode(code);
         const TSerialDay near = prices_ && !prices_->Series.Bars.empty() ? DayOf(prices_->Series.Bars.front().Time)
                                                                          : DayOf(CurrentDateTime());
-        spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near);
+        spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near, PriceSessionHours());
     }
     // The shown dates stay in view across the change of spacing.
     const TSerialDateTime from = scene_->Spacing().DateAt(plot_->xAxis->range().lower);
@@ -923,21 +971,27 @@ void TChartWindow::EditLayer(int row) {
     place.PivotText = QString::fromStdString(pivot.Name);
     const std::optional<TCycleSetChoice> choice = AskCycleSet(this, proposal, place);
     FocusPlot();
-    if (!choice) return;
-    TStudyCycleSet edited = choice->Set;
+    if (choice) ApplyCycleSet(row, *choice);
+}
+
+void TChartWindow::ApplyCycleSet(int row, const TCycleSetChoice& choice) {
+    TStudy members = MembersWithLivePinned();
+    const TLayerRow& at = layersPanel_->Rows().at(static_cast<std::size_t>(row));
+    TStudyCycleSet& set = SetOfRow(members, at);
+    TStudyCycleSet edited = choice.Set;
     edited.Color = set.Color;
     edited.Style = set.Style;
     edited.Visible = set.Visible;
     set = std::move(edited);
     // The other members' sets in sessions keep the study's calendar.
     const std::string calendar = members.Calendar;
-    if (choice->Set.Sessions && calendar != choice->Calendar) {
+    if (choice.Set.Sessions && calendar != choice.Calendar) {
         bool others = false;
         for (const TStudyPivot& p : members.Pivots)
             for (const TStudyCycleSet& c : p.Cycles) others = others || (&c != &set && c.Sessions);
         if (!others) members.Calendar.clear();
     }
-    TakeCalendar(members, *choice);
+    TakeCalendar(members, choice);
     ChangeStudy(QStringLiteral("Edit a Layer"), std::move(members), true);
 }
 

@@ -116,6 +116,8 @@ public:
     void SetLayerLook(int row, const QColor& colour, TLineStyle style);
     void RemoveLayer(int row);
     void EditLayer(int row);
+    // A row's cycle set made anew from the fields (its look kept).
+    void ApplyCycleSet(int row, const TCycleSetChoice& choice);
     void RemoveAllLayers();
     // A cycle set on a pivot at a date (kind "high", "low" or none): joins
     // the member pivot of that date or makes one.
@@ -179,6 +181,7 @@ private:
     void UpdateTitle();
     void Redraw();
     void UpdateActions();
+    std::optional<TSessionHours> PriceSessionHours() const;
 
     QPointer<TForm1> calculator_;
     QCustomPlot* plot_;

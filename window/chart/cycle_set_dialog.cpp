@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,11 +196,11 @@ void TCycleSetForm::SetChoice(const TCycleSetChoice& choice) {
     SquareOfNine->setChecked(set.Options.SquareOfNine);
     SquareRoots->setChecked(set.Options.SquareRoots);
     Tangent->setChecked(set.Options.Tangent);
-    Base->setText(QString::number(set.Base, 'g', 17));
+    Base->setText(QString::number(set.Base, 'g', QLocale::FloatingPointShortest));
     const int unit = set.Sessions ? Unit->findData(QString::fromStdString(choice.Calendar))
                                   : Unit->findData(static_cast<int>(set.Unit));
     Unit->setCurrentIndex(std::max(0, unit));
-    Other->setText(QString::number(set.Other, 'g', 17));
+    Other->setText(QString::number(set.Other, 'g', QLocale::FloatingPointShortest));
     FirstDay->setCurrentIndex(choice.FirstDay == TFirstDay::One ? 1 : 0);
     Backward->setChecked(set.Backward);
     UpdateState();
@@ -240,6 +241,10 @@ TCycleSetChoice TCycleSetForm::Choice() const {
     }
     const QString name = Name->text().trimmed();
     set.Name = name.isEmpty() ? CycleSetName(set) : name.toStdString();
+    // Equal steps of several units say so, which a list of offsets would not.
+    if (name.isEmpty() && !OffsetsMode->isChecked() && Step->isEnabled() && Step->value() > 1)
+        set.Name = std::to_string(set.Count) + " steps of " + std::to_string(Step->value()) + " " +
+                   std::string(StudyUnitName(set)) + (set.Backward ? ", backward" : "");
     return choice;
 }
 
@@ -281,8 +286,14 @@ void TCycleSetForm::UpdateState() {
     const QVariant unit = Unit->currentData();
     Other->setEnabled(unit.typeId() != QMetaType::QString && unit.toInt() == static_cast<int>(TIncrementUnit::Other));
     FirstDay->setEnabled(unit.typeId() == QMetaType::QString);
-    // The first lines, projected by the cluster rule itself.
+    // The first lines, projected by the cluster rule itself, once there is
+    // a pivot to start from.
     QString preview;
+    if (place_.PivotText.isEmpty()) {
+        Preview->setText(QStringLiteral("(choose a layer or a bar)"));
+        emit Changed();
+        return;
+    }
     try {
         const TCycleSetChoice choice = Choice();
         TStudy study;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,18 +90,38 @@ TStudyPanel::TStudyPanel(QWidget* parent) : QWidget(parent) {
     Summary->setWordWrap(true);
     Summary->setTextFormat(Qt::PlainText);
 
+    CycleSet = new TCycleSetForm(this);
+    ApplyToLayer = new QPushButton(QStringLiteral("A&pply to the Selected Layer"), this);
+    ApplyToLayer->setObjectName(QStringLiteral("StudyApplyToLayer"));
+    AddOnChosenBar = new QPushButton(QStringLiteral("Add on the C&hosen Bar"), this);
+    AddOnChosenBar->setObjectName(QStringLiteral("StudyAddOnChosenBar"));
+    auto* setButtons = new QHBoxLayout;
+    setButtons->addWidget(ApplyToLayer);
+    setButtons->addWidget(AddOnChosenBar);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("Pivots and their cycle sets (JSON):"), this));
     layout->addWidget(Pivots, 1);
     layout->addWidget(Recompute);
     layout->addWidget(Summary);
+    layout->addWidget(new QLabel(QStringLiteral("A cycle set:"), this));
+    layout->addWidget(CycleSet);
+    layout->addLayout(setButtons);
     connect(Recompute, &QPushButton::clicked, this, &TStudyPanel::RecomputeAsked);
+    connect(ApplyToLayer, &QPushButton::clicked, this, &TStudyPanel::ApplyToLayerAsked);
+    connect(AddOnChosenBar, &QPushButton::clicked, this, &TStudyPanel::AddOnChosenBarAsked);
 }
 
 void TStudyPanel::ShowStudy(const TStudy& study) {
     const Json document = Json::parse(StudyToJson(study));
-    const int calendar = Calendar->findData(JsonText(document["calendar"]));
+    const QString name = JsonText(document["calendar"]);
+    int calendar = Calendar->findData(name);
+    // A calendar of bars ("bars+XNYS") is no fixed entry: it is kept as the study names it.
+    if (calendar < 0 && !name.isEmpty()) {
+        Calendar->addItem(name, name);
+        calendar = Calendar->count() - 1;
+    }
     Calendar->setCurrentIndex(calendar < 0 ? 0 : calendar);
     Holidays->setText(JsonText(document["holidays"]));
     FirstDay->setCurrentIndex(study.FirstDay == TFirstDay::One ? 1 : 0);
@@ -130,20 +151,6 @@ std::string TStudyPanel::DocumentText() const {
     std::string rest = fields.dump();
     rest.front() = ',';
     return "{\"pivots\": " + Pivots->toPlainText().toStdString() + "\n" + rest;
-}
-
-void TStudyPanel::AddPivot(TSerialDateTime date, const std::string& kind) {
-    Json pivots = Json::parse(Pivots->toPlainText().toStdString(), nullptr, false);
-    if (!pivots.is_array())
-        throw EConvertError("The study panel's pivots are not a JSON array: correct them before adding one");
-    Json pivot;
-    const std::string text = StudyDateText(date);
-    pivot["name"] = kind.empty() ? text : text + " " + kind;
-    pivot["date"] = text;
-    if (!kind.empty()) pivot["kind"] = kind;
-    pivot["cycles"] = Json::array({Json{{"offsets", {30, 45, 60, 90, 120, 144, 180, 270, 360}}, {"unit", "days"}}});
-    pivots.push_back(pivot);
-    Pivots->setPlainText(QString::fromStdString(pivots.dump(2)));
 }
 
 TStudy TStudyPanel::StudyOfFields(const std::string& fileName, const std::filesystem::path& directory) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The study beside the chart: its calendar, counting convention, tolerance,
 // minimum hits, range and price file as fields, its pivots and their cycle
-// sets as the JSON a study file holds, and Recompute. What the panel shows is
+// sets as the JSON a study file holds, and Recompute; and the fields of one
+// cycle set (the selected layer's, or a new one for the chosen bar). What the panel shows is
 // read back through the study reader, so a bad field is reported as a bad
 // study file would be (by its JSON pointer), and nothing is half applied.
 #include <QWidget>
@@ -18,6 +19,8 @@ class QPushButton;
 class QSpinBox;
 
 namespace horavant::chart {
+
+class TCycleSetForm;
 
 class TStudyPanel : public QWidget {
     Q_OBJECT
@@ -36,11 +39,6 @@ public:
     // The study document the fields make, as text.
     std::string DocumentText() const;
 
-    // Adds a pivot at a date-time (kind "high", "low" or "" for none) to the
-    // pivots' text, with the classic counts in days as its cycle set. Raises
-    // EConvertError when the text there is not a JSON array.
-    void AddPivot(TSerialDateTime date, const std::string& kind);
-
     QComboBox* Calendar;
     QLineEdit* Holidays;
     QComboBox* FirstDay;
@@ -52,9 +50,15 @@ public:
     QPlainTextEdit* Pivots;
     QPushButton* Recompute;
     QLabel* Summary;
+    // The cycle set's fields, as the dialog has them.
+    TCycleSetForm* CycleSet;
+    QPushButton* ApplyToLayer;
+    QPushButton* AddOnChosenBar;
 
 signals:
     void RecomputeAsked();
+    void ApplyToLayerAsked();
+    void AddOnChosenBarAsked();
 };
 
 }  // namespace horavant::chart
