@@ -51,11 +51,12 @@ std::string_view UsageText(TCommand command) {
     case TCommand::Study: return "usage: horavant-cli study --study FILE\n";
     case TCommand::Schema: return "usage: horavant-cli schema\n";
     case TCommand::Backtest:
-        return "usage: horavant-cli backtest --study FILE [--shifts S]\n"
-               "                             [--match any|opposite|same] [--output text|csv|json]\n";
+        return "usage: horavant-cli backtest --study FILE [--shifts S] [--output text|csv|json]\n"
+               "                             [--match any|opposite|same]\n";
     case TCommand::Cycles:
         return "usage: horavant-cli cycles --prices FILE [--min P] [--max P] [--top K]\n"
-               "                           [--calendar CODE] [--holidays FILE] [--output text|csv|json]\n";
+               "                           [--calendar CODE] [--holidays FILE]\n"
+               "                           [--output text|csv|json]\n";
     }
     return {};
 }
@@ -473,12 +474,12 @@ std::string_view HelpText(TCommand command) {
                "to as the range of the hits when the study leaves them open; the names of\n"
                "pivots and cycle sets), so that you see what the program understood.\n";
     case TCommand::Backtest:
-        return "usage: horavant-cli backtest --study FILE [--shifts S]\n"
-               "                             [--match any|opposite|same] [--output text|csv|json]\n"
+        return "usage: horavant-cli backtest --study FILE [OPTIONS]\n"
                "\n"
                "Tests each cycle set of the study (a layer: one pivot, one cycle set) and its\n"
                "clusters against the market's turns: the swing highs and lows of the study's\n"
-               "price file at the study's strength (\"strength\", default 5). Positions count\n"
+               "price file by the study's pivot rule (\"strength\", default 5, or \"left\" and\n"
+               "\"right\", \"plateau\", \"on\", \"swing\": the options of pivots). Positions count\n"
                "as the study counts: with a calendar, a day's position is the index of the\n"
                "first bar on or after it; else the calendar day. A layer's span a..b runs from\n"
                "the first position after its pivot's day (not before the first bar) to the\n"
@@ -504,8 +505,7 @@ std::string_view HelpText(TCommand command) {
                "meanDistance and p (null, or an empty CSV field, where nothing was tested);\n"
                "the clusters' record has pivot \"\" and cycleSet \"clusters\".\n";
     case TCommand::Cycles:
-        return "usage: horavant-cli cycles --prices FILE [--min P] [--max P] [--top K]\n"
-               "                           [--calendar CODE] [--holidays FILE] [--output text|csv|json]\n"
+        return "usage: horavant-cli cycles --prices FILE [OPTIONS]\n"
                "\n"
                "Scans the log returns of the closes, y = ln(close) - ln(previous close), for\n"
                "cycles: their Lomb-Scargle periodogram (standard normalization, 0 to 1) at\n"

@@ -185,14 +185,60 @@ TEST_F(Backtest, RefusesWhatItCannotTest) {
                                "s.json: /prices: the back-test needs the study's price file");
 }
 
-// The study's strength is a field of its own, written back with its file.
-TEST_F(Backtest, StrengthIsReadAndWrittenWithThePriceFile) {
+// With the ZigZag rule of 5% the first bar's low is a turn too, and the low
+// of the last bar, not yet confirmed, is none.
+TEST_F(Backtest, TurnsFollowTheStudysPivotRule) {
+    const TStudy study = ReadStudyText(
+        R"({"calendar": "weekdays", "tolerance": 1, "minHits": 2, "from": "2026-01-05", "to": "2026-02-13",
+            "prices": "zigzag.csv", "swing": "5%", "pivots": [{"name": "first low", "date": "2026-01-05",
+            "kind": "low", "cycles": [{"name": "four", "offsets": [5, 10, 13, 18], "unit": "sessions"},
+                                      {"name": "six", "offsets": [6], "unit": "sessions"}]}]})",
+        "swing.json", kFixtures);
+    const TBacktestResult r = RunBacktest(study, {});
+    ASSERT_EQ(r.Turns.size(), 6u);
+    EXPECT_EQ(r.Turns.front().Bar, 0u);
+    EXPECT_EQ(r.Turns.back().Bar, 25u);
+    // Bar 0 lies before the layers' span 1..29, so they count as before.
+    ExpectLayer(r.Layers[0], {"first low", "four", 4, 2, 15.0 / 29, 1.0});
+    // The clusters' span 0..29: bars 0 and 1 are covered too, 17 of 30.
+    ExpectLayer(r.Clusters, {"", "clusters", 1, 1, 17.0 / 30, 0.0});
+}
+
+// The turns' rule is the study's own, written back with its price file.
+TEST_F(Backtest, TurnRuleIsReadAndWrittenWithThePriceFile) {
     const TStudy study = ReadStudyFile(kFixtures / "backtest.json");
-    EXPECT_EQ(study.Strength, 2);
-    EXPECT_NE(StudyToJson(study).find("\"prices\": \"zigzag.csv\",\n  \"strength\": 2,"), std::string::npos);
+    EXPECT_EQ(study.Turns.Left, 2);
+    EXPECT_EQ(study.Turns.Right, 2);
+    EXPECT_NE(StudyToJson(study).find("\"prices\": \"zigzag.csv\",\n  \"strength\": 2,\n  \"plateau\": \"first\",\n"
+                                      "  \"on\": \"high-low\","),
+              std::string::npos)
+        << StudyToJson(study);
     ExpectError<EConvertError>(
         [&] { ReadStudyText(R"({"strength": 0, "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json", kFixtures); },
         "s.json: /strength: must be a whole number from 1 to 100");
+    const TStudy sides = ReadStudyText(
+        R"({"prices": "zigzag.csv", "left": 3, "right": 1, "plateau": "middle", "on": "close",
+            "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})",
+        "s.json", kFixtures);
+    EXPECT_EQ(sides.Turns.Left, 3);
+    EXPECT_EQ(sides.Turns.Right, 1);
+    EXPECT_EQ(sides.Turns.Plateau, TPlateauBar::Middle);
+    EXPECT_EQ(sides.Turns.On, TPivotPrices::Close);
+    const std::string written = StudyToJson(sides);
+    EXPECT_NE(written.find("\"left\": 3,\n  \"right\": 1,\n  \"plateau\": \"middle\",\n  \"on\": \"close\","),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(StudyToJson(ReadStudyText(written, "s.json", kFixtures)), written);
+    const TStudy atr = ReadStudyText(
+        R"({"prices": "zigzag.csv", "swing": "2atr20", "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json",
+        kFixtures);
+    EXPECT_NE(StudyToJson(atr).find("\"swing\": \"2atr20\","), std::string::npos);
+    ExpectError<EConvertError>(
+        [&] { ReadStudyText(R"({"swing": "5", "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json", kFixtures); },
+        "s.json: /swing: must be a percentage such as \"5%\" or a multiple of the ATR such as \"2atr\"");
+    ExpectError<EConvertError>(
+        [&] { ReadStudyText(R"({"plateau": "top", "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json", kFixtures); },
+        "s.json: /plateau: must be \"first\", \"middle\" or \"none\"");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_P(BadStudy, IsAnErrorNamingTheField) {
 }
 
 const std::string kTopFields =
-    "(known here: calendar, holidays, firstDay, tolerance, minHits, from, to, prices, ticker, strength, pivots)";
+    "(known here: calendar, holidays, firstDay, tolerance, minHits, from, to, prices, ticker, strength, left, right, plateau, on, swing, pivots)";
 const std::string kSetFields = "(known here: name, count, offsets, unit, other, backward, base, naturalSquares, "
                                "squareOfNine, squareRoots, tangent, color, style, visible)";
 
@@ -120,6 +120,21 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"StrengthOnADatedPivot",
                  R"({"pivots": [{"date": "2026-01-01", "strength": 5, "cycles": [{"count": 1}]}]})",
                  "s.json: /pivots/0/strength: only for a price file's \"pivot\""},
+        TBadCase{"SwingOnADatedPivot",
+                 R"({"pivots": [{"date": "2026-01-01", "swing": "5%", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/swing: only for a price file's \"pivot\""},
+        TBadCase{"BadSwing",
+                 R"({"prices": "p.csv", "pivots": [{"pivot": 1, "swing": "5", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/swing: must be a percentage (\"5%\") or a multiple of the ATR (\"2atr\", \"2atr20\")"},
+        TBadCase{"BadPlateau",
+                 R"({"prices": "p.csv", "pivots": [{"pivot": 1, "plateau": "last", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/plateau: must be \"first\", \"middle\" or \"none\""},
+        TBadCase{"BadOn",
+                 R"({"prices": "p.csv", "pivots": [{"pivot": 1, "on": "open", "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/on: must be \"high-low\" or \"close\""},
+        TBadCase{"LeftTooHigh",
+                 R"({"prices": "p.csv", "pivots": [{"pivot": 1, "left": 101, "cycles": [{"count": 1}]}]})",
+                 "s.json: /pivots/0/left: must be a whole number from 1 to 100"},
         TBadCase{"StrengthTooHigh",
                  R"({"prices": "p.csv", "pivots": [{"pivot": 1, "strength": 101, "cycles": [{"count": 1}]}]})",
                  "s.json: /pivots/0/strength: must be a whole number from 1 to 100"},

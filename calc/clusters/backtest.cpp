@@ -190,7 +190,9 @@ TBacktestResult RunBacktest(const TStudy& study, const TStudyInputs& inputs, con
     result.FirstBar = static_cast<TSerialDateTime>(positions.FirstDay());
     result.LastBar = static_cast<TSerialDateTime>(positions.LastDay());
 
-    result.Turns = FindPivots(prices, study.Strength, TPivotKinds::Both);
+    // A swing's last extreme, not yet confirmed, may still move: no turn.
+    result.Turns = FindPivots(prices, study.Turns);
+    std::erase_if(result.Turns, [](const TPivot& p) { return !p.Confirmed; });
     TTurnPositions turns;
     for (const TPivot& turn : result.Turns) {
         const int64_t p = positions.OfTurn(turn);

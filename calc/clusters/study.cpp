@@ -187,7 +187,8 @@ public:
     TStudy Read(const json& document) {
         if (!document.is_object()) Fail("", "a study must be a JSON object");
         CheckFields(document, "", {"calendar", "holidays", "firstDay", "tolerance", "minHits", "from", "to",
-                                   "prices", "ticker", "strength", "pivots"});
+                                   "prices", "ticker", "strength", "left", "right", "plateau", "on", "swing",
+                                   "pivots"});
         TStudy study;
         study.Calendar = OptionalPath(document, "", "calendar");
         if (!study.Calendar.empty()) {
@@ -213,8 +214,7 @@ public:
         if (study.From && study.To && *study.To < *study.From) Fail("/to", "comes before \"from\"");
         study.Prices = OptionalPath(document, "", "prices");
         study.Ticker = OptionalPath(document, "", "ticker");
-        if (const json* v = Find(document, "strength"))
-            study.Strength = WholeNumber(*v, "/strength", kMinPivotStrength, kMaxPivotStrength);
+        study.Turns = TurnRule(document);
 
         const json* pivots = Find(document, "pivots");
         if (!pivots) Fail("/pivots", "missing: a study needs its pivots");
@@ -225,6 +225,37 @@ public:
     }
 
 private:
+    // The rule of the turns, the options of horavant-cli pivots: strength
+    // (both sides), left and right, plateau, on, or a swing in their place.
+    TPivotRule TurnRule(const json& document) {
+        TPivotRule rule;
+        const auto strength = [&](const char* name) {
+            return WholeNumber(*Find(document, name), std::string("/") + name, kMinPivotStrength, kMaxPivotStrength);
+        };
+        if (Find(document, "strength")) rule.Left = rule.Right = strength("strength");
+        if (Find(document, "left")) rule.Left = strength("left");
+        if (Find(document, "right")) rule.Right = strength("right");
+        if (const json* v = Find(document, "plateau")) {
+            const std::string name = v->is_string() ? v->get<std::string>() : "";
+            if (name == "first") rule.Plateau = TPlateauBar::First;
+            else if (name == "middle") rule.Plateau = TPlateauBar::Middle;
+            else if (name == "none") rule.Plateau = TPlateauBar::None;
+            else Fail("/plateau", "must be \"first\", \"middle\" or \"none\"");
+        }
+        if (const json* v = Find(document, "on")) {
+            const std::string name = v->is_string() ? v->get<std::string>() : "";
+            if (name == "high-low") rule.On = TPivotPrices::HighLow;
+            else if (name == "close") rule.On = TPivotPrices::Close;
+            else Fail("/on", "must be \"high-low\" or \"close\"");
+        }
+        if (const json* v = Find(document, "swing")) {
+            if (v->is_string()) rule.Swing = SwingSizeFromText(v->get<std::string>());
+            if (!rule.Swing || !(rule.Swing->Size > 0) || rule.Swing->AtrLength < 1 || rule.Swing->AtrLength > 1000)
+                Fail("/swing", "must be a percentage such as \"5%\" or a multiple of the ATR such as \"2atr\"");
+        }
+        return rule;
+    }
+
     [[noreturn]] void Fail(const std::string& pointer, const std::string& what) const {
         throw EConvertError(fileName_ + ": " + (pointer.empty() ? "" : pointer + ": ") + what);
     }
@@ -311,7 +342,8 @@ private:
 
     TStudyPivot Pivot(const json& v, const std::string& pointer, const TStudy& study) {
         if (!v.is_object()) Fail(pointer, "a pivot must be a JSON object");
-        CheckFields(v, pointer, {"name", "date", "kind", "pivot", "strength", "cycles"});
+        CheckFields(v, pointer,
+                    {"name", "date", "kind", "pivot", "strength", "left", "right", "plateau", "on", "swing", "cycles"});
         TStudyPivot pivot;
         const json* date = Find(v, "date");
         const json* pricePivot = Find(v, "pivot");
@@ -319,7 +351,8 @@ private:
         if (!date && !pricePivot) Fail(pointer, "needs a \"date\" or a price file's \"pivot\"");
         if (date) {
             pivot.Date = Date(*date, pointer + "/date", true);
-            if (Find(v, "strength")) Fail(pointer + "/strength", "only for a price file's \"pivot\"");
+            for (const char* rule : {"strength", "left", "right", "plateau", "on", "swing"})
+                if (Find(v, rule)) Fail(pointer + "/" + rule, "only for a price file's \"pivot\"");
             if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", false);
         } else {
             pivot.PricePivot = WholeNumber(*pricePivot, pointer + "/pivot", 1, kMaxStudyCount);
@@ -328,6 +361,28 @@ private:
             if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", true);
             if (const json* s = Find(v, "strength"))
                 pivot.Strength = WholeNumber(*s, pointer + "/strength", kMinPivotStrength, kMaxPivotStrength);
+            if (const json* s = Find(v, "left"))
+                pivot.Left = WholeNumber(*s, pointer + "/left", kMinPivotStrength, kMaxPivotStrength);
+            if (const json* s = Find(v, "right"))
+                pivot.Right = WholeNumber(*s, pointer + "/right", kMinPivotStrength, kMaxPivotStrength);
+            if (const json* s = Find(v, "plateau")) {
+                const std::string bar = s->is_string() ? s->get<std::string>() : "";
+                if (bar == "first") pivot.Plateau = TPlateauBar::First;
+                else if (bar == "middle") pivot.Plateau = TPlateauBar::Middle;
+                else if (bar == "none") pivot.Plateau = TPlateauBar::None;
+                else Fail(pointer + "/plateau", "must be \"first\", \"middle\" or \"none\"");
+            }
+            if (const json* s = Find(v, "on")) {
+                const std::string prices = s->is_string() ? s->get<std::string>() : "";
+                if (prices == "high-low") pivot.On = TPivotPrices::HighLow;
+                else if (prices == "close") pivot.On = TPivotPrices::Close;
+                else Fail(pointer + "/on", "must be \"high-low\" or \"close\"");
+            }
+            if (const json* s = Find(v, "swing")) {
+                pivot.Swing = s->is_string() ? SwingSizeFromText(s->get<std::string>()) : std::nullopt;
+                if (!pivot.Swing || !(pivot.Swing->Size > 0) || pivot.Swing->AtrLength < 1 || pivot.Swing->AtrLength > 1000)
+                    Fail(pointer + "/swing", "must be a percentage (\"5%\") or a multiple of the ATR (\"2atr\", \"2atr20\")");
+            }
         }
         if (const json* n = Find(v, "name")) pivot.Name = Text(*n, pointer + "/name");
         else pivot.Name = date ? StudyDateText(*pivot.Date) : "pivot " + std::to_string(pivot.PricePivot);
@@ -466,6 +521,17 @@ std::string StudyDateText(TSerialDateTime value) {
     return {text, WriteIsoDateTime(text, *p, midnight ? TIsoPrecision::Date : TIsoPrecision::Seconds)};
 }
 
+TPivotRule PricePivotRule(const TStudyPivot& pivot) {
+    TPivotRule rule;
+    rule.Left = pivot.Left.value_or(pivot.Strength);
+    rule.Right = pivot.Right.value_or(pivot.Strength);
+    rule.Plateau = pivot.Plateau;
+    rule.On = pivot.On;
+    rule.Swing = pivot.Swing;
+    rule.Kinds = pivot.Kind.value_or(TPivotKinds::Both);
+    return rule;
+}
+
 std::string StudyToJson(const TStudy& study) {
     using ordered = nlohmann::ordered_json;
     ordered document;
@@ -477,8 +543,26 @@ std::string StudyToJson(const TStudy& study) {
     document["from"] = study.From ? ordered(StudyDateText(*study.From)) : ordered(nullptr);
     document["to"] = study.To ? ordered(StudyDateText(*study.To)) : ordered(nullptr);
     document["prices"] = study.Prices.empty() ? ordered(nullptr) : ordered(study.Prices);
-    // The turns' strength means something only with a price file.
-    if (!study.Prices.empty()) document["strength"] = study.Strength;
+    // The turns' rule means something only with a price file.
+    if (!study.Prices.empty()) {
+        const TPivotRule& turns = study.Turns;
+        if (turns.Swing) {
+            const TSwingSize& swing = *turns.Swing;
+            document["swing"] = swing.Unit == TSwingSize::TUnit::Percent
+                                    ? NumberText(swing.Size) + "%"
+                                    : NumberText(swing.Size) + "atr" +
+                                          (swing.AtrLength == kDefaultAtrLength ? "" : std::to_string(swing.AtrLength));
+        } else if (turns.Left == turns.Right) {
+            document["strength"] = turns.Left;
+        } else {
+            document["left"] = turns.Left;
+            document["right"] = turns.Right;
+        }
+        document["plateau"] = turns.Plateau == TPlateauBar::First    ? "first"
+                              : turns.Plateau == TPlateauBar::Middle ? "middle"
+                                                                      : "none";
+        document["on"] = turns.On == TPivotPrices::Close ? "close" : "high-low";
+    }
     if (!study.Ticker.empty()) document["ticker"] = study.Ticker;
     ordered pivots = ordered::array();
     for (const TStudyPivot& p : study.Pivots) {
@@ -489,6 +573,11 @@ std::string StudyToJson(const TStudy& study) {
         } else {
             pivot["pivot"] = p.PricePivot;
             pivot["strength"] = p.Strength;
+            if (p.Left) pivot["left"] = *p.Left;
+            if (p.Right) pivot["right"] = *p.Right;
+            if (p.Plateau != TPlateauBar::First) pivot["plateau"] = p.Plateau == TPlateauBar::Middle ? "middle" : "none";
+            if (p.On == TPivotPrices::Close) pivot["on"] = "close";
+            if (p.Swing) pivot["swing"] = SwingSizeText(*p.Swing);
         }
         if (p.Kind) pivot["kind"] = KindName(*p.Kind);
         ordered cycles = ordered::array();

@@ -56,8 +56,18 @@ struct TStudyPivot {
     // that count, Both unless stated.
     std::optional<TPivotKinds> Kind;
     int32_t Strength = kDefaultPivotStrength;  // a price pivot's swing strength
+    // The rest of a price pivot's rule, as the pivots command takes it:
+    // "left" and "right" (each the strength unless given), "plateau", "on"
+    // and "swing".
+    std::optional<int32_t> Left, Right;
+    TPlateauBar Plateau = TPlateauBar::First;
+    TPivotPrices On = TPivotPrices::HighLow;
+    std::optional<TSwingSize> Swing;
     std::vector<TStudyCycleSet> Cycles;
 };
+
+// The rule that finds a price pivot's pivots.
+TPivotRule PricePivotRule(const TStudyPivot& pivot);
 
 struct TStudy {
     std::string Calendar;  // a calendar code; "" counts calendar days
@@ -69,9 +79,10 @@ struct TStudy {
     std::optional<TSerialDateTime> From, To;
     std::string Prices;  // a price file, as written in the study ("" none)
     std::string Ticker;  // the ticker to read of a price file of several ("" its only one)
-    // The swing strength of the price file's turns, which the back-test
-    // tests the cycle sets against.
-    int32_t Strength = kDefaultPivotStrength;
+    // The rule of the price file's turns, which the back-test tests the
+    // cycle sets against: a strength (left and right), which bar of a
+    // plateau, highs and lows or closes, or a ZigZag swing.
+    TPivotRule Turns;
     std::vector<TStudyPivot> Pivots;
 
     // Where the study came from: its name for messages, and the folder that

@@ -51,8 +51,8 @@ void WriteBacktestText(TOutputBuffer& out, const TBacktestResult& r) {
     const std::string unit = s.Calendar.empty() ? "days" : "sessions";
     out.Append("Back-test of " + s.FileName + " against " + s.Prices + ": " + Plural(static_cast<int64_t>(r.Bars), "bar", "bars") +
                " from " + StudyDateText(r.FirstBar) + " to " + StudyDateText(r.LastBar) + ", " +
-               Plural(static_cast<int64_t>(r.Turns.size()), "turn", "turns") + " of strength " +
-               std::to_string(s.Strength) + "\n");
+               Plural(static_cast<int64_t>(r.Turns.size()), "turn", "turns") + " (" + PivotRuleText(s.Turns) +
+               ")\n");
     out.Append(counting + ", tolerance " + Plural(s.Tolerance, unit == "days" ? "day" : "session", unit.c_str()) +
                ", match " + BacktestMatchName(r.Options.Match) + ", " + std::to_string(r.Options.Shifts) +
                " shifts each way\n\n");

@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Text",
               {"backtest", "--study", kStudy},
               "Back-test of " + kStudy +
-                  " against zigzag.csv: 30 bars from 2026-01-05 to 2026-02-13, 5 turns of strength 2\n"
+                  " against zigzag.csv: 30 bars from 2026-01-05 to 2026-02-13, 5 turns (strength 2)\n"
                   "weekdays sessions, day 0, tolerance 1 session, match any, 250 shifts each way\n"
                   "\n"
                   "pivot\tcycle set\ttested\thits\trate\tchance\tmean distance\tp\n"

@@ -546,7 +546,19 @@ void TChartWindow::ShowPriceFile(TPriceFile file, const QString& path) {
     UpdateActions();
 }
 
+std::optional<TSessionHours> TChartWindow::PriceSessionHours() const {
+    if (!prices_) return std::nullopt;
+    std::vector<TSerialDateTime> times;
+    times.reserve(prices_->Series.Bars.size());
+    for (const TPriceBar& bar : prices_->Series.Bars) times.push_back(bar.Time);
+    return SessionHoursOf(times);
+}
+
 void TChartWindow::ShowPrices() {
+    // On sessions spacing, intraday prices give the sessions their hours.
+    if (const auto* sessions = dynamic_cast<const TSessionSpacing*>(&scene_->Spacing());
+        sessions && sessions->Hours() != PriceSessionHours())
+        SetCalendar(calendar_);
     TBars bars;
     if (prices_) {
         bars.Name = pricesName_;
@@ -588,7 +600,7 @@ void TChartWindow::SetCalendar(const std::string& code) {
             study_ && study_->Calendar == code && inputs_.Calendar ? *inputs_.Calendar : CalendarByCode(code);
         const TSerialDay near = prices_ && !prices_->Series.Bars.empty() ? DayOf(prices_->Series.Bars.front().Time)
                                                                          : DayOf(CurrentDateTime());
-        spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near);
+        spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near, PriceSessionHours());
     }
     // The shown dates stay in view across the change of spacing.
     const TSerialDateTime from = scene_->Spacing().DateAt(plot_->xAxis->range().lower);

@@ -181,6 +181,7 @@ private:
     void UpdateTitle();
     void Redraw();
     void UpdateActions();
+    std::optional<TSessionHours> PriceSessionHours() const;
 
     QPointer<TForm1> calculator_;
     QCustomPlot* plot_ = nullptr;
