@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "date_pattern.h"
 #include "handlers.h"
 #include "increments.h"
 #include "test_support.h"
@@ -159,6 +160,23 @@ TEST_F(ProjectCyclesTest, NaturalSquareLabelsBeyondThirtyTwoBits) {
     EXPECT_EQ(sink.label, "2147488281");
     EXPECT_EQ(sink.line.rfind("2147488281      ", 0), 0u);
     EXPECT_NE(sink.line.find("/6083"), std::string::npos) << sink.line;
+}
+
+// Every label is its cycle's number, across each carry into a new digit,
+// and each line's date text is the date text of its value, across the days
+// that a run in minutes crosses.
+TEST_F(ProjectCyclesTest, LabelsAndDateTextsOfALongRun) {
+    struct Check : TCycleSink {
+        void Append(const TCycleLine& l) override {
+            if (l.Cycle == 0) return;
+            EXPECT_EQ(l.Label, std::to_string(l.Cycle));
+            EXPECT_EQ(l.DateText, FormatDateTimePattern("C", l.Value)) << l.Cycle;  // written without the cache of dates
+            ++lines;
+        }
+        int lines = 0;
+    } sink;
+    ProjectCycles(kStart, 10001, kMinutesIncrement * 7, 1, 100, {}, sink);
+    EXPECT_EQ(sink.lines, 10001);
 }
 
 TEST_F(ProjectCyclesTest, LinesCarryTheirParts) {

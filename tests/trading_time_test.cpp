@@ -78,6 +78,9 @@ TEST(SessionHours, SourcedDaysInAndOutOfSummerTime) {
         {"XNYS", "2024-12-24", "09:30-13:00", "early close (December 24)", -300},
         {"XNYS", "2012-11-23", "09:30-13:00", "early close (day after Thanksgiving Day)", -300},
         {"XNYS", "2024-12-23", "09:30-16:00", "", -300},
+        {"XNYS", "1974-09-30", "10:00-15:30", "", -240},
+        {"XNYS", "1974-10-01", "10:00-16:00", "", -240},
+        {"XNYS", "1985-09-30", "09:30-16:00", "", -240},
         {"XLON", "2024-07-01", "08:00-16:30", "", 60},
         {"XLON", "2024-12-24", "08:00-12:30", "early close (last session before December 25)", 0},
         {"XLON", "2024-12-31", "08:00-12:30", "early close (last session of December)", 0},
@@ -188,8 +191,9 @@ TEST(TradingTime, ShiftsAndCountsMatchTheWalk) {
     };
     const TWindow windows[] = {
         {"XNYS", "2024-11-20", 45}, {"XNYS", "2024-06-25", 15}, {"XNYS", "2024-03-01", 20},
-        {"XNYS", "2030-12-15", 30},  // into the years only weekends close
-        {"XNYS", "1989-12-15", 30},  // from before them
+        {"XNYS", "2100-12-15", 30},  // into the years only weekends close
+        {"XNYS", "1949-12-15", 30},  // from before them
+        {"XNYS", "1985-09-20", 20},  // the earlier open
         {"XLON", "2022-12-15", 25}, {"XLON", "2024-10-20", 15}, {"XETR", "2000-05-25", 20},
         {"XETR", "2003-10-25", 15}, {"XTSE", "2024-12-15", 25},
         {"XTKS", "2024-10-25", 20},  // the longer afternoon from 5 November

@@ -16,6 +16,31 @@ inline constexpr char kDigitPairs[] =
 // Writes the two digits of v < 100 at p.
 inline void WriteTwoDigits(char* p, unsigned v) { std::memcpy(p, kDigitPairs + 2 * v, 2); }
 
+// Copies n <= 64 bytes with at most two fixed-size copies of 1, 2, 4, 8, 16
+// or 32 bytes (overlapping in the middle): inline, where a copy of a
+// variable size is a call. Short texts (a line's label, a line) take this road.
+inline constexpr std::size_t kShortCopyLimit = 64;
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 32) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    } else if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

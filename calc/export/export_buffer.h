@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "text_helpers.h"
+
 namespace horavant {
 
 // Where the buffer's bytes go when it is flushed.
@@ -54,7 +56,11 @@ public:
         // An empty view may have no data at all, which memcpy must not see.
         if (text.empty()) return;
         if (text.size() <= kCapacity - size_) [[likely]] {
-            std::memcpy(data_.get() + size_, text.data(), text.size());
+            if (text.size() <= kShortCopyLimit) {
+                CopyShort(data_.get() + size_, text.data(), text.size());
+            } else {
+                std::memcpy(data_.get() + size_, text.data(), text.size());
+            }
             size_ += text.size();
         } else {
             AppendLong(text);

@@ -14,9 +14,25 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// Whether a byte of the 8 in w is c: the classic test for a zero byte in w
+// with c's bits taken away.
+constexpr uint64_t HasByte(uint64_t w, unsigned char c) {
+    const uint64_t x = w ^ (0x0101010101010101ULL * c);
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
 bool NeedsCsvQuotes(std::string_view field) {
-    for (const char c : field)
+    // Eight bytes at a time: a date text of a projection is checked in a few steps.
+    std::size_t i = 0;
+    for (; i + 8 <= field.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, field.data() + i, 8);
+        if (HasByte(w, ',') | HasByte(w, '"') | HasByte(w, '\r') | HasByte(w, '\n')) return true;
+    }
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
         if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
     return false;
 }
 

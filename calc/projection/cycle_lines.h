@@ -11,6 +11,7 @@
 #include "date_text.h"
 #include "extended.h"
 #include "number_text.h"
+#include "text_helpers.h"
 
 namespace horavant {
 
@@ -40,6 +41,29 @@ inline double CycleOffset(int64_t x, double increment, int32_t direction, double
     return StoreDouble(offset);
 }
 
+// A whole number from 0 up, as its decimal text (as WriteWholeNumberText
+// writes it), counted up by one at a time.
+class TDecimalCounter {
+public:
+    TDecimalCounter() { digits_[kRoom - 1] = '0'; }
+    void Increment() {
+        std::size_t i = kRoom;
+        while (i > kRoom - length_ && digits_[i - 1] == '9') digits_[--i] = '0';
+        if (i == kRoom - length_) {
+            digits_[--i] = '1';
+            ++length_;
+        } else {
+            ++digits_[i - 1];
+        }
+    }
+    std::string_view Text() const { return {digits_ + kRoom - length_, length_}; }
+
+private:
+    static constexpr std::size_t kRoom = 20;
+    char digits_[kRoom] = {};
+    std::size_t length_ = 1;
+};
+
 // The projection's lines, each cycle's date dateOf(its offset in days).
 template <class TDateOf>
 void ProjectCyclesBy(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
@@ -56,23 +80,31 @@ void ProjectCyclesBy(TSerialDateTime start, int32_t count, double increment, int
     char* const date = buffer + kNumberTextRoom + kCycleLabelGap.size();
     std::memcpy(date - kCycleLabelGap.size(), kCycleLabelGap.data(), kCycleLabelGap.size());
     std::size_t dateLength = 0;
-    const auto appendLine = [&](int64_t x, int64_t labelValue, TSerialDateTime value) {
-        char label[kNumberTextRoom];
-        const std::size_t labelLength = WriteWholeNumberText(label, labelValue);
-        char* const begin = date - kCycleLabelGap.size() - labelLength;
-        std::memcpy(begin, label, labelLength);
-        const std::string_view whole(begin, labelLength + kCycleLabelGap.size() + dateLength);
-        output.Append({static_cast<int32_t>(x), whole.substr(0, labelLength), value, {date, dateLength}, whole});
+    const auto appendLine = [&](int64_t x, std::string_view label, TSerialDateTime value) {
+        char* const begin = date - kCycleLabelGap.size() - label.size();
+        CopyShort(begin, label.data(), label.size());
+        const std::string_view whole(begin, label.size() + kCycleLabelGap.size() + dateLength);
+        output.Append({static_cast<int32_t>(x), whole.substr(0, label.size()), value, {date, dateLength}, whole});
     };
+    const auto labelOf = [](int64_t value, char (&text)[kNumberTextRoom]) {
+        return std::string_view(text, WriteWholeNumberText(text, value));
+    };
+    // The cycle number's own text, counted up digit by digit as x goes up by
+    // one: the label of every line but a natural square's.
+    TDecimalCounter number;
 
     const bool plainLine = !options.NaturalSquares && (options.SquareRoots || !options.SquareOfNine);
     for (int64_t x = 1; x <= count; ++x) {
         const double offset = CycleOffset(x, increment, direction, baseNumber, options);
         const TSerialDateTime projected = dateOf(offset);
         dateLength = WriteDateTimeText(date, projected);
-        if (options.NaturalSquares) appendLine(x, x * x, projected);
-        if (plainLine) appendLine(x, x, projected);
-        if (options.SquareOfNine) appendLine(x, x, projected);
+        number.Increment();
+        if (options.NaturalSquares) {
+            char square[kNumberTextRoom];
+            appendLine(x, labelOf(x * x, square), projected);
+        }
+        if (plainLine) appendLine(x, number.Text(), projected);
+        if (options.SquareOfNine) appendLine(x, number.Text(), projected);
     }
 }
 

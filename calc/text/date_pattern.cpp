@@ -53,6 +53,9 @@ struct TCompiledPattern {
     // Whether the output may reach kMaxDateTimeTextLength and be cut there;
     // set by Finish.
     bool canCut = true;
+    // How many steps, from the first, depend on the date alone (not on the
+    // time of day); set by Finish.
+    std::size_t dateSteps = 0;
 
     void AddLiteral(std::string_view text) {
         if (pendingLength == 0) pendingOffset = static_cast<uint32_t>(pool.size());
@@ -281,7 +284,7 @@ void Finish(TCompiledPattern& program, const TRegionalFormats& f);
 // characters.
 class TTextBuffer {
 public:
-    explicit TTextBuffer(char* data) : data_(data) {}
+    explicit TTextBuffer(char* data, std::size_t size = 0) : data_(data), size_(size) {}
 
     bool Full() const { return size_ == kMaxDateTimeTextLength; }
     std::size_t Size() const { return size_; }
@@ -399,6 +402,14 @@ void Finish(TCompiledPattern& program, const TRegionalFormats& f) {
     }
     program.canCut = longest >= kMaxDateTimeTextLength;
     program.pool.append(TTextBuffer::kPoolPadding, '\0');
+    const auto onTime = [](const TOp& op) {
+        if (op.kind == TOpKind::MarkerText || op.kind == TOpKind::SkipIfNoTime) return true;
+        if (op.kind != TOpKind::Number) return false;
+        return op.field == TField::Hour || op.field == TField::Minute || op.field == TField::Second ||
+               op.field == TField::Millisecond || op.field == TField::Hour12;
+    };
+    program.dateSteps = static_cast<std::size_t>(std::find_if(program.ops.begin(), program.ops.end(), onTime) -
+                                                 program.ops.begin());
 }
 
 // Month and day names for the value's parts. Days before 1 January of year 1
@@ -409,9 +420,10 @@ const std::string& NameOf(const std::array<std::string, N>& names, unsigned inde
     return index >= 1 && index <= N ? names[index - 1] : kEmpty;
 }
 
+// Writes the steps [first, last) of the program.
 template <bool kMayCut>
 void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, const TRegionalFormats& f,
-             TTextBuffer& text) {
+             TTextBuffer& text, std::size_t first, std::size_t last) {
     // A copy whose address stays here, so that its position can live in a
     // register across the character stores.
     TTextBuffer out = text;
@@ -445,8 +457,8 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
         }
     };
 
-    const TOp* const end = program.ops.data() + program.ops.size();
-    for (const TOp* step = program.ops.data(); step < end && !(kMayCut && out.Full()); ++step) {
+    const TOp* const end = program.ops.data() + last;
+    for (const TOp* step = program.ops.data() + first; step < end && !(kMayCut && out.Full()); ++step) {
         const TOp& op = *step;
         appendPooled(op.prefixOffset, op.prefixLength);
         // Numbers are by far the most common step.
@@ -487,9 +499,9 @@ std::size_t Write(const TCompiledPattern& program, TSerialDateTime value, const 
     const TDecodedDateTime parts = SplitSerialDateTime(value);
     TTextBuffer text(out);
     if (program.canCut) {
-        Execute<true>(program, parts, f, text);
+        Execute<true>(program, parts, f, text, 0, program.ops.size());
     } else {
-        Execute<false>(program, parts, f, text);
+        Execute<false>(program, parts, f, text, 0, program.ops.size());
     }
     return text.Size();
 }
@@ -529,7 +541,41 @@ std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime valu
 
 std::size_t WriteDateTimeText(char* out, TSerialDateTime value) {
     const TRegionalFormats& f = CurrentRegionalFormats();
-    return Write(CurrentDateTimeProgram(f), value, f, out);
+    const TCompiledPattern& program = CurrentDateTimeProgram(f);
+    if (program.canCut || program.dateSteps == 0) return Write(program, value, f, out);
+    // The text of the date steps is kept for the date written last, so that
+    // a run of date-times of one day (a projection in minutes) writes its
+    // date once; only the time steps are written for each value.
+    struct TDateText {
+        unsigned long long generation = 0;
+        bool valid = false;
+        uint16_t year = 0, month = 0, day = 0, dayOfWeek = 0;
+        std::size_t length = 0;
+        char text[kDateTimeTextRoom];
+    };
+    thread_local TDateText cache;
+    const TDecodedDateTime parts = SplitSerialDateTime(value);
+    const unsigned long long generation = RegionalFormatsGeneration();
+    if (!cache.valid || cache.generation != generation || cache.year != parts.Year || cache.month != parts.Month ||
+        cache.day != parts.Day || cache.dayOfWeek != parts.DayOfWeek) {
+        TTextBuffer text(cache.text);
+        Execute<false>(program, parts, f, text, 0, program.dateSteps);
+        cache.generation = generation;
+        cache.valid = true;
+        cache.year = parts.Year;
+        cache.month = parts.Month;
+        cache.day = parts.Day;
+        cache.dayOfWeek = parts.DayOfWeek;
+        cache.length = text.Size();
+    }
+    if (cache.length <= kShortCopyLimit) {
+        CopyShort(out, cache.text, cache.length);
+    } else {
+        std::memcpy(out, cache.text, cache.length);
+    }
+    TTextBuffer text(out, cache.length);
+    Execute<false>(program, parts, f, text, program.dateSteps, program.ops.size());
+    return text.Size();
 }
 
 std::string DateTimeToText(TSerialDateTime value) {

@@ -220,6 +220,52 @@ private slots:
         }
     }
 
+    void intradayBarsOnSessionsSpacing() {
+        // Five-minute bars from 9:30 to 15:55 on three sessions around a
+        // weekend: side by side, each session in its unit, the nights and
+        // the weekend taking no room.
+        QByteArray text = "Date,Open,High,Low,Close\n";
+        for (const char* day : {"2024-03-14", "2024-03-15", "2024-03-18"})
+            for (int minute = 9 * 60 + 30; minute < 16 * 60; minute += 5)
+                text += QByteArray(day) + QString::asprintf("T%02d:%02d,10,11,9,10.5\n", minute / 60, minute % 60).toLatin1();
+        QFile file(dir->filePath("five_minutes.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        Show(QSize(1000, 400));
+        chart->OpenPrices(file.fileName());
+        chart->SetCalendar("XNYS");
+        const auto* spacing = dynamic_cast<const TSessionSpacing*>(&chart->Scene().Spacing());
+        QVERIFY(spacing && spacing->Hours());
+        QVERIFY(std::abs(spacing->Hours()->Open - 9.5 / 24) < 1e-9);
+        const auto& bars = chart->Scene().Bars().Bars;
+        QCOMPARE(bars.size(), std::size_t{3 * 78});
+        double previous = -INFINITY;
+        for (const TBar& bar : bars) {
+            const double x = spacing->X(bar.Time);
+            QVERIFY(x > previous);
+            // Evenly: one 78th of a session apart, across nights and the weekend too.
+            if (previous > -INFINITY) QVERIFY2(std::abs(x - previous - 1.0 / 78) < 1e-9, qPrintable(QString::number(x - previous)));
+            previous = x;
+            QVERIFY(std::abs(spacing->DateAt(x) - bar.Time) < 1e-8);  // a millisecond
+        }
+        // The axis over two sessions: times, the first of each session with its date.
+        chart->Plot().xAxis->setRange(spacing->X(bars[40].Time), spacing->X(bars[150].Time));
+        chart->Plot().replot();
+        const QVector<double> ticks = chart->Plot().xAxis->tickVector();
+        const QVector<QString> labels = chart->Plot().xAxis->tickVectorLabels();
+        QVERIFY(ticks.size() >= 3);
+        QString lastDate;
+        int dates = 0;
+        for (int i = 0; i < ticks.size(); ++i) {
+            dates += labels[i].contains('\n');
+            const TReadBack back = ReadTickLabel(labels[i], lastDate);
+            QVERIFY2(back.value && back.kind == TReadBack::Time, qPrintable(labels[i]));
+            QVERIFY2(std::abs(*back.value - spacing->DateAt(ticks[i])) < 0.5 / 86400, qPrintable(labels[i]));
+        }
+        QCOMPARE(dates, 2);
+    }
+
     void peakLabelsNeverOverlapAndGiveWay_data() {
         QTest::addColumn<QSize>("size");
         QTest::addRow("640x400") << QSize(640, 400);

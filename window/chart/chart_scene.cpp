@@ -390,7 +390,7 @@ void TChartScene::RebuildStrip() {
     int top = std::max(1, strip_.MinHits);
     for (std::size_t i = 0; i < strip_.Days.size(); ++i) {
         if (strip_.Scores[i] <= 0) continue;
-        keys.push_back(spacing_->X(strip_.Days[i]));
+        keys.push_back(spacing_->DayX(strip_.Days[i]));
         values.push_back(strip_.Scores[i]);
         top = std::max(top, strip_.Scores[i]);
     }
@@ -405,7 +405,7 @@ void TChartScene::RebuildStrip() {
 
     const QColor shade(255, 190, 40, 80);
     for (const TClusterBand& band : strip_.Clusters) {
-        const double left = spacing_->X(band.First) - 0.5, right = spacing_->X(band.Last) + 0.5;
+        const double left = spacing_->DayX(band.First) - 0.5, right = spacing_->DayX(band.Last) + 0.5;
         for (QCPAxisRect* rect : {stripRect_, priceRect_}) {
             auto* item = new QCPItemRect(&plot_);
             item->setLayer(kProjectionLayer);
@@ -429,7 +429,7 @@ void TChartScene::RebuildStrip() {
                                       QColor(120, 70, 0));
         label->position->setTypeY(QCPItemPosition::ptPlotCoords);
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        label->position->setCoords(spacing_->X(band.Peak), band.Score + 0.1);
+        label->position->setCoords(spacing_->DayX(band.Peak), band.Score + 0.1);
         label->setBrush(Qt::NoBrush);
         peakLabels_.push_back(label);
     }
@@ -457,8 +457,8 @@ void TChartScene::ShowAll() {
     for (const TLayer& layer : layers_)
         for (const TLayerLine& line : layer.Lines) take(spacing_->X(line.Value));
     if (!strip_.Days.empty()) {
-        take(spacing_->X(strip_.Days.front()));
-        take(spacing_->X(strip_.Days.back()));
+        take(spacing_->DayX(strip_.Days.front()));
+        take(spacing_->DayX(strip_.Days.back()));
     }
     if (!(high >= low)) {
         const double centre = todayValue_ ? spacing_->X(*todayValue_) : 0;
@@ -582,6 +582,9 @@ void TChartScene::FitLegend() {
             plot_.legend, layers.front()->pen(),
             QStringLiteral("%1 layers of projected dates (hover a line for its layer)").arg(layers_.size())));
     if (scores_) scores_->addToLegend();
+    // Room below each line for what hangs under the baseline (an underscore).
+    for (int i = 0; i < plot_.legend->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = plot_.legend->item(i)) item->setMargins(QMargins(0, 0, 0, 2));
     plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
     // A hidden or empty legend leaves the layout (an empty grid would hold
     // the column to its own width); shown, it is the last row.
@@ -740,7 +743,7 @@ void TChartScene::AfterLayout() {
         // Higher peaks first: the clusters come sorted by score.
         std::vector<TPeakLabel> labels;
         for (std::size_t i = 0; i < peakLabels_.size(); ++i)
-            labels.push_back({peakLabels_[i], spacing_->X(strip_.Clusters[i].Peak)});
+            labels.push_back({peakLabels_[i], spacing_->DayX(strip_.Clusters[i].Peak)});
         PlacePeakLabels(labels, *stripRect_, scoreKeys_, scoreValues_, 0.8);
     }
 }

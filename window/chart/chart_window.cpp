@@ -352,6 +352,10 @@ TChartWindow::~TChartWindow() {
     // The reading tools filter the plot's events and ask this window about
     // them: they go first, before the plot and the scene they ask about.
     delete reading_;
+    // The children outlive this body: what they tell while they go is not
+    // for a window that is no more.
+    for (QObject* child : std::initializer_list<QObject*>{undo_, layersPanel_, layersPanel_->List, panel_})
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void TChartWindow::FocusPlot() { plot_->setFocus(Qt::OtherFocusReason); }
@@ -544,7 +548,19 @@ void TChartWindow::ShowPriceFile(TPriceFile file, const QString& path) {
     UpdateActions();
 }
 
+std::optional<TSessionHours> TChartWindow::PriceSessionHours() const {
+    if (!prices_) return std::nullopt;
+    std::vector<TSerialDateTime> times;
+    times.reserve(prices_->Series.Bars.size());
+    for (const TPriceBar& bar : prices_->Series.Bars) times.push_back(bar.Time);
+    return SessionHoursOf(times);
+}
+
 void TChartWindow::ShowPrices() {
+    // On sessions spacing, intraday prices give the sessions their hours.
+    if (const auto* sessions = dynamic_cast<const TSessionSpacing*>(&scene_->Spacing());
+        sessions && sessions->Hours() != PriceSessionHours())
+        SetCalendar(calendar_);
     TBars bars;
     if (prices_) {
         bars.Name = pricesName_;
@@ -586,7 +602,7 @@ void TChartWindow::SetCalendar(const std::string& code) {
             study_ && study_->Calendar == code && inputs_.Calendar ? *inputs_.Calendar : CalendarByCode(code);
         const TSerialDay near = prices_ && !prices_->Series.Bars.empty() ? DayOf(prices_->Series.Bars.front().Time)
                                                                          : DayOf(CurrentDateTime());
-        spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near);
+        spacing = std::make_shared<TSessionSpacing>(std::move(calendar), near, PriceSessionHours());
     }
     // The shown dates stay in view across the change of spacing.
     const TSerialDateTime from = scene_->Spacing().DateAt(plot_->xAxis->range().lower);
@@ -961,8 +977,8 @@ void TChartWindow::EditLayer(int row) {
     place.Start = pivot.Date.value_or(0);
     if (result_ && static_cast<std::size_t>(at.Pivot) < result_->Starts.size()) place.Start = result_->Starts[at.Pivot];
     place.PivotText = QString::fromStdString(pivot.Name);
+    // (The keyboard stays where the edit was asked from: the Layers panel.)
     const std::optional<TCycleSetChoice> choice = AskCycleSet(this, proposal, place);
-    FocusPlot();
     if (choice) ApplyCycleSet(row, *choice);
 }
 
@@ -1149,7 +1165,8 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
-    if (watched != plot_) return QMainWindow::eventFilter(watched, event);
+    // (The plot's events start before the scene is made.)
+    if (watched != plot_ || !scene_) return QMainWindow::eventFilter(watched, event);
     const TBars& bars = scene_->Bars();
     switch (event->type()) {
         case QEvent::MouseMove: {

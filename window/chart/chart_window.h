@@ -186,11 +186,12 @@ private:
     void UpdateTitle();
     void Redraw();
     void UpdateActions();
+    std::optional<TSessionHours> PriceSessionHours() const;
 
     QPointer<TForm1> calculator_;
-    QCustomPlot* plot_;
-    TChartScene* scene_;
-    QLabel* readout_;
+    QCustomPlot* plot_ = nullptr;
+    TChartScene* scene_ = nullptr;
+    QLabel* readout_ = nullptr;
     QTimer liveUpdate_;
     std::optional<TStudyPivot> live_;
     std::string liveNote_;

@@ -149,12 +149,39 @@ TTicks TicksWithinDay(const TStep& step, const TChartSpacing& spacing, const QCP
     return ticks;
 }
 
-// Ticks on sessions spacing by days or weeks: every n-th session.
-TTicks SessionTicks(const TStep& step, const TChartSpacing& spacing, const QCPRange& range) {
+// Ticks within the sessions of intraday sessions spacing: the times of the
+// step within each session's hours, the first of a session with its date.
+TTicks SessionTicksWithinDay(const TStep& step, const TSessionSpacing& spacing, const TSessionHours& hours,
+                             const QCPRange& range) {
+    TTicks ticks;
+    const double seconds = StepSeconds(step);
+    const std::string pattern = PatternOf(step.unit);
+    for (double n = std::floor(range.lower + 0.5); n <= std::floor(range.upper + 0.5); ++n) {
+        const TSerialDateTime day = std::trunc(spacing.DateAt(n));
+        bool first = true;
+        for (double k = std::ceil(hours.Open * 86400 / seconds); k * seconds < hours.Close * 86400; ++k) {
+            const double time = k * seconds / 86400;
+            const TSerialDateTime value = day >= 0 ? day + time : day - time;
+            const double x = spacing.X(value);
+            if (x < range.lower || x > range.upper) continue;
+            QString label = Text(pattern, value);
+            if (first) label += QLatin1Char('\n') + Text("ddddd", value);
+            first = false;
+            ticks.x.push_back(x);
+            ticks.labels.push_back(label);
+        }
+    }
+    return ticks;
+}
+
+// Ticks on sessions spacing by days or weeks: every n-th session, at its
+// place, or where it begins when its hours take room.
+TTicks SessionTicks(const TStep& step, const TChartSpacing& spacing, const QCPRange& range, bool atStart) {
     TTicks ticks;
     const int every = step.unit == TStepUnit::Week ? 5 * step.size : step.size;
     const std::string pattern = PatternOf(step.unit);
-    for (double x = std::ceil(range.lower / every) * every; x <= range.upper; x += every) {
+    const double shift = atStart ? -0.5 : 0;
+    for (double x = std::ceil((range.lower - shift) / every) * every + shift; x <= range.upper; x += every) {
         const TSerialDateTime date = spacing.DateAt(x);
         if (!ticks.x.isEmpty() && spacing.X(date) <= ticks.x.back()) continue;  // past the writable years
         ticks.x.push_back(x);
@@ -196,9 +223,11 @@ void TDateTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QV
     if (tickLabels) tickLabels->clear();
     const double from = std::max(spacing_->DateAt(range.lower), kFirstDay);
     const double to = std::min(spacing_->DateAt(range.upper), kLastDay + 1);
-    // On sessions spacing the time of day takes no room: a session is the
-    // shortest step, and steps of days and weeks count sessions.
+    // On sessions spacing steps of days and weeks count sessions, and unless
+    // the sessions have hours (intraday prices), a session is the shortest.
     const bool sessions = spacing_->CountsSessions();
+    const auto* sessionSpacing = dynamic_cast<const TSessionSpacing*>(spacing_.get());
+    const std::optional<TSessionHours> hours = sessionSpacing ? sessionSpacing->Hours() : std::nullopt;
     if (!(to > from) || !(range.size() > 0)) return;
     const int wanted = std::max(2, tickCount());
     const QFontMetrics metrics(axis_ ? axis_->tickLabelFont() : QFont());
@@ -212,13 +241,20 @@ void TDateTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QV
     }
     TTicks chosen;
     for (const TStep& step : kSteps) {
-        if (sessions && WithinDay(step.unit)) continue;
+        // Steps within a day on sessions spacing need hours, and are shorter
+        // than half of them (a step of 12 hours would mark only noon).
+        if (sessions && WithinDay(step.unit) && (!hours || step.days > (hours->Close - hours->Open) / 2)) continue;
         const bool bySessions = sessions && step.unit <= TStepUnit::Week;
-        const double count = bySessions ? range.size() / (step.days * 5 / 7) : (to - from) / step.days;
+        const double count = !bySessions              ? (to - from) / step.days
+                             : WithinDay(step.unit) ? range.size() * (hours->Close - hours->Open) / step.days
+                                                      : range.size() / (step.days * 5 / 7);
         if (count > wanted && &step != &kSteps[std::size(kSteps) - 1]) continue;
-        chosen = WithinDay(step.unit) ? TicksWithinDay(step, *spacing_, range)
-                 : bySessions         ? SessionTicks(step, *spacing_, range)
-                                      : CalendarTicks(step, *spacing_, range);
+        if (WithinDay(step.unit))
+            chosen = hours && sessionSpacing ? SessionTicksWithinDay(step, *sessionSpacing, *hours, range)
+                                             : TicksWithinDay(step, *spacing_, range);
+        else
+            chosen = bySessions ? SessionTicks(step, *spacing_, range, hours.has_value())
+                                : CalendarTicks(step, *spacing_, range);
         if (!axis_) break;
         // The labels keep a gap between each other, or a longer step is taken.
         bool fits = true;
