@@ -34,6 +34,7 @@
 #include "button.h"
 #include "calendars.h"
 #include "holiday_files.h"
+#include "chart_backtest.h"
 #include "chart_reading.h"
 #include "chart_render.h"
 #include "clock.h"
@@ -320,6 +321,7 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
 
     CreateActions();
     reading_ = new TChartReading(*this);
+    backtest_ = new TChartBacktest(*this);
 
     liveUpdate_.setSingleShot(true);
     liveUpdate_.setInterval(0);
@@ -713,6 +715,7 @@ void TChartWindow::ApplyStudy() {
         studyLayers_.clear();
         scene_->SetClusters({});
         layersPanel_->ShowLayers(document, {});
+        backtest_->StudyShown();
         panel_->ShowSummary(QString());
         Redraw();
     } else {
@@ -763,6 +766,7 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
     reading_->StudyShown();
+    backtest_->StudyShown();
     Redraw();
 }
 
