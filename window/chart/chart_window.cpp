@@ -34,6 +34,7 @@
 #include "button.h"
 #include "calendars.h"
 #include "holiday_files.h"
+#include "chart_backtest.h"
 #include "chart_reading.h"
 #include "chart_render.h"
 #include "clock.h"
@@ -321,6 +322,7 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
 
     CreateActions();
     reading_ = new TChartReading(*this);
+    backtest_ = new TChartBacktest(*this);
 
     liveUpdate_.setSingleShot(true);
     liveUpdate_.setInterval(0);
@@ -617,10 +619,10 @@ void TChartWindow::SetCalendar(const std::string& code) {
 
 void TChartWindow::OpenStudy(const QString& path) { ShowStudy(ReadStudyFile(LocalPath(path)), path); }
 
-void TChartWindow::TakeInputs(const TStudy& study, TStudyInputs inputs) {
+void TChartWindow::TakeInputs(const TStudy& study, TStudyInputs inputs, bool pricesShown) {
     inputs_ = std::move(inputs);
     inputsFor_ = study;
-    if (inputs_.Prices) {
+    if (inputs_.Prices && !pricesShown) {
         prices_ = inputs_.Prices;
         pricesName_ = QString::fromStdString(std::filesystem::path(study.Prices).filename().string());
         pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.Prices).string());
@@ -653,9 +655,15 @@ TStudy TChartWindow::MembersWithLivePinned() const { return Document(); }
 TStudyResult TChartWindow::Compute(const TStudy& document) {
     // The files are read again only when the study names others.
     if (inputsFor_ && SameInputFiles(*inputsFor_, document)) return RunStudy(document, inputs_);
-    TStudyInputs inputs = LoadStudyInputs(document);
+    // A study begun on the chart's prices takes the bars already read.
+    const bool shownPrices = prices_ && !document.Prices.empty() &&
+                             horavant::StudyPath(document, document.Prices) == std::filesystem::path(LocalPath(pricesPath_));
+    TStudy calendarOnly = document;
+    if (shownPrices) calendarOnly.Prices.clear();
+    TStudyInputs inputs = LoadStudyInputs(calendarOnly);
+    if (shownPrices) inputs.Prices = prices_;
     TStudyResult result = RunStudy(document, inputs);
-    TakeInputs(document, std::move(inputs));
+    TakeInputs(document, std::move(inputs), shownPrices);
     return result;
 }
 
@@ -709,6 +717,7 @@ void TChartWindow::ApplyStudy() {
         studyLayers_.clear();
         scene_->SetClusters({});
         layersPanel_->ShowLayers(document, {});
+        backtest_->StudyShown();
         panel_->ShowSummary(QString());
         Redraw();
     } else {
@@ -759,6 +768,7 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
     reading_->StudyShown();
+    backtest_->StudyShown();
     Redraw();
 }
 

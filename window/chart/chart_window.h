@@ -53,6 +53,7 @@ struct TCycleSetChoice;
 using TAskColour = std::function<QColor(QWidget* parent, const QColor& initial)>;
 void SetAskColour(TAskColour ask);
 class TChartReading;
+class TChartBacktest;
 
 class TChartWindow : public QMainWindow {
     Q_OBJECT
@@ -106,6 +107,10 @@ public:
     QUndoStack& UndoStack() const { return *undo_; }
     // Hover texts, the Clusters panel, the axes' crosshair tags, printing.
     TChartReading& Reading() const { return *reading_; }
+    TChartBacktest& Backtest() const { return *backtest_; }
+    // The files the shown study names, as last read; the price file's name.
+    const TStudyInputs& Inputs() const { return inputs_; }
+    const QString& PricesName() const { return pricesName_; }
 
     // The actions of the menus, by what they do. Each change to the study is
     // a step of the undo stack.
@@ -174,8 +179,9 @@ private:
     // file read from path.
     void ShowStudy(TStudy study, const QString& path);
     void ShowPriceFile(TPriceFile file, const QString& path);
-    // Keeps the inputs loaded for a study; its prices become the chart's.
-    void TakeInputs(const TStudy& study, TStudyInputs inputs);
+    // Keeps the inputs loaded for a study; its prices become the chart's
+    // (unless they are the bars the chart shows already).
+    void TakeInputs(const TStudy& study, TStudyInputs inputs, bool pricesShown = false);
     void ShowPrices();
     void ShowStudyResult(TStudyResult result);
     void UpdateTitle();
@@ -222,6 +228,7 @@ private:
     QSpinBox* strengthBox_ = nullptr;
     QComboBox* ruleBox_ = nullptr;
     TChartReading* reading_ = nullptr;
+    TChartBacktest* backtest_ = nullptr;
 };
 
 }  // namespace horavant::chart
