@@ -340,14 +340,7 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
         const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
         out.Append(StudyToJson(result.Study));
         // What each price pivot resolved to, beside the document.
-        for (std::size_t i = 0; i < result.PricePivots.size(); ++i) {
-            const std::optional<TPivot>& p = result.PricePivots[i];
-            if (!p) continue;
-            const TStudyPivot& pivot = result.Study.Pivots[i];
-            notes += (notes.empty() ? "" : "\n") + std::string("/pivots/") + std::to_string(i) + " \"" + pivot.Name +
-                     "\": pivot " + std::to_string(pivot.PricePivot) + " is the " + PivotKindName(p->Kind) + " of " +
-                     StudyDateText(p->Time) + " at " + SerialText(p->Price);
-        }
+        for (const std::string& resolved : PricePivotLines(result)) notes += (notes.empty() ? "" : "\n") + resolved;
         return;
     }
     case TCommand::Schema: out.Append(SchemaText()); return;

@@ -14,6 +14,7 @@
 #include "extended.h"
 #include "increments.h"
 #include "pivots.h"
+#include "shortest_decimal.h"
 #include "prices.h"
 #include "regional.h"
 
@@ -432,6 +433,19 @@ std::string CrowdingWarning(double averageScore, int32_t minHits) {
     std::snprintf(figure, sizeof figure, "%.2f", averageScore);
     return std::string("Warning: the average day scores ") + figure + ", half of minHits " +
            std::to_string(minHits) + " or more: clusters this dense can come from chance alone.";
+}
+
+std::vector<std::string> PricePivotLines(const TStudyResult& result) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < result.PricePivots.size(); ++i) {
+        const std::optional<TPivot>& p = result.PricePivots[i];
+        if (!p) continue;
+        const TStudyPivot& pivot = result.Study.Pivots[i];
+        lines.push_back("/pivots/" + std::to_string(i) + " \"" + pivot.Name + "\": pivot " +
+                        std::to_string(pivot.PricePivot) + " is the " + PivotKindName(p->Kind) + " of " +
+                        StudyDateText(p->Time) + " at " + SerialText(p->Price));
+    }
+    return lines;
 }
 
 }  // namespace horavant

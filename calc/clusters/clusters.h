@@ -87,4 +87,8 @@ std::vector<int32_t> ScoreDays(const std::vector<int32_t>& hitDays, int32_t dayC
 // half of minHits 3 or more: clusters this dense can come from chance alone."
 std::string CrowdingWarning(double averageScore, int32_t minHits);
 
+// What each "pivot": K of the study resolved to, one line each, e.g.
+// "/pivots/0 \"low\": pivot 1 is the low of 2024-02-08 at 95.6".
+std::vector<std::string> PricePivotLines(const TStudyResult& result);
+
 }  // namespace horavant

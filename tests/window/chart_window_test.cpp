@@ -5,6 +5,7 @@
 // error box for broken files. File dialogs are replaced by fixed names.
 #include "chart_window.h"
 #include "pivots.h"
+#include "shortest_decimal.h"
 
 #include <qcustomplot.h>
 
@@ -646,6 +647,19 @@ private slots:
         const QString status = chart->statusBar()->currentMessage();
         QVERIFY2(status.contains("gone.json: /prices: ") && status.contains("gone.csv"), qPrintable(status));
         QVERIFY2(chart->Panel().Summary->text().contains(status), qPrintable(chart->Panel().Summary->text()));
+    }
+
+    // The study panel says what each "pivot": K took, as `horavant-cli study`
+    // does: the date, kind and price of the swing.
+    void studyPanelShowsWhatEachPricePivotResolvedTo() {
+        Dispatch([&] { chart->OpenStudy(kFixtures + "/workbench.json"); });
+        QVERIFY(chart->StudyResult());
+        const std::optional<TPivot>& third = chart->StudyResult()->PricePivots.at(2);
+        QVERIFY(third);
+        const QString expected = QStringLiteral("/pivots/2 \"Third low of strength 10\": pivot 3 is the low of %1 at %2")
+                                     .arg(QString::fromStdString(StudyDateText(third->Time)),
+                                          QString::fromStdString(SerialText(third->Price)));
+        QVERIFY2(chart->Panel().Summary->text().contains(expected), qPrintable(chart->Panel().Summary->text()));
     }
 
     // The trader's day on the chart alone: prices, a cycle set drawn on a

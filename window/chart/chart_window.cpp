@@ -744,6 +744,9 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     // computed without it, and the panel and the status line say so.
     if (!inputs_.PricesFault.empty()) notes << QString::fromStdString(inputs_.PricesFault);
     if (!liveNote_.empty()) notes << QString::fromStdString(liveNote_);
+    // The price pivots shown as the date, kind and price each one took.
+    QString resolved;
+    for (const std::string& line : PricePivotLines(*result_)) resolved += QLatin1Char('\n') + QString::fromStdString(line);
     // A visible set with no line in the range is no layer: say so.
     const TStudy& document = result_->Study;
     std::vector<TLayerRow> rows;
@@ -761,6 +764,7 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
             rows.push_back(row);
         }
     for (const QString& note : notes) summary += QLatin1Char('\n') + note;
+    summary += resolved;
     if (notes.isEmpty()) statusBar()->clearMessage();
     else statusBar()->showMessage(notes.join(QStringLiteral("; ")));
     panel_->ShowSummary(summary);
