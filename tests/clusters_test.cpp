@@ -259,6 +259,26 @@ TEST_F(StudyRun, AFileOfSeveralTickersTakesTheStudysTicker) {
     EXPECT_NE(StudyToJson(study).find("\"ticker\": \"MSFT\""), std::string::npos);
 }
 
+TEST_F(StudyRun, APricePivotTakesTheWholeRule) {
+    // lows.csv by ZigZag swings of 10% of its closes; the study's pivot 1 is the latest of them, and the
+    // normalised study writes the rule back.
+    const TStudy study = ReadStudyText(R"({"prices": "lows.csv", "pivots": [
+        {"pivot": 1, "swing": "10%", "on": "close", "left": 2, "plateau": "middle", "cycles": [{"offsets": [1]}]}]})",
+                                       "s.json", kFixtures);
+    const TStudyInputs inputs = LoadStudyInputs(study);
+    const TPivotRule rule = PricePivotRule(study.Pivots.at(0));
+    EXPECT_EQ(PivotRuleText(rule), "swing of 10%, of closes");
+    const std::vector<TPivot> swings = FindPivots(inputs.Prices->Series, rule);
+    ASSERT_FALSE(swings.empty());
+    const TStudyResult result = RunStudy(study, inputs);
+    ASSERT_TRUE(result.PricePivots.at(0));
+    EXPECT_EQ(result.PricePivots[0]->Time, swings.back().Time);
+    const std::string json = StudyToJson(study);
+    for (const char* field : {"\"swing\": \"10%\"", "\"on\": \"close\"", "\"left\": 2", "\"plateau\": \"middle\""})
+        EXPECT_NE(json.find(field), std::string::npos) << field << json;
+    EXPECT_EQ(PricePivotRule(ReadStudyText(json, "s.json", kFixtures).Pivots.at(0)).Swing->Size, 10);
+}
+
 TEST_F(StudyRun, PricePivotErrorsNameTheField) {
     ExpectError<EConvertError>(
         [] {

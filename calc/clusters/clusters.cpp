@@ -161,16 +161,17 @@ std::vector<TSerialDateTime> PivotStarts(const TStudy& s, const TStudyInputs& in
         if (!inputs.Prices)
             throw EConvertError(inputs.PricesFault.empty() ? s.FileName + ": /prices: the price file is not loaded"
                                                            : inputs.PricesFault);
-        const TPivotKinds kinds = pivot.Kind.value_or(TPivotKinds::Both);
-        const std::vector<TPivot> found = FindPivots(inputs.Prices->Series, pivot.Strength, kinds);
+        const TPivotRule rule = PricePivotRule(pivot);
+        const TPivotKinds kinds = rule.Kinds;
+        const std::vector<TPivot> found = FindPivots(inputs.Prices->Series, rule);
         const std::size_t k = static_cast<std::size_t>(pivot.PricePivot);
         const std::optional<TPivot> chosen = RecentPivot(found, k);
         if (!chosen)
             throw EConvertError(s.FileName + ": /pivots/" + std::to_string(i) + "/pivot: the price file has " +
                                 std::to_string(found.size()) +
                                 (kinds == TPivotKinds::Both ? "" : kinds == TPivotKinds::High ? " high" : " low") +
-                                (found.size() == 1 ? " pivot" : " pivots") + " of strength " +
-                                std::to_string(pivot.Strength) + ", not " + std::to_string(k));
+                                (found.size() == 1 ? " pivot" : " pivots") + " of " + PivotRuleText(rule) +
+                                ", not " + std::to_string(k));
         starts.push_back(chosen->Time);
         resolved[i] = chosen;
     }

@@ -342,7 +342,8 @@ private:
 
     TStudyPivot Pivot(const json& v, const std::string& pointer, const TStudy& study) {
         if (!v.is_object()) Fail(pointer, "a pivot must be a JSON object");
-        CheckFields(v, pointer, {"name", "date", "kind", "pivot", "strength", "cycles"});
+        CheckFields(v, pointer,
+                    {"name", "date", "kind", "pivot", "strength", "left", "right", "plateau", "on", "swing", "cycles"});
         TStudyPivot pivot;
         const json* date = Find(v, "date");
         const json* pricePivot = Find(v, "pivot");
@@ -350,7 +351,8 @@ private:
         if (!date && !pricePivot) Fail(pointer, "needs a \"date\" or a price file's \"pivot\"");
         if (date) {
             pivot.Date = Date(*date, pointer + "/date", true);
-            if (Find(v, "strength")) Fail(pointer + "/strength", "only for a price file's \"pivot\"");
+            for (const char* rule : {"strength", "left", "right", "plateau", "on", "swing"})
+                if (Find(v, rule)) Fail(pointer + "/" + rule, "only for a price file's \"pivot\"");
             if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", false);
         } else {
             pivot.PricePivot = WholeNumber(*pricePivot, pointer + "/pivot", 1, kMaxStudyCount);
@@ -359,6 +361,28 @@ private:
             if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", true);
             if (const json* s = Find(v, "strength"))
                 pivot.Strength = WholeNumber(*s, pointer + "/strength", kMinPivotStrength, kMaxPivotStrength);
+            if (const json* s = Find(v, "left"))
+                pivot.Left = WholeNumber(*s, pointer + "/left", kMinPivotStrength, kMaxPivotStrength);
+            if (const json* s = Find(v, "right"))
+                pivot.Right = WholeNumber(*s, pointer + "/right", kMinPivotStrength, kMaxPivotStrength);
+            if (const json* s = Find(v, "plateau")) {
+                const std::string bar = s->is_string() ? s->get<std::string>() : "";
+                if (bar == "first") pivot.Plateau = TPlateauBar::First;
+                else if (bar == "middle") pivot.Plateau = TPlateauBar::Middle;
+                else if (bar == "none") pivot.Plateau = TPlateauBar::None;
+                else Fail(pointer + "/plateau", "must be \"first\", \"middle\" or \"none\"");
+            }
+            if (const json* s = Find(v, "on")) {
+                const std::string prices = s->is_string() ? s->get<std::string>() : "";
+                if (prices == "high-low") pivot.On = TPivotPrices::HighLow;
+                else if (prices == "close") pivot.On = TPivotPrices::Close;
+                else Fail(pointer + "/on", "must be \"high-low\" or \"close\"");
+            }
+            if (const json* s = Find(v, "swing")) {
+                pivot.Swing = s->is_string() ? SwingSizeFromText(s->get<std::string>()) : std::nullopt;
+                if (!pivot.Swing || !(pivot.Swing->Size > 0) || pivot.Swing->AtrLength < 1 || pivot.Swing->AtrLength > 1000)
+                    Fail(pointer + "/swing", "must be a percentage (\"5%\") or a multiple of the ATR (\"2atr\", \"2atr20\")");
+            }
         }
         if (const json* n = Find(v, "name")) pivot.Name = Text(*n, pointer + "/name");
         else pivot.Name = date ? StudyDateText(*pivot.Date) : "pivot " + std::to_string(pivot.PricePivot);
@@ -497,6 +521,17 @@ std::string StudyDateText(TSerialDateTime value) {
     return {text, WriteIsoDateTime(text, *p, midnight ? TIsoPrecision::Date : TIsoPrecision::Seconds)};
 }
 
+TPivotRule PricePivotRule(const TStudyPivot& pivot) {
+    TPivotRule rule;
+    rule.Left = pivot.Left.value_or(pivot.Strength);
+    rule.Right = pivot.Right.value_or(pivot.Strength);
+    rule.Plateau = pivot.Plateau;
+    rule.On = pivot.On;
+    rule.Swing = pivot.Swing;
+    rule.Kinds = pivot.Kind.value_or(TPivotKinds::Both);
+    return rule;
+}
+
 std::string StudyToJson(const TStudy& study) {
     using ordered = nlohmann::ordered_json;
     ordered document;
@@ -538,6 +573,11 @@ std::string StudyToJson(const TStudy& study) {
         } else {
             pivot["pivot"] = p.PricePivot;
             pivot["strength"] = p.Strength;
+            if (p.Left) pivot["left"] = *p.Left;
+            if (p.Right) pivot["right"] = *p.Right;
+            if (p.Plateau != TPlateauBar::First) pivot["plateau"] = p.Plateau == TPlateauBar::Middle ? "middle" : "none";
+            if (p.On == TPivotPrices::Close) pivot["on"] = "close";
+            if (p.Swing) pivot["swing"] = SwingSizeText(*p.Swing);
         }
         if (p.Kind) pivot["kind"] = KindName(*p.Kind);
         ordered cycles = ordered::array();

@@ -56,8 +56,18 @@ struct TStudyPivot {
     // that count, Both unless stated.
     std::optional<TPivotKinds> Kind;
     int32_t Strength = kDefaultPivotStrength;  // a price pivot's swing strength
+    // The rest of a price pivot's rule, as the pivots command takes it:
+    // "left" and "right" (each the strength unless given), "plateau", "on"
+    // and "swing".
+    std::optional<int32_t> Left, Right;
+    TPlateauBar Plateau = TPlateauBar::First;
+    TPivotPrices On = TPivotPrices::HighLow;
+    std::optional<TSwingSize> Swing;
     std::vector<TStudyCycleSet> Cycles;
 };
+
+// The rule that finds a price pivot's pivots.
+TPivotRule PricePivotRule(const TStudyPivot& pivot);
 
 struct TStudy {
     std::string Calendar;  // a calendar code; "" counts calendar days

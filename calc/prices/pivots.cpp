@@ -259,6 +259,11 @@ std::optional<TSwingSize> SwingSizeFromText(std::string_view text) {
     return swing;
 }
 
+std::string SwingSizeText(const TSwingSize& swing) {
+    if (swing.Unit == TSwingSize::TUnit::Percent) return NumberText(swing.Size) + "%";
+    return NumberText(swing.Size) + "atr" + (swing.AtrLength == kDefaultAtrLength ? "" : std::to_string(swing.AtrLength));
+}
+
 std::optional<TPivot> RecentPivot(const std::vector<TPivot>& pivots, std::size_t k) {
     if (k < 1 || k > pivots.size()) return std::nullopt;
     return pivots[pivots.size() - k];

@@ -82,8 +82,9 @@ std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength = kDefau
 std::string PivotRuleText(const TPivotRule& rule);
 
 // Reads a swing size: "5%" or "2atr", "2atr20" for an ATR of 20 bars;
-// nothing when the text is neither.
+// nothing when the text is neither. SwingSizeText writes it back so.
 std::optional<TSwingSize> SwingSizeFromText(std::string_view text);
+std::string SwingSizeText(const TSwingSize& swing);
 
 // The k-th most recent of the pivots (1 is the latest), or nothing when
 // there are fewer than k.

@@ -424,6 +424,24 @@ private slots:
         QCOMPARE(reopened.Panel().DocumentText().size() > 0, true);
     }
 
+    // A study counting in its bars keeps that calendar in the panel (no fixed
+    // entry names it) and writes it back as it is.
+    void barsStudyKeepsItsCalendar() {
+        const QString path = dir->filePath("bars.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"calendar": "bars+nyse", "prices": "%1", "pivots": [
+            {"date": "2024-03-01", "cycles": [{"count": 20, "unit": "sessions"}]}]})")
+                       .arg(kFixtures + "/daily.csv")
+                       .toUtf8());
+        file.close();
+        chart->OpenStudy(path);
+        QVERIFY(chart->StudyResult());
+        QCOMPARE(chart->Panel().Calendar->currentData().toString(), QStringLiteral("bars+XNYS"));
+        QVERIFY(chart->StudyResult()->CountingText.starts_with("sessions of the bars from "));
+        QVERIFY(chart->Panel().DocumentText().find("\"bars+XNYS\"") != std::string::npos);
+    }
+
     void closingAsksAboutUnsavedChanges() {
         chart->OpenStudy(kFixtures + "/study.json");
         chart->Panel().MinHits->setValue(2);

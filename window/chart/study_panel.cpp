@@ -115,7 +115,13 @@ TStudyPanel::TStudyPanel(QWidget* parent) : QWidget(parent) {
 
 void TStudyPanel::ShowStudy(const TStudy& study) {
     const Json document = Json::parse(StudyToJson(study));
-    const int calendar = Calendar->findData(JsonText(document["calendar"]));
+    const QString name = JsonText(document["calendar"]);
+    int calendar = Calendar->findData(name);
+    // A calendar of bars ("bars+XNYS") is no fixed entry: it is kept as the study names it.
+    if (calendar < 0 && !name.isEmpty()) {
+        Calendar->addItem(name, name);
+        calendar = Calendar->count() - 1;
+    }
     Calendar->setCurrentIndex(calendar < 0 ? 0 : calendar);
     Holidays->setText(JsonText(document["holidays"]));
     FirstDay->setCurrentIndex(study.FirstDay == TFirstDay::One ? 1 : 0);
