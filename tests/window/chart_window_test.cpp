@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
@@ -843,6 +844,16 @@ private slots:
         QVERIFY(chart->Plot().xAxis->range().lower > lower);
         QTest::keyClick(&chart->Plot(), Qt::Key_Left, Qt::ShiftModifier);
         QVERIFY(chart->Plot().xAxis->range().lower < lower);
+        // + zooms about the crosshair: its date stays under the pointer.
+        const QPoint pointer(chart->Scene().PriceRect()->left() + 60, chart->Scene().PriceRect()->center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(pointer), chart->Plot().mapToGlobal(QPointF(pointer)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart->Plot(), &move);
+        const double under = chart->Plot().xAxis->pixelToCoord(pointer.x());
+        QVERIFY(chart->Scene().CrosshairX());
+        QTest::keyClick(&chart->Plot(), Qt::Key_Plus);
+        QVERIFY(std::abs(chart->Plot().xAxis->pixelToCoord(pointer.x()) - under) < 1e-6 * std::abs(under) + 1e-9);
+        QVERIFY(chart->Plot().xAxis->range().center() != under);
         // Gone to by Tab-like focus and typed: read only when confirmed.
         strength->setFocus(Qt::TabFocusReason);
         strength->selectAll();
@@ -886,6 +897,57 @@ private slots:
         } catch (const EConvertError& e) {
             QCOMPARE(e.Message(), std::string("Offsets: 30 is listed twice"));
         }
+    }
+
+    // Everything of the cycle tool and the Layers panel from the keyboard:
+    // "." and "," choose bars, N opens the dialog on the chosen bar (snapped),
+    // F2 renames, Enter edits, Delete removes; Home and End go to the ends.
+    void cycleToolAndLayersWithoutAMouse() {
+        chart->OpenPrices(kFixtures + "/daily.csv");
+        chart->Plot().setFocus();
+        const TChartScene& scene = chart->Scene();
+        QTest::keyClick(&chart->Plot(), Qt::Key_Home);
+        QVERIFY(chart->Plot().xAxis->range().contains(scene.Spacing().X(scene.Bars().Bars.front().Time)));
+        QTest::keyClick(&chart->Plot(), Qt::Key_End);
+        QVERIFY(chart->Plot().xAxis->range().contains(scene.Spacing().X(scene.Bars().Bars.back().Time)));
+        // From the last bar back to the last pivot (Shift+,), then one bar on.
+        QTest::keyClick(&chart->Plot(), Qt::Key_Comma);
+        QCOMPARE(scene.ChosenBar(), std::optional<std::size_t>(scene.Bars().Bars.size() - 1));
+        QTest::keyClick(&chart->Plot(), Qt::Key_Less, Qt::ShiftModifier);
+        const std::size_t pivotBar = *scene.ChosenBar();
+        QCOMPARE(scene.Bars().Bars[pivotBar].Time, scene.Bars().Pivots.back().Time);
+        QTest::keyClick(&chart->Plot(), Qt::Key_Period);
+        QCOMPARE(scene.ChosenBar(), std::optional<std::size_t>(pivotBar + 1));
+        std::vector<TCycleSetPlace> places;
+        SetAskCycleSet([&](QWidget*, const TCycleSetChoice& proposal, const TCycleSetPlace& place) {
+            places.push_back(place);
+            return std::optional<TCycleSetChoice>(proposal);
+        });
+        QTest::keyClick(&chart->Plot(), Qt::Key_N);
+        QCOMPARE(places.size(), std::size_t{1});
+        QCOMPARE(places[0].Start, scene.Bars().Pivots.back().Time);  // snapped back to the pivot
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
+
+        QTreeWidget* list = chart->Layers().List;
+        QTest::keyClick(chart.get(), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), list);
+        chart->Layers().SelectRow(0);
+        QTest::keyClick(list, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != list);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "Classic counts");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(chart->Study()->Pivots[0].Cycles[0].Name, std::string("Classic counts"));
+        list->setFocus();
+        chart->Layers().SelectRow(0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(places.size(), std::size_t{2});
+        QTest::keyClick(list, Qt::Key_Delete);
+        QVERIFY(chart->Study()->Pivots.empty());
+        QTest::keyClick(chart.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(chart->Study()->Pivots.size(), std::size_t{1});
+        SetAskCycleSet({});
     }
 
     // The study panel's cycle set fields follow the selected layer, and

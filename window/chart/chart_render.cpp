@@ -41,11 +41,17 @@ public:
             font.setFamilies({"DejaVu Sans", "Liberation Sans", "Arial"});
             font.setPixelSize(13);
             font.setBold(true);
+            // Too wide for the picture, the title goes on two lines: the
+            // name, then the dates and the counting.
+            QString title = options.Title;
+            const QString separator = QStringLiteral("  \u00b7  ");
+            if (QFontMetrics(font).horizontalAdvance(title) > plot_.width() - 12 && title.contains(separator))
+                title.replace(title.indexOf(separator), separator.size(), QLatin1Char('\n'));
             plot_.plotLayout()->insertRow(0);
-            title_ = new QCPTextElement(&plot_, options.Title, font);
+            title_ = new QCPTextElement(&plot_, title, font);
             title_->setTextColor(QColor(40, 40, 40));
             title_->setMargins(QMargins(6, 4, 6, 2));
-            title_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+            title_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
             plot_.plotLayout()->addElement(0, 0, title_);
             plot_.plotLayout()->setRowStretchFactor(0, 0.001);
         }

@@ -34,6 +34,7 @@
 #include "button.h"
 #include "calendars.h"
 #include "holiday_files.h"
+#include "chart_backtest.h"
 #include "chart_reading.h"
 #include "chart_render.h"
 #include "clock.h"
@@ -320,6 +321,7 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
 
     CreateActions();
     reading_ = new TChartReading(*this);
+    backtest_ = new TChartBacktest(*this);
 
     liveUpdate_.setSingleShot(true);
     liveUpdate_.setInterval(0);
@@ -350,6 +352,10 @@ TChartWindow::~TChartWindow() {
     // The reading tools filter the plot's events and ask this window about
     // them: they go first, before the plot and the scene they ask about.
     delete reading_;
+    // The children outlive this body: what they tell while they go is not
+    // for a window that is no more.
+    for (QObject* child : std::initializer_list<QObject*>{undo_, layersPanel_, layersPanel_->List, panel_})
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void TChartWindow::FocusPlot() { plot_->setFocus(Qt::OtherFocusReason); }
@@ -703,6 +709,7 @@ void TChartWindow::ApplyStudy() {
         studyLayers_.clear();
         scene_->SetClusters({});
         layersPanel_->ShowLayers(document, {});
+        backtest_->StudyShown();
         panel_->ShowSummary(QString());
         Redraw();
     } else {
@@ -753,6 +760,7 @@ void TChartWindow::ShowStudyResult(TStudyResult result) {
     if (result_->Study.Calendar != calendar_) SetCalendar(result_->Study.Calendar);
     scene_->SetClusters(StripOfStudy(*result_));
     reading_->StudyShown();
+    backtest_->StudyShown();
     Redraw();
 }
 
@@ -969,8 +977,8 @@ void TChartWindow::EditLayer(int row) {
     place.Start = pivot.Date.value_or(0);
     if (result_ && static_cast<std::size_t>(at.Pivot) < result_->Starts.size()) place.Start = result_->Starts[at.Pivot];
     place.PivotText = QString::fromStdString(pivot.Name);
+    // (The keyboard stays where the edit was asked from: the Layers panel.)
     const std::optional<TCycleSetChoice> choice = AskCycleSet(this, proposal, place);
-    FocusPlot();
     if (choice) ApplyCycleSet(row, *choice);
 }
 
@@ -1157,7 +1165,8 @@ bool TChartWindow::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
-    if (watched != plot_) return QMainWindow::eventFilter(watched, event);
+    // (The plot's events start before the scene is made.)
+    if (watched != plot_ || !scene_) return QMainWindow::eventFilter(watched, event);
     const TBars& bars = scene_->Bars();
     switch (event->type()) {
         case QEvent::MouseMove: {

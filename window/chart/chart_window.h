@@ -53,6 +53,7 @@ struct TCycleSetChoice;
 using TAskColour = std::function<QColor(QWidget* parent, const QColor& initial)>;
 void SetAskColour(TAskColour ask);
 class TChartReading;
+class TChartBacktest;
 
 class TChartWindow : public QMainWindow {
     Q_OBJECT
@@ -106,6 +107,10 @@ public:
     QUndoStack& UndoStack() const { return *undo_; }
     // Hover texts, the Clusters panel, the axes' crosshair tags, printing.
     TChartReading& Reading() const { return *reading_; }
+    TChartBacktest& Backtest() const { return *backtest_; }
+    // The files the shown study names, as last read; the price file's name.
+    const TStudyInputs& Inputs() const { return inputs_; }
+    const QString& PricesName() const { return pricesName_; }
 
     // The actions of the menus, by what they do. Each change to the study is
     // a step of the undo stack.
@@ -184,9 +189,9 @@ private:
     std::optional<TSessionHours> PriceSessionHours() const;
 
     QPointer<TForm1> calculator_;
-    QCustomPlot* plot_;
-    TChartScene* scene_;
-    QLabel* readout_;
+    QCustomPlot* plot_ = nullptr;
+    TChartScene* scene_ = nullptr;
+    QLabel* readout_ = nullptr;
     QTimer liveUpdate_;
     std::optional<TStudyPivot> live_;
     std::string liveNote_;
@@ -222,6 +227,7 @@ private:
     QSpinBox* strengthBox_ = nullptr;
     QComboBox* ruleBox_ = nullptr;
     TChartReading* reading_ = nullptr;
+    TChartBacktest* backtest_ = nullptr;
 };
 
 }  // namespace horavant::chart

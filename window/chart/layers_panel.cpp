@@ -159,8 +159,9 @@ void TLayersPanel::UpdateButtons() {
 }
 
 bool TLayersPanel::eventFilter(QObject* watched, QEvent* event) {
-    // While a name is being edited its keys go to the editor, not here.
-    if (watched == List && event->type() == QEvent::KeyPress) {
+    // While a name is being edited its keys are the editor's (an Enter that
+    // ends the edit reaches the list too, and is no Edit).
+    if (watched == List && event->type() == QEvent::KeyPress && List->hasFocus()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int row = CurrentRow();
         if (row >= 0 && key->modifiers() == Qt::NoModifier) {

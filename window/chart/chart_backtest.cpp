@@ -1,0 +1,205 @@
+#include "chart_backtest.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <cmath>
+
+#include "chart_layer.h"
+#include "chart_scene.h"
+#include "chart_spacing.h"
+#include "chart_window.h"
+#include "cycle_scan_window.h"
+#include "error_dispatch.h"
+#include "errors.h"
+#include "extended.h"
+#include "layers_panel.h"
+
+namespace horavant::chart {
+namespace {
+
+// The marks stand this far up the price area, from its foot.
+constexpr double kMarkHeight = 0.025;
+// A peak becomes this many cycles of its period.
+constexpr int kPeakCycles = 12;
+
+QString Percent(double share) { return QString::number(100 * share, 'f', 0) + QLatin1Char('%'); }
+
+const TBacktestLayer* LayerOf(const TBacktestResult& result, int pivot, int set) {
+    for (const TBacktestLayer& layer : result.Layers)
+        if (layer.Pivot == pivot && layer.CycleSet == set) return &layer;
+    return nullptr;
+}
+
+}  // namespace
+
+QString BacktestFigures(const TSpanTest& test) {
+    if (test.Tested == 0) return QStringLiteral("no past line");
+    const QString dot = QStringLiteral(" \u00b7 ");
+    return QStringLiteral("%1 %2").arg(test.Tested).arg(test.Tested == 1 ? "line" : "lines") + dot +
+           QStringLiteral("%1 %2 (%3)").arg(test.Hits).arg(test.Hits == 1 ? "hit" : "hits").arg(Percent(*test.Rate)) +
+           dot + QStringLiteral("chance ") + Percent(test.ChanceRate) + dot + QStringLiteral("p ") +
+           QString::number(*test.P, 'g', 2);
+}
+
+TCycleSetChoice CycleSetOfPeak(const TCyclePeak& peak, const std::string& calendar, double daysPerPosition,
+                               int count) {
+    TCycleSetChoice choice;
+    TStudyCycleSet& set = choice.Set;
+    set.Sessions = !calendar.empty();
+    set.Unit = TIncrementUnit::Days;
+    const double step = set.Sessions ? peak.Period : peak.Period * daysPerPosition;
+    for (int k = 1; k <= count; ++k) {
+        const auto offset = static_cast<int32_t>(std::lround(k * step));
+        if (set.Offsets.empty() || offset > set.Offsets.back()) set.Offsets.push_back(offset);
+    }
+    set.Name = QStringLiteral("cycle of %1 %2")
+                   .arg(QString::number(peak.Period, 'f', 2), set.Sessions ? QStringLiteral("sessions")
+                                                                           : QStringLiteral("bars"))
+                   .toStdString();
+    choice.Calendar = calendar;
+    return choice;
+}
+
+TChartBacktest::TChartBacktest(TChartWindow& window) : QObject(&window), window_(window) {
+    QCustomPlot& plot = window_.Plot();
+    QCPAxisRect* prices = window_.Scene().PriceRect();
+    markAxis_ = prices->addAxis(QCPAxis::atRight);
+    markAxis_->setVisible(false);
+    markAxis_->setRange(0, 1);
+    connect(&plot, &QCustomPlot::beforeReplot, this, &TChartBacktest::PlaceMarks);
+
+    QMenu* view = nullptr;
+    for (QAction* action : window_.menuBar()->actions())
+        if (action->menu() && action->text() == QStringLiteral("&View")) view = action->menu();
+    auto* scan = new QAction(QStringLiteral("C&ycle Scan..."), &window_);
+    scan->setObjectName(QStringLiteral("CycleScan"));
+    scan->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Y));
+    connect(scan, &QAction::triggered, this, [this] { Dispatch([this] { ShowCycleScan(); }); });
+    if (view) {
+        view->addSeparator();
+        view->addAction(scan);
+    } else {
+        window_.addAction(scan);
+    }
+}
+
+TChartBacktest::~TChartBacktest() = default;
+
+void TChartBacktest::StudyShown() {
+    result_.reset();
+    fault_.clear();
+    const std::optional<TStudyResult>& shown = window_.StudyResult();
+    TStudyInputs inputs = window_.Inputs();
+    // The chart's own prices, when the study names none.
+    if (!inputs.Prices && window_.Prices()) inputs.Prices = *window_.Prices();
+    if (shown && inputs.Prices) {
+        try {
+            result_ = RunBacktest(window_.Document(), inputs, TBacktestOptions{});
+        } catch (const Exception& e) {
+            InitFloatingPointEnvironment();
+            fault_ = QStringLiteral("No back-test: ") + QString::fromStdString(e.Message());
+        }
+    }
+    TLayersPanel& panel = window_.Layers();
+    const std::vector<TLayerRow>& rows = panel.Rows();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TBacktestLayer* layer = result_ ? LayerOf(*result_, rows[r].Pivot, rows[r].Set) : nullptr;
+        panel.SetFigures(static_cast<int>(r), layer ? BacktestFigures(layer->Test) : QString());
+    }
+    if (!fault_.isEmpty()) {
+        const QString shownMessage = window_.statusBar()->currentMessage();
+        window_.statusBar()->showMessage(shownMessage.isEmpty() ? fault_ : shownMessage + QStringLiteral("; ") + fault_);
+    }
+
+    // A pair of marks for each drawn layer: its hits and its misses.
+    QCustomPlot& plot = window_.Plot();
+    for (QCPGraph* graph : marks_) plot.removeGraph(graph);
+    marks_.clear();
+    if (!result_) return;
+    const TStudy& document = result_->Study.Study;
+    for (const TBacktestLayer& layer : result_->Layers) {
+        const TStudyCycleSet& set = document.Pivots[static_cast<std::size_t>(layer.Pivot)]
+                                        .Cycles[static_cast<std::size_t>(layer.CycleSet)];
+        if (!set.Visible || layer.Lines.empty()) continue;
+        const QColor colour = SetColour(set);
+        for (const bool hit : {true, false}) {
+            QCPGraph* graph = plot.addGraph(plot.xAxis, markAxis_);
+            graph->removeFromLegend();
+            graph->setName(QString::fromStdString(layer.PivotName + " \u00b7 " + layer.CycleSetName) +
+                           (hit ? QStringLiteral(": hits") : QStringLiteral(": misses")));
+            graph->setLineStyle(QCPGraph::lsNone);
+            graph->setSelectable(QCP::stNone);
+            graph->setScatterStyle(hit ? QCPScatterStyle(QCPScatterStyle::ssDisc, colour, colour, 7)
+                                       : QCPScatterStyle(QCPScatterStyle::ssCross, QPen(colour, 1.5), Qt::NoBrush, 7));
+            // Named apart from QCPLayerable's own "layer".
+            graph->setProperty("backtestHits", hit);
+            graph->setProperty("backtestLayer", static_cast<int>(&layer - result_->Layers.data()));
+            marks_.push_back(graph);
+        }
+    }
+    PlaceMarks();
+}
+
+void TChartBacktest::PlaceMarks() {
+    // Placed again before every replot, as the axis may count other sessions.
+    if (!result_) return;
+    const TChartSpacing& spacing = window_.Scene().Spacing();
+    for (QCPGraph* graph : marks_) {
+        const bool hits = graph->property("backtestHits").toBool();
+        const TBacktestLayer& layer =
+            result_->Layers[static_cast<std::size_t>(graph->property("backtestLayer").toInt())];
+        QVector<double> x, y;
+        for (const TBacktestLine& line : layer.Lines) {
+            if (line.Hit != hits) continue;
+            x.push_back(spacing.X(line.Day));
+            y.push_back(kMarkHeight);
+        }
+        graph->setData(x, y, true);
+    }
+}
+
+std::size_t TChartBacktest::MarkCount(bool hits) const {
+    std::size_t count = 0;
+    for (const QCPGraph* graph : marks_)
+        if (graph->property("backtestHits").toBool() == hits) count += static_cast<std::size_t>(graph->dataCount());
+    return count;
+}
+
+void TChartBacktest::ShowCycleScan() {
+    const std::optional<TPriceFile>& prices = window_.Prices();
+    if (!prices) throw Exception("Open a price file first: the cycle scan reads its closes");
+    // On session spacing the scan counts the axis's sessions; else bars.
+    const auto* sessions = dynamic_cast<const TSessionSpacing*>(&window_.Scene().Spacing());
+    TCycleScanOptions options;
+    options.Calendar = sessions ? &sessions->Calendar() : nullptr;
+    const QString name = window_.PricesName().isEmpty() ? QStringLiteral("prices") : window_.PricesName();
+    TCycleScan scan = ScanCycles(prices->Series, name.toStdString(), options);
+    scanCalendar_ = sessions ? sessions->Calendar().Code() : std::string();
+    const std::vector<TPriceBar>& bars = prices->Series.Bars;
+    daysPerBar_ = (bars.back().Time - bars.front().Time) / static_cast<double>(bars.size() - 1);
+    if (!scanWindow_) {
+        scanWindow_ = new TCycleScanWindow(&window_);
+        connect(scanWindow_, &TCycleScanWindow::AddAsked, this,
+                [this](int peak) { Dispatch([this, peak] { AddPeakAsCycleSet(static_cast<std::size_t>(peak)); }); });
+    }
+    scan_ = std::move(scan);
+    scanWindow_->ShowScan(*scan_, name);
+    scanWindow_->show();
+    scanWindow_->raise();
+}
+
+TCycleScanWindow* TChartBacktest::ScanWindow() const { return scanWindow_; }
+
+void TChartBacktest::AddPeakAsCycleSet(std::size_t peak) {
+    if (!scan_ || peak >= scan_->Peaks.size()) return;
+    const TCyclePeak& p = scan_->Peaks[peak];
+    if (!p.LastTrough) throw Exception("The peak's cycle has no trough within the prices");
+    window_.AddCycleSet(static_cast<TSerialDateTime>(*p.LastTrough), "low",
+                        CycleSetOfPeak(p, scanCalendar_, daysPerBar_, kPeakCycles));
+}
+
+}  // namespace horavant::chart
