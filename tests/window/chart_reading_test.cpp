@@ -517,6 +517,14 @@ private slots:
         QApplication::sendEvent(&chart->Plot(), &leave);
         QVERIFY(!price->visible() && !date->visible());
 
+        // Under a record with a decimal comma, the tag writes one (a tenth
+        // on the log scale at about 100).
+        SetCurrentRegionalFormats(testing::GermanLikeFormats());
+        chart->Plot().yAxis->setRange(99, 101);
+        QApplication::sendEvent(&chart->Plot(), &move);
+        QCOMPARE(price->text(), QString::number(chart->Plot().yAxis->pixelToCoord(at.y()), 'f', 1).replace('.', ','));
+        SetCurrentRegionalFormats(UnitedStatesFormats());
+
         log->trigger();
         QCOMPARE(chart->Plot().yAxis->scaleType(), QCPAxis::stLinear);
         // Prices of zero or below have no logarithm: refused, the scale stays.

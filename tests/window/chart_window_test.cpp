@@ -696,6 +696,9 @@ private slots:
         QVERIFY2(places[0].PivotText.contains("low") && places[0].PivotText.contains("snapped"),
                  qPrintable(places[0].PivotText));
         QVERIFY(!places[0].DragEnd);
+        // The study begun there takes the bars shown (not read again): the
+        // snapped bar stays chosen.
+        QCOMPARE(scene.ChosenBar(), std::optional<std::size_t>(barIndex(Day(2023, 9, 20))));
         // Shift keeps the bar's own date: 2023-08-02, a few bars from a pivot.
         QTest::mouseClick(&chart->Plot(), Qt::LeftButton, Qt::ShiftModifier, pixelOf(Day(2023, 8, 2)));
         QCOMPARE(places.size(), std::size_t{2});

@@ -20,6 +20,7 @@
 #include "date_pattern.h"
 #include "error_dispatch.h"
 #include "hover_text.h"
+#include "regional.h"
 
 namespace horavant::chart {
 namespace {
@@ -172,7 +173,9 @@ void TChartReading::ShowCrosshairTags(const QPointF* pixel) {
     const QCPRange range = plot.yAxis->range();
     const double magnitude = scene.LogScale() ? std::abs(price) : range.size();
     const int decimals = std::clamp(3 - static_cast<int>(std::ceil(std::log10(std::max(magnitude, 1e-9)))), 0, 8);
-    priceTag_->setText(QString::number(price, 'f', decimals));
+    // With the regional decimal mark, as the calculator writes numbers.
+    priceTag_->setText(QString::number(price, 'f', decimals)
+                           .replace(QLatin1Char('.'), QLatin1Char(CurrentRegionalFormats().DecimalMark)));
     priceTag_->position->setCoords(prices->left() - 1, pixel->y());
     // The date to the minute when a few days or less are shown, else the day.
     const double x = plot.xAxis->pixelToCoord(pixel->x());

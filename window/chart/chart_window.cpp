@@ -617,10 +617,10 @@ void TChartWindow::SetCalendar(const std::string& code) {
 
 void TChartWindow::OpenStudy(const QString& path) { ShowStudy(ReadStudyFile(LocalPath(path)), path); }
 
-void TChartWindow::TakeInputs(const TStudy& study, TStudyInputs inputs) {
+void TChartWindow::TakeInputs(const TStudy& study, TStudyInputs inputs, bool pricesShown) {
     inputs_ = std::move(inputs);
     inputsFor_ = study;
-    if (inputs_.Prices) {
+    if (inputs_.Prices && !pricesShown) {
         prices_ = inputs_.Prices;
         pricesName_ = QString::fromStdString(std::filesystem::path(study.Prices).filename().string());
         pricesPath_ = QString::fromStdString(horavant::StudyPath(study, study.Prices).string());
@@ -653,9 +653,15 @@ TStudy TChartWindow::MembersWithLivePinned() const { return Document(); }
 TStudyResult TChartWindow::Compute(const TStudy& document) {
     // The files are read again only when the study names others.
     if (inputsFor_ && SameInputFiles(*inputsFor_, document)) return RunStudy(document, inputs_);
-    TStudyInputs inputs = LoadStudyInputs(document);
+    // A study begun on the chart's prices takes the bars already read.
+    const bool shownPrices = prices_ && !document.Prices.empty() &&
+                             horavant::StudyPath(document, document.Prices) == std::filesystem::path(LocalPath(pricesPath_));
+    TStudy calendarOnly = document;
+    if (shownPrices) calendarOnly.Prices.clear();
+    TStudyInputs inputs = LoadStudyInputs(calendarOnly);
+    if (shownPrices) inputs.Prices = prices_;
     TStudyResult result = RunStudy(document, inputs);
-    TakeInputs(document, std::move(inputs));
+    TakeInputs(document, std::move(inputs), shownPrices);
     return result;
 }
 

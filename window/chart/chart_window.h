@@ -179,8 +179,9 @@ private:
     // file read from path.
     void ShowStudy(TStudy study, const QString& path);
     void ShowPriceFile(TPriceFile file, const QString& path);
-    // Keeps the inputs loaded for a study; its prices become the chart's.
-    void TakeInputs(const TStudy& study, TStudyInputs inputs);
+    // Keeps the inputs loaded for a study; its prices become the chart's
+    // (unless they are the bars the chart shows already).
+    void TakeInputs(const TStudy& study, TStudyInputs inputs, bool pricesShown = false);
     void ShowPrices();
     void ShowStudyResult(TStudyResult result);
     void UpdateTitle();
