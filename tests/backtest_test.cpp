@@ -235,7 +235,13 @@ TEST_F(Backtest, TurnRuleIsReadAndWrittenWithThePriceFile) {
     EXPECT_NE(StudyToJson(atr).find("\"swing\": \"2atr20\","), std::string::npos);
     ExpectError<EConvertError>(
         [&] { ReadStudyText(R"({"swing": "5", "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json", kFixtures); },
-        "s.json: /swing: must be a percentage such as \"5%\" or a multiple of the ATR such as \"2atr\"");
+        "s.json: /swing: must be a percentage (\"5%\") or a multiple of the ATR (\"2atr\", \"2atr20\")");
+    // A small size is written without an exponent, which the reader takes back.
+    const TStudy small = ReadStudyText(
+        R"({"prices": "zigzag.csv", "swing": "0.0001%", "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json",
+        kFixtures);
+    EXPECT_NE(StudyToJson(small).find("\"swing\": \"0.0001%\","), std::string::npos) << StudyToJson(small);
+    EXPECT_EQ(StudyToJson(ReadStudyText(StudyToJson(small), "s.json", kFixtures)), StudyToJson(small));
     ExpectError<EConvertError>(
         [&] { ReadStudyText(R"({"plateau": "top", "pivots": [{"date": "2026-01-05", "cycles": [{}]}]})", "s.json", kFixtures); },
         "s.json: /plateau: must be \"first\", \"middle\" or \"none\"");

@@ -229,31 +229,37 @@ private:
     // (both sides), left and right, plateau, on, or a swing in their place.
     TPivotRule TurnRule(const json& document) {
         TPivotRule rule;
-        const auto strength = [&](const char* name) {
-            return WholeNumber(*Find(document, name), std::string("/") + name, kMinPivotStrength, kMaxPivotStrength);
-        };
-        if (Find(document, "strength")) rule.Left = rule.Right = strength("strength");
-        if (Find(document, "left")) rule.Left = strength("left");
-        if (Find(document, "right")) rule.Right = strength("right");
-        if (const json* v = Find(document, "plateau")) {
-            const std::string name = v->is_string() ? v->get<std::string>() : "";
-            if (name == "first") rule.Plateau = TPlateauBar::First;
-            else if (name == "middle") rule.Plateau = TPlateauBar::Middle;
-            else if (name == "none") rule.Plateau = TPlateauBar::None;
-            else Fail("/plateau", "must be \"first\", \"middle\" or \"none\"");
-        }
-        if (const json* v = Find(document, "on")) {
-            const std::string name = v->is_string() ? v->get<std::string>() : "";
-            if (name == "high-low") rule.On = TPivotPrices::HighLow;
-            else if (name == "close") rule.On = TPivotPrices::Close;
-            else Fail("/on", "must be \"high-low\" or \"close\"");
-        }
-        if (const json* v = Find(document, "swing")) {
-            if (v->is_string()) rule.Swing = SwingSizeFromText(v->get<std::string>());
-            if (!rule.Swing || !(rule.Swing->Size > 0) || rule.Swing->AtrLength < 1 || rule.Swing->AtrLength > 1000)
-                Fail("/swing", "must be a percentage such as \"5%\" or a multiple of the ATR such as \"2atr\"");
-        }
+        if (const json* v = Find(document, "strength")) rule.Left = rule.Right = Strength(*v, "/strength");
+        if (const json* v = Find(document, "left")) rule.Left = Strength(*v, "/left");
+        if (const json* v = Find(document, "right")) rule.Right = Strength(*v, "/right");
+        if (const json* v = Find(document, "plateau")) rule.Plateau = Plateau(*v, "/plateau");
+        if (const json* v = Find(document, "on")) rule.On = PivotPrices(*v, "/on");
+        if (const json* v = Find(document, "swing")) rule.Swing = Swing(*v, "/swing");
         return rule;
+    }
+
+    // The fields of a pivot rule, in the study and in a price file's pivot.
+    int32_t Strength(const json& v, const std::string& pointer) {
+        return WholeNumber(v, pointer, kMinPivotStrength, kMaxPivotStrength);
+    }
+    TPlateauBar Plateau(const json& v, const std::string& pointer) {
+        const std::string bar = v.is_string() ? v.get<std::string>() : "";
+        if (bar == "first") return TPlateauBar::First;
+        if (bar == "middle") return TPlateauBar::Middle;
+        if (bar == "none") return TPlateauBar::None;
+        Fail(pointer, "must be \"first\", \"middle\" or \"none\"");
+    }
+    TPivotPrices PivotPrices(const json& v, const std::string& pointer) {
+        const std::string prices = v.is_string() ? v.get<std::string>() : "";
+        if (prices == "high-low") return TPivotPrices::HighLow;
+        if (prices == "close") return TPivotPrices::Close;
+        Fail(pointer, "must be \"high-low\" or \"close\"");
+    }
+    TSwingSize Swing(const json& v, const std::string& pointer) {
+        const std::optional<TSwingSize> swing = v.is_string() ? SwingSizeFromText(v.get<std::string>()) : std::nullopt;
+        if (!swing || !(swing->Size > 0) || swing->AtrLength < 1 || swing->AtrLength > 1000)
+            Fail(pointer, "must be a percentage (\"5%\") or a multiple of the ATR (\"2atr\", \"2atr20\")");
+        return *swing;
     }
 
     [[noreturn]] void Fail(const std::string& pointer, const std::string& what) const {
@@ -359,30 +365,12 @@ private:
             if (study.Prices.empty()) Fail(pointer + "/pivot", "needs the study's \"prices\" file");
             pivot.Kind = TPivotKinds::Both;
             if (const json* k = Find(v, "kind")) pivot.Kind = Kind(*k, pointer + "/kind", true);
-            if (const json* s = Find(v, "strength"))
-                pivot.Strength = WholeNumber(*s, pointer + "/strength", kMinPivotStrength, kMaxPivotStrength);
-            if (const json* s = Find(v, "left"))
-                pivot.Left = WholeNumber(*s, pointer + "/left", kMinPivotStrength, kMaxPivotStrength);
-            if (const json* s = Find(v, "right"))
-                pivot.Right = WholeNumber(*s, pointer + "/right", kMinPivotStrength, kMaxPivotStrength);
-            if (const json* s = Find(v, "plateau")) {
-                const std::string bar = s->is_string() ? s->get<std::string>() : "";
-                if (bar == "first") pivot.Plateau = TPlateauBar::First;
-                else if (bar == "middle") pivot.Plateau = TPlateauBar::Middle;
-                else if (bar == "none") pivot.Plateau = TPlateauBar::None;
-                else Fail(pointer + "/plateau", "must be \"first\", \"middle\" or \"none\"");
-            }
-            if (const json* s = Find(v, "on")) {
-                const std::string prices = s->is_string() ? s->get<std::string>() : "";
-                if (prices == "high-low") pivot.On = TPivotPrices::HighLow;
-                else if (prices == "close") pivot.On = TPivotPrices::Close;
-                else Fail(pointer + "/on", "must be \"high-low\" or \"close\"");
-            }
-            if (const json* s = Find(v, "swing")) {
-                pivot.Swing = s->is_string() ? SwingSizeFromText(s->get<std::string>()) : std::nullopt;
-                if (!pivot.Swing || !(pivot.Swing->Size > 0) || pivot.Swing->AtrLength < 1 || pivot.Swing->AtrLength > 1000)
-                    Fail(pointer + "/swing", "must be a percentage (\"5%\") or a multiple of the ATR (\"2atr\", \"2atr20\")");
-            }
+            if (const json* s = Find(v, "strength")) pivot.Strength = Strength(*s, pointer + "/strength");
+            if (const json* s = Find(v, "left")) pivot.Left = Strength(*s, pointer + "/left");
+            if (const json* s = Find(v, "right")) pivot.Right = Strength(*s, pointer + "/right");
+            if (const json* s = Find(v, "plateau")) pivot.Plateau = Plateau(*s, pointer + "/plateau");
+            if (const json* s = Find(v, "on")) pivot.On = PivotPrices(*s, pointer + "/on");
+            if (const json* s = Find(v, "swing")) pivot.Swing = Swing(*s, pointer + "/swing");
         }
         if (const json* n = Find(v, "name")) pivot.Name = Text(*n, pointer + "/name");
         else pivot.Name = date ? StudyDateText(*pivot.Date) : "pivot " + std::to_string(pivot.PricePivot);
@@ -547,11 +535,7 @@ std::string StudyToJson(const TStudy& study) {
     if (!study.Prices.empty()) {
         const TPivotRule& turns = study.Turns;
         if (turns.Swing) {
-            const TSwingSize& swing = *turns.Swing;
-            document["swing"] = swing.Unit == TSwingSize::TUnit::Percent
-                                    ? NumberText(swing.Size) + "%"
-                                    : NumberText(swing.Size) + "atr" +
-                                          (swing.AtrLength == kDefaultAtrLength ? "" : std::to_string(swing.AtrLength));
+            document["swing"] = SwingSizeText(*turns.Swing);
         } else if (turns.Left == turns.Right) {
             document["strength"] = turns.Left;
         } else {

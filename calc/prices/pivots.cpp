@@ -181,9 +181,11 @@ void CheckStrength(int strength) {
         throw EConvertError("The pivot strength " + std::to_string(strength) + " is not from 1 to 100");
 }
 
+// Without an exponent, as SwingSizeFromText reads it back: the shortest
+// fixed text of the double (at most 309 digits before the point).
 std::string NumberText(double value) {
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    char buffer[400];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
 }
 
 }  // namespace

@@ -234,10 +234,11 @@ TChartWindow::TChartWindow(TForm1* calculator, QWidget* parent) : QMainWindow(pa
     plot_ = new QCustomPlot(this);
     plot_->setObjectName(QStringLiteral("ChartPlot"));
     plot_->setMouseTracking(true);
-    plot_->installEventFilter(this);
     plot_->setContextMenuPolicy(Qt::DefaultContextMenu);
     setCentralWidget(plot_);
     scene_ = new TChartScene(*plot_);
+    // Only once the scene exists: the filter asks it about every event.
+    plot_->installEventFilter(this);
     scene_->SetToday(CurrentDateTime());
 
     readout_ = new QLabel(this);
@@ -352,6 +353,7 @@ TChartWindow::~TChartWindow() {
     // The reading tools filter the plot's events and ask this window about
     // them: they go first, before the plot and the scene they ask about.
     delete reading_;
+    plot_->removeEventFilter(this);
     // The children outlive this body: what they tell while they go is not
     // for a window that is no more.
     for (QObject* child : std::initializer_list<QObject*>{undo_, layersPanel_, layersPanel_->List, panel_})
