@@ -41,8 +41,10 @@ run)
     failures=0 count=0
     while IFS=$'\t' read -r command expected; do
         count=$((count + 1))
-        expected=$(printf '%b' "${expected//%/%%}")
+        expected=$(printf '%b' "$expected")
         actual=$(cd "$dir" && LC_ALL=C bash -c "$command" 2>&1) || true
+        # CSV's CRLF line ends show as plain lines.
+        actual=${actual//$'\r'/}
         if [ "$actual" != "${expected%$'\n'}" ]; then
             echo "FAIL: \$ $command" >&2
             diff <(echo "${expected%$'\n'}") <(echo "$actual") >&2 || true
