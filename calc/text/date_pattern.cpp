@@ -545,28 +545,38 @@ std::size_t WriteDateTimeText(char* out, TSerialDateTime value) {
     if (program.canCut || program.dateSteps == 0) return Write(program, value, f, out);
     // The text of the date steps is kept for the date written last, so that
     // a run of date-times of one day (a projection in minutes) writes its
-    // date once; only the time steps are written for each value.
+    // date once; only the time steps are written for each value. A value of
+    // another day than the one before is written in one pass, as a run of
+    // days (the usual projection) has no second value of any day.
     struct TDateText {
         unsigned long long generation = 0;
-        bool valid = false;
         uint16_t year = 0, month = 0, day = 0, dayOfWeek = 0;
+        bool seen = false;  // the day of the value before
+        bool kept = false;  // and its date text is in text
         std::size_t length = 0;
         char text[kDateTimeTextRoom];
     };
     thread_local TDateText cache;
     const TDecodedDateTime parts = SplitSerialDateTime(value);
     const unsigned long long generation = RegionalFormatsGeneration();
-    if (!cache.valid || cache.generation != generation || cache.year != parts.Year || cache.month != parts.Month ||
+    if (!cache.seen || cache.generation != generation || cache.year != parts.Year || cache.month != parts.Month ||
         cache.day != parts.Day || cache.dayOfWeek != parts.DayOfWeek) {
-        TTextBuffer text(cache.text);
-        Execute<false>(program, parts, f, text, 0, program.dateSteps);
         cache.generation = generation;
-        cache.valid = true;
+        cache.seen = true;
+        cache.kept = false;
         cache.year = parts.Year;
         cache.month = parts.Month;
         cache.day = parts.Day;
         cache.dayOfWeek = parts.DayOfWeek;
+        TTextBuffer text(out);
+        Execute<false>(program, parts, f, text, 0, program.ops.size());
+        return text.Size();
+    }
+    if (!cache.kept) {
+        TTextBuffer text(cache.text);
+        Execute<false>(program, parts, f, text, 0, program.dateSteps);
         cache.length = text.Size();
+        cache.kept = true;
     }
     if (cache.length <= kShortCopyLimit) {
         CopyShort(out, cache.text, cache.length);
