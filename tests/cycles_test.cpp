@@ -179,6 +179,16 @@ TEST_F(ProjectCyclesTest, LabelsAndDateTextsOfALongRun) {
     EXPECT_EQ(sink.lines, 10001);
 }
 
+// The kept date text follows the day of each value, however the days come:
+// a day, another day, and the first day again.
+TEST_F(ProjectCyclesTest, DateTextsOfDaysThatComeBack) {
+    const TSerialDateTime values[] = {36609.25, 36609.5, 36609.75, 36610.25, 36609.875, 36609.9, 36610.5, 36610.75};
+    for (const TSerialDateTime value : values) {
+        char text[kDateTimeTextRoom];
+        EXPECT_EQ(std::string(text, WriteDateTimeText(text, value)), FormatDateTimePattern("C", value)) << value;
+    }
+}
+
 TEST_F(ProjectCyclesTest, LinesCarryTheirParts) {
     struct Keep : TCycleSink {
         std::vector<std::tuple<int32_t, std::string, double, std::string, std::string>> rows;
