@@ -13,35 +13,13 @@
 #include <memory>
 
 #include "chart_window.h"
+#include "daily_bars_fixture.h"
 #include "date_text.h"
 
 using namespace horavant;
 using namespace horavant::chart;
 
 namespace {
-
-QString WriteDailyBars(const QString& fileName, int count) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    QByteArray text = "Date,Open,High,Low,Close,Volume\n";
-    QDate date(1830, 1, 1);
-    double price = 100;
-    unsigned seed = 14;
-    for (int written = 0; written < count; date = date.addDays(1)) {
-        if (date.dayOfWeek() > 5) continue;
-        seed = seed * 1103515245u + 12345u;
-        const double change = (static_cast<double>((seed >> 8) % 2001) - 1000) / 25000.0;
-        const double open = price, close = price * (1 + change);
-        const double high = std::max(open, close) * 1.004, low = std::min(open, close) * 0.996;
-        text += date.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(open, 'f', 2) + ',' +
-                QByteArray::number(high, 'f', 2) + ',' + QByteArray::number(low, 'f', 2) + ',' +
-                QByteArray::number(close, 'f', 2) + ",1000\n";
-        price = close;
-        ++written;
-    }
-    file.write(text);
-    return fileName;
-}
 
 // One chart for all the benchmarks, shown at 1280x800.
 TChartWindow& Chart() {
