@@ -74,7 +74,8 @@ TEST(SerialText, IsTheShortestRoundTrip) {
     EXPECT_EQ(std::stod(SerialText(third)), third);
 }
 
-// The whole-number shortcut gives to_chars's own shortest text.
+// The shortcuts for whole numbers and for values with a fraction give
+// to_chars's own shortest text.
 TEST(SerialText, AgreesWithToCharsOnWholeAndOtherValues) {
     std::vector<double> values = {0.0, -0.0, 1, -1, 9, 10, -10, 11, 99, 100, 101, 1e15, 1e15 + 1, 123456789012345.0,
                                   9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 9007199254740993.0,
@@ -87,7 +88,23 @@ TEST(SerialText, AgreesWithToCharsOnWholeAndOtherValues) {
         values.push_back(-static_cast<double>(whole));
         values.push_back(static_cast<double>(whole) * 10);
         values.push_back(static_cast<double>(whole) + 0.25);
+        // Values with a fraction, which the exact digit search writes: a
+        // serial date-time to the millisecond, any double of 1 to 2^53, the
+        // doubles next to a whole number, and short decimals.
+        const double day = static_cast<double>(static_cast<int64_t>(random() % 3'600'000) - 700'000);
+        values.push_back(day + static_cast<double>(random() % 86'400'000) / 86'400'000.0);
+        const double any = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 53) - 52);
+        values.push_back(random() % 2 ? any : -any);
+        values.push_back(std::nextafter(static_cast<double>(whole), 0.0));
+        values.push_back(std::nextafter(static_cast<double>(whole), 1e300));
+        values.push_back(static_cast<double>(random() % 100'000'000) / 1e4 + 1.0);
+        // A short binary fraction, whose exact decimal may be one digit
+        // longer than the fewest that read back: two of those are then
+        // equally near, and the even one is written.
+        values.push_back(static_cast<double>(random() % 1'000'000 + 1) +
+                         std::ldexp(static_cast<double>(random() % 1'000'000 | 1), -static_cast<int>(random() % 52 + 1)));
     }
+    for (int i = 0; i < 2000; ++i) values.push_back(36609.0 + i / 1440.0);
     for (const double v : values) {
         char expected[32];
         const auto result = std::to_chars(expected, expected + sizeof expected, v);
