@@ -433,16 +433,25 @@ TEST_F(DateTextTest, CachedWriterMatchesTheGeneralFormatter) {
         const double fraction = static_cast<double>(random() % 86'400'000) / 86'400'000.0;
         values.push_back(i % 5 == 0 ? day : day + (day < 0 ? -fraction : fraction));
     }
-    const TRegionalFormats records[] = {UnitedStatesFormats(), GermanLikeFormats()};
-    for (int round = 0; round < 4; ++round) {
-        Use(records[round % 2]);
+    // A run in steps of 37 seconds, so that each time of day comes back on
+    // later days, where the kept time texts are used.
+    for (int k = 0; k < 5000; ++k) values.push_back(36609.0 + k * 37 / 86400.0);
+    // The time texts are kept only for a time of the clock alone: besides the
+    // two records, one whose time shows milliseconds and one whose time is
+    // followed by the day's name.
+    TRegionalFormats milliseconds = UnitedStatesFormats(), dayAfterTime = GermanLikeFormats();
+    milliseconds.LongTimePattern = "h:nn:ss.zzz AMPM";
+    dayAfterTime.LongTimePattern = "hh:nn 'Uhr' dddd";
+    const TRegionalFormats records[] = {UnitedStatesFormats(), GermanLikeFormats(), milliseconds, dayAfterTime};
+    for (int round = 0; round < 8; ++round) {
+        Use(records[round % 4]);
         for (double v : values) {
             const std::string text = DateTimeToText(v);
             ASSERT_EQ(text, FormatDateTimePattern("C", v)) << v;
             const TDecodedDateTime p = SplitSerialDateTime(v);
             const bool timeShown = p.Hour != 0 || p.Minute != 0 || p.Second != 0;
             ASSERT_EQ(text, FormatDateTimePattern("ddddd", v) + (timeShown ? " " + FormatDateTimePattern("tt", v) : ""))
-                << v;
+                << v << " under record " << round % 4;
         }
     }
 }

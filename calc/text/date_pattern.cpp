@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "regional.h"
@@ -56,6 +58,10 @@ struct TCompiledPattern {
     // How many steps, from the first, depend on the date alone (not on the
     // time of day); set by Finish.
     std::size_t dateSteps = 0;
+    // Whether the steps after those depend on the hour, minute and second
+    // alone, and their text fits kTimeTextSlot characters, so that the text
+    // of each second of the day can be kept; set by Finish.
+    bool timeTextsKept = false;
 
     void AddLiteral(std::string_view text) {
         if (pendingLength == 0) pendingOffset = static_cast<uint32_t>(pool.size());
@@ -125,6 +131,9 @@ bool MarkerAhead(std::string_view pattern, std::size_t from) {
     }
     return false;
 }
+
+// The longest time-of-day text kept for each second of the day.
+constexpr std::size_t kTimeTextSlot = 32;
 
 // Patterns nest at most one level below the caller's pattern (level 0).
 constexpr int kDeepestLevel = 1;
@@ -372,44 +381,50 @@ static_assert(kDateTimeTextRoom >= kMaxDateTimeTextLength + TTextBuffer::kPoolPa
 
 void Finish(TCompiledPattern& program, const TRegionalFormats& f) {
     program.Flush();
-    std::size_t longest = 0;
-    for (const TOp& op : program.ops) {
-        longest += op.prefixLength;
+    const auto longestOf = [&f](const TOp& op) -> std::size_t {
         switch (op.kind) {
             case TOpKind::Text:
             case TOpKind::SkipIfNoTime:
                 break;
             case TOpKind::Number:
                 // Every value is a 16-bit number: at most 5 digits.
-                longest += std::max<std::size_t>(op.digits, 5);
-                break;
+                return op.prefixLength + std::max<std::size_t>(op.digits, 5);
             case TOpKind::MonthAbbreviation:
-                longest += LongestName(f.MonthAbbreviations);
-                break;
+                return op.prefixLength + LongestName(f.MonthAbbreviations);
             case TOpKind::MonthName:
-                longest += LongestName(f.MonthNames);
-                break;
+                return op.prefixLength + LongestName(f.MonthNames);
             case TOpKind::DayAbbreviation:
-                longest += LongestName(f.DayAbbreviations);
-                break;
+                return op.prefixLength + LongestName(f.DayAbbreviations);
             case TOpKind::DayName:
-                longest += LongestName(f.DayNames);
-                break;
+                return op.prefixLength + LongestName(f.DayNames);
             case TOpKind::MarkerText:
-                longest += std::max(op.amLength, op.pmLength);
-                break;
+                return op.prefixLength + std::max(op.amLength, op.pmLength);
         }
-    }
-    program.canCut = longest >= kMaxDateTimeTextLength;
-    program.pool.append(TTextBuffer::kPoolPadding, '\0');
+        return op.prefixLength;
+    };
     const auto onTime = [](const TOp& op) {
         if (op.kind == TOpKind::MarkerText || op.kind == TOpKind::SkipIfNoTime) return true;
         if (op.kind != TOpKind::Number) return false;
         return op.field == TField::Hour || op.field == TField::Minute || op.field == TField::Second ||
                op.field == TField::Millisecond || op.field == TField::Hour12;
     };
+    // Text, or a step that depends on the hour, minute and second alone.
+    const auto onClock = [&onTime](const TOp& op) {
+        return op.kind == TOpKind::Text || (onTime(op) && !(op.kind == TOpKind::Number && op.field == TField::Millisecond));
+    };
     program.dateSteps = static_cast<std::size_t>(std::find_if(program.ops.begin(), program.ops.end(), onTime) -
                                                  program.ops.begin());
+    std::size_t longest = 0, longestTime = 0;
+    bool timeOnClock = true;
+    for (std::size_t i = 0; i < program.ops.size(); ++i) {
+        longest += longestOf(program.ops[i]);
+        if (i < program.dateSteps) continue;
+        longestTime += longestOf(program.ops[i]);
+        timeOnClock = timeOnClock && onClock(program.ops[i]);
+    }
+    program.canCut = longest >= kMaxDateTimeTextLength;
+    program.timeTextsKept = !program.canCut && program.dateSteps > 0 && timeOnClock && longestTime <= kTimeTextSlot;
+    program.pool.append(TTextBuffer::kPoolPadding, '\0');
 }
 
 // Month and day names for the value's parts. Days before 1 January of year 1
@@ -539,51 +554,99 @@ std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime valu
     return std::string(text, Write(program, value, f, text));
 }
 
+namespace {
+
+// What the text of the pattern "C" keeps between values: the date text of the
+// day written last, and, when the time steps depend on the clock alone, the
+// time text of each second of the day, written the first time it is needed.
+// A run of values of one day (a projection in minutes) writes its date once,
+// and a long run writes each time of day once.
+struct TDateTimeTexts {
+    unsigned long long generation = 0;
+    bool seen = false;       // a day's text is kept
+    bool dateKept = false;   // and its date text is in date
+    uint64_t day = 0;        // the year, month, day and day of week it is of
+    std::size_t dateLength = 0;
+    char date[kDateTimeTextRoom];
+    // timeLengths[second] is its text's length + 1, or 0 while unwritten.
+    std::unique_ptr<uint8_t[]> timeLengths;
+    std::unique_ptr<char[]> timeTexts;  // kTimeTextSlot characters a second
+
+    static constexpr std::size_t kSecondsPerDay = 86'400;
+
+    void Reset(unsigned long long now) {
+        generation = now;
+        seen = false;
+        if (timeLengths) std::memset(timeLengths.get(), 0, kSecondsPerDay);
+    }
+    // The time text of the parts' second of the day.
+    std::string_view TimeText(const TCompiledPattern& program, const TDecodedDateTime& parts,
+                              const TRegionalFormats& f) {
+        if (!timeLengths) {
+            timeLengths.reset(new uint8_t[kSecondsPerDay]());
+            timeTexts.reset(new char[kSecondsPerDay * kTimeTextSlot]);
+        }
+        const std::size_t second = parts.Hour * 3600u + parts.Minute * 60u + parts.Second;
+        char* const slot = timeTexts.get() + second * kTimeTextSlot;
+        if (timeLengths[second] == 0) {
+            char text[kDateTimeTextRoom];
+            TTextBuffer buffer(text);
+            Execute<false>(program, parts, f, buffer, program.dateSteps, program.ops.size());
+            std::memcpy(slot, text, kTimeTextSlot);
+            timeLengths[second] = static_cast<uint8_t>(buffer.Size() + 1);
+        }
+        return {slot, timeLengths[second] - 1u};
+    }
+};
+
+// The year, month, day and day of week: the parts a date text is made of.
+uint64_t DayKey(const TDecodedDateTime& parts) {
+    return uint64_t{parts.Year} | uint64_t{parts.Month} << 16 | uint64_t{parts.Day} << 32 |
+           uint64_t{parts.DayOfWeek} << 48;
+}
+
+}  // namespace
+
 std::size_t WriteDateTimeText(char* out, TSerialDateTime value) {
     const TRegionalFormats& f = CurrentRegionalFormats();
     const TCompiledPattern& program = CurrentDateTimeProgram(f);
     if (program.canCut || program.dateSteps == 0) return Write(program, value, f, out);
-    // The text of the date steps is kept for the date written last, so that
-    // a run of date-times of one day (a projection in minutes) writes its
-    // date once; only the time steps are written for each value. A value of
-    // another day than the one before is written in one pass, as a run of
-    // days (the usual projection) has no second value of any day.
-    struct TDateText {
-        unsigned long long generation = 0;
-        uint16_t year = 0, month = 0, day = 0, dayOfWeek = 0;
-        bool seen = false;  // the day of the value before
-        bool kept = false;  // and its date text is in text
-        std::size_t length = 0;
-        char text[kDateTimeTextRoom];
-    };
-    thread_local TDateText cache;
+    thread_local TDateTimeTexts kept;
     const TDecodedDateTime parts = SplitSerialDateTime(value);
-    const unsigned long long generation = RegionalFormatsGeneration();
-    if (!cache.seen || cache.generation != generation || cache.year != parts.Year || cache.month != parts.Month ||
-        cache.day != parts.Day || cache.dayOfWeek != parts.DayOfWeek) {
-        cache.generation = generation;
-        cache.seen = true;
-        cache.kept = false;
-        cache.year = parts.Year;
-        cache.month = parts.Month;
-        cache.day = parts.Day;
-        cache.dayOfWeek = parts.DayOfWeek;
-        TTextBuffer text(out);
-        Execute<false>(program, parts, f, text, 0, program.ops.size());
-        return text.Size();
+    if (const unsigned long long generation = RegionalFormatsGeneration(); kept.generation != generation)
+        kept.Reset(generation);
+    const uint64_t day = DayKey(parts);
+    if (!kept.seen || kept.day != day) {
+        kept.seen = true;
+        kept.dateKept = false;
+        kept.day = day;
+        if (!program.timeTextsKept) {
+            // A value of another day than the one before is written in one
+            // pass, as a run of days (the usual projection) has no second
+            // value of any day.
+            TTextBuffer text(out);
+            Execute<false>(program, parts, f, text, 0, program.ops.size());
+            return text.Size();
+        }
     }
-    if (!cache.kept) {
-        TTextBuffer text(cache.text);
+    if (!kept.dateKept) {
+        TTextBuffer text(kept.date);
         Execute<false>(program, parts, f, text, 0, program.dateSteps);
-        cache.length = text.Size();
-        cache.kept = true;
+        kept.dateLength = text.Size();
+        kept.dateKept = true;
     }
-    if (cache.length <= kShortCopyLimit) {
-        CopyShort(out, cache.text, cache.length);
+    if (kept.dateLength <= kShortCopyLimit) {
+        CopyShort(out, kept.date, kept.dateLength);
     } else {
-        std::memcpy(out, cache.text, cache.length);
+        std::memcpy(out, kept.date, kept.dateLength);
     }
-    TTextBuffer text(out, cache.length);
+    if (program.timeTextsKept) {
+        // The slot is copied whole: the room past a text is scratch.
+        const std::string_view time = kept.TimeText(program, parts, f);
+        std::memcpy(out + kept.dateLength, time.data(), kTimeTextSlot);
+        return kept.dateLength + time.size();
+    }
+    TTextBuffer text(out, kept.dateLength);
     Execute<false>(program, parts, f, text, program.dateSteps, program.ops.size());
     return text.Size();
 }
