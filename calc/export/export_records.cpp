@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <stdexcept>
 
 #include "number_text.h"
@@ -14,23 +15,26 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Whether a byte of the 8 in w is c: the classic test for a zero byte in w
-// with c's bits taken away.
-constexpr uint64_t HasByte(uint64_t w, unsigned char c) {
-    const uint64_t x = w ^ (0x0101010101010101ULL * c);
-    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+// Whether any of the 16 bytes at p is a comma, a quote, CR or LF.
+bool HasCsvSpecial16(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    return _mm_movemask_epi8(hits) != 0;
 }
 
 bool NeedsCsvQuotes(std::string_view field) {
-    // Eight bytes at a time: a date text of a projection is checked in a few steps.
-    std::size_t i = 0;
-    for (; i + 8 <= field.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, field.data() + i, 8);
-        if (HasByte(w, ',') | HasByte(w, '"') | HasByte(w, '\r') | HasByte(w, '\n')) return true;
+    // Sixteen bytes at a time, the last sixteen overlapping the ones before:
+    // a projection's date text is checked in one or two steps.
+    const char* const p = field.data();
+    const std::size_t n = field.size();
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 <= n; i += 16)
+            if (HasCsvSpecial16(p + i)) return true;
+        return HasCsvSpecial16(p + n - 16);
     }
-    for (; i < field.size(); ++i) {
-        const char c = field[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
         if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
     }
     return false;
