@@ -229,6 +229,70 @@ TEST(ProjectionWriter, CsvAndJsonRecords) {
               "]\n");
 }
 
+// A projection hands its writer the parts and the cycle's text it worked out;
+// its records are those of the same lines without them (as the window saves
+// its list), line for line: a square of nine and a natural square (two lines
+// of each cycle, one labelled x squared), before and after the epoch and at
+// the edge of the years 1 to 9999.
+using ProjectionWriterRecords = testing::UnitedStatesTest;
+
+TEST_F(ProjectionWriterRecords, TheProjectionsPartsWriteWhatTheLinesShow) {
+    struct TReplayed : TCycleSink {
+        void Append(const TCycleLine& line) override {
+            lines.push_back({line.Cycle, std::string(line.Label), line.Value, std::string(line.DateText),
+                             std::string(line.Line)});
+        }
+        struct TKept {
+            int32_t cycle;
+            std::string label;
+            double value;
+            std::string dateText, line;
+        };
+        std::vector<TKept> lines;
+    };
+    struct TCase {
+        double start;
+        double increment;
+        int32_t direction;
+        TCycleOptions options;
+    };
+    const TCase cases[] = {
+        {36609.0, 1.0 / 1440, 1, {}},
+        {36609.25, 1.0 / 24, 1, {.NaturalSquares = true, .SquareOfNine = true}},
+        {-5.5, 0.37, -1, {}},
+        {2958465.0, 1.0 / 1440, 1, {}},  // runs out of the years 1 to 9999: no ISO text
+        {36609.0, 7.0, 1, {.SquareRoots = true}},
+    };
+    for (const TOutputFormat format : {TOutputFormat::Csv, TOutputFormat::Json}) {
+        for (const TCase& c : cases) {
+            TReplayed kept;
+            const std::string written = Written([&](TOutputBuffer& out) {
+                TProjectionWriter writer(out, format);
+                writer.Clear();
+                struct TBoth : TCycleSink {
+                    TProjectionWriter& writer;
+                    TReplayed& kept;
+                    TBoth(TProjectionWriter& w, TReplayed& k) : writer(w), kept(k) {}
+                    void Append(const TCycleLine& line) override {
+                        writer.Append(line);
+                        kept.Append(line);
+                    }
+                } both(writer, kept);
+                ProjectCycles(c.start, 3000, c.increment, c.direction, 100, c.options, both);
+                writer.Finish();
+            });
+            const std::string replayed = Written([&](TOutputBuffer& out) {
+                TProjectionWriter writer(out, format);
+                writer.Clear();
+                for (const auto& l : kept.lines) writer.Append({l.cycle, l.label, l.value, l.dateText, l.line});
+                writer.Finish();
+            });
+            ASSERT_GT(kept.lines.size(), 3000u);
+            EXPECT_EQ(written, replayed) << c.start << " by " << c.increment;
+        }
+    }
+}
+
 TEST(ProjectionWriter, EmptiedButNeverFilledIsAnEmptyTable) {
     for (const auto& [format, expected] : {std::pair{TOutputFormat::Text, ""},
                                            std::pair{TOutputFormat::Csv, "cycle,label,text,iso,serial\r\n"},

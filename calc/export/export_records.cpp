@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #include <stdexcept>
 
+#include "date_pattern.h"
 #include "number_text.h"
 #include "regional.h"
 #include "text_helpers.h"
@@ -38,6 +39,37 @@ bool NeedsCsvQuotes(std::string_view field) {
         if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
     }
     return false;
+}
+
+// Writes a CSV field at p, which has room for twice its length and two
+// characters more; returns the end.
+char* WriteCsvField(char* p, std::string_view field) {
+    if (!NeedsCsvQuotes(field)) {
+        if (field.size() <= kShortCopyLimit) {
+            CopyShort(p, field.data(), field.size());
+        } else {
+            std::memcpy(p, field.data(), field.size());
+        }
+        return p + field.size();
+    }
+    *p++ = '"';
+    for (const char c : field) {
+        if (c == '"') *p++ = '"';
+        *p++ = c;
+    }
+    *p++ = '"';
+    return p;
+}
+
+// The parts of a projection's line in the years 1 to 9999, those the line
+// carries when it has them.
+std::optional<TDecodedDateTime> CalendarParts(const TCycleLine& line) {
+    if (!line.Parts) return SplitCalendarDateTime(line.Value);
+    // The bounds of SplitCalendarDateTime, where the split cannot wrap.
+    if (!(line.Value > -693594.0 && line.Value < 2958466.0) || line.Parts->Year < kFirstCalendarYear ||
+        line.Parts->Year > kLastCalendarYear)
+        return std::nullopt;
+    return *line.Parts;
 }
 
 void AppendUnicodeEscape(TOutputBuffer& out, unsigned code) {
@@ -86,6 +118,11 @@ std::vector<TColumn> SchemaColumns(TListKind list, bool withSessions) {
 void AppendCsvField(TOutputBuffer& out, std::string_view field) {
     if (!NeedsCsvQuotes(field)) {
         out.Append(field);
+        return;
+    }
+    if (2 * field.size() + 2 <= TOutputBuffer::kCapacity) {
+        char* const p = out.Reserve(2 * field.size() + 2);
+        out.Commit(static_cast<std::size_t>(WriteCsvField(p, field) - p));
         return;
     }
     out.Append('"');
@@ -259,22 +296,44 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         out_.Append(line.Line);
         out_.Append('\n');
         return;
-    case TOutputFormat::Csv:
-        AppendInt(out_, line.Cycle);
-        out_.Append(',');
-        AppendCsvField(out_, line.Label);
-        out_.Append(',');
-        AppendCsvField(out_, line.DateText);
-        out_.Append(',');
-        AppendIsoDateTime(out_, line.Value);
-        out_.Append(',');
-        AppendSerial(out_, line.Value);
-        if (!convention_.empty()) {
-            out_.Append(',');
-            AppendCsvField(out_, convention_);
+    case TOutputFormat::Csv: {
+        // The record up to its last column in one reservation: a cycle's
+        // text has at most 24 characters, a label is a number's text and a
+        // date text is at most kMaxDateTimeTextLength characters, each of the
+        // two written quoted at most twice as long.
+        if (line.CycleText.size() > 24 || line.Label.size() > kNumberTextRoom ||
+            line.DateText.size() > kMaxDateTimeTextLength)
+            throw std::logic_error("A projection's line is longer than its texts can be");
+        constexpr std::size_t kRoom = 24 + 2 * (kNumberTextRoom + kMaxDateTimeTextLength + 2) + kIsoDateTimeRoom + 32 + 8;
+        char* const start = out_.Reserve(kRoom);
+        char* p = start;
+        if (line.CycleText.empty()) {
+            p = std::to_chars(start, start + 24, line.Cycle).ptr;
+        } else {
+            CopyShort(p, line.CycleText.data(), line.CycleText.size());
+            p += line.CycleText.size();
         }
+        *p++ = ',';
+        p = WriteCsvField(p, line.Label);
+        *p++ = ',';
+        p = WriteCsvField(p, line.DateText);
+        *p++ = ',';
+        if (const std::optional<TDecodedDateTime> parts = CalendarParts(line))
+            p += WriteIsoDateTime(p, *parts, TIsoPrecision::Milliseconds);
+        *p++ = ',';
+        p += WriteSerial(p, line.Value);
+        if (convention_.empty()) {
+            *p++ = '\r';
+            *p++ = '\n';
+            out_.Commit(static_cast<std::size_t>(p - start));
+            return;
+        }
+        out_.Commit(static_cast<std::size_t>(p - start));
+        out_.Append(',');
+        AppendCsvField(out_, convention_);
         out_.Append(kCrLf);
         return;
+    }
     case TOutputFormat::Json:
         out_.Append(first_ ? "{\"cycle\":" : ",\n{\"cycle\":");
         first_ = false;
@@ -284,7 +343,8 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         out_.Append(",\"text\":");
         AppendJsonString(out_, line.DateText);
         out_.Append(",\"iso\":\"");
-        AppendIsoDateTime(out_, line.Value);
+        if (const std::optional<TDecodedDateTime> parts = CalendarParts(line))
+            out_.Commit(WriteIsoDateTime(out_.Reserve(kIsoDateTimeRoom), *parts, TIsoPrecision::Milliseconds));
         out_.Append("\",\"serial\":");
         AppendSerial(out_, line.Value);
         if (!convention_.empty()) {

@@ -80,24 +80,28 @@ void ProjectCyclesBy(TSerialDateTime start, int32_t count, double increment, int
     char* const date = buffer + kNumberTextRoom + kCycleLabelGap.size();
     std::memcpy(date - kCycleLabelGap.size(), kCycleLabelGap.data(), kCycleLabelGap.size());
     std::size_t dateLength = 0;
+    TDecodedDateTime parts;
+    // The cycle number's own text, counted up digit by digit as x goes up by
+    // one: the label of every line but a natural square's.
+    TDecimalCounter number;
     const auto appendLine = [&](int64_t x, std::string_view label, TSerialDateTime value) {
         char* const begin = date - kCycleLabelGap.size() - label.size();
         CopyShort(begin, label.data(), label.size());
         const std::string_view whole(begin, label.size() + kCycleLabelGap.size() + dateLength);
-        output.Append({static_cast<int32_t>(x), whole.substr(0, label.size()), value, {date, dateLength}, whole});
+        output.Append(
+            {static_cast<int32_t>(x), whole.substr(0, label.size()), value, {date, dateLength}, whole, &parts,
+             number.Text()});
     };
     const auto labelOf = [](int64_t value, char (&text)[kNumberTextRoom]) {
         return std::string_view(text, WriteWholeNumberText(text, value));
     };
-    // The cycle number's own text, counted up digit by digit as x goes up by
-    // one: the label of every line but a natural square's.
-    TDecimalCounter number;
 
     const bool plainLine = !options.NaturalSquares && (options.SquareRoots || !options.SquareOfNine);
     for (int64_t x = 1; x <= count; ++x) {
         const double offset = CycleOffset(x, increment, direction, baseNumber, options);
         const TSerialDateTime projected = dateOf(offset);
-        dateLength = WriteDateTimeText(date, projected);
+        parts = SplitSerialDateTime(projected);
+        dateLength = WriteDateTimeText(date, parts);
         number.Increment();
         if (options.NaturalSquares) {
             char square[kNumberTextRoom];

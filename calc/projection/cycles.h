@@ -29,6 +29,11 @@ struct TCycleLine {
     TSerialDateTime Value;      // the start for the header, else the projected date-time
     std::string_view DateText;  // DateTimeToText of value
     std::string_view Line;      // the whole line as the list shows it
+    // What the projection worked out on the way, for the writers of its
+    // records; a line taken back from a list has neither. The parts are
+    // SplitSerialDateTime of Value, the text Cycle in decimal.
+    const TDecodedDateTime* Parts = nullptr;
+    std::string_view CycleText = {};
 };
 
 class TCycleSink {

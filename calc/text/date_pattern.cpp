@@ -510,8 +510,8 @@ void Execute(const TCompiledPattern& program, const TDecodedDateTime& parts, con
 
 // Writes the value's text under a finished program into out, which has room
 // for kDateTimeTextRoom characters; returns its length.
-std::size_t Write(const TCompiledPattern& program, TSerialDateTime value, const TRegionalFormats& f, char* out) {
-    const TDecodedDateTime parts = SplitSerialDateTime(value);
+std::size_t Write(const TCompiledPattern& program, const TDecodedDateTime& parts, const TRegionalFormats& f,
+                  char* out) {
     TTextBuffer text(out);
     if (program.canCut) {
         Execute<true>(program, parts, f, text, 0, program.ops.size());
@@ -551,7 +551,7 @@ std::string FormatDateTimePattern(std::string_view pattern, TSerialDateTime valu
     Compile(pattern, f, 0, program);
     Finish(program, f);
     char text[kDateTimeTextRoom];
-    return std::string(text, Write(program, value, f, text));
+    return std::string(text, Write(program, SplitSerialDateTime(value), f, text));
 }
 
 namespace {
@@ -608,11 +608,14 @@ uint64_t DayKey(const TDecodedDateTime& parts) {
 }  // namespace
 
 std::size_t WriteDateTimeText(char* out, TSerialDateTime value) {
+    return WriteDateTimeText(out, SplitSerialDateTime(value));
+}
+
+std::size_t WriteDateTimeText(char* out, const TDecodedDateTime& parts) {
     const TRegionalFormats& f = CurrentRegionalFormats();
     const TCompiledPattern& program = CurrentDateTimeProgram(f);
-    if (program.canCut || program.dateSteps == 0) return Write(program, value, f, out);
+    if (program.canCut || program.dateSteps == 0) return Write(program, parts, f, out);
     thread_local TDateTimeTexts kept;
-    const TDecodedDateTime parts = SplitSerialDateTime(value);
     if (const unsigned long long generation = RegionalFormatsGeneration(); kept.generation != generation)
         kept.Reset(generation);
     const uint64_t day = DayKey(parts);

@@ -28,5 +28,8 @@ inline constexpr std::size_t kDateTimeTextRoom = kMaxDateTimeTextLength + 32;
 // Writes DateTimeToText(value) at out, which has room for kDateTimeTextRoom
 // characters (of which those past the text are scratch); returns its length.
 std::size_t WriteDateTimeText(char* out, TSerialDateTime value);
+// The same for the value whose SplitSerialDateTime parts are given, for a
+// caller that needs the parts too.
+std::size_t WriteDateTimeText(char* out, const TDecodedDateTime& parts);
 
 }  // namespace horavant

@@ -1,0 +1,128 @@
+#include "shortest_decimal.h"
+
+#include <cstring>
+
+#include "text_helpers.h"
+
+namespace horavant::detail {
+namespace {
+
+constexpr uint64_t kPowersOfTen[18] = {1ULL,
+                                       10ULL,
+                                       100ULL,
+                                       1000ULL,
+                                       10000ULL,
+                                       100000ULL,
+                                       1000000ULL,
+                                       10000000ULL,
+                                       100000000ULL,
+                                       1000000000ULL,
+                                       10000000000ULL,
+                                       100000000000ULL,
+                                       1000000000000ULL,
+                                       10000000000000ULL,
+                                       100000000000000ULL,
+                                       1000000000000000ULL,
+                                       10000000000000000ULL,
+                                       100000000000000000ULL};
+
+// For s from 0 to 52, the fewest decimal digits f with 10^f >= 2^s.
+constexpr auto kDigitsCoveringBits = [] {
+    struct TTable {
+        unsigned digits[53] = {};
+    } table;
+    for (int s = 0; s <= 52; ++s) {
+        unsigned f = 0;
+        unsigned __int128 power = 1;
+        while (power < (static_cast<unsigned __int128>(1) << s)) {
+            power *= 10;
+            ++f;
+        }
+        table.digits[s] = f;
+    }
+    return table;
+}();
+
+// v below 10^8 as its 8 digits, leading zeros included.
+[[gnu::always_inline]] inline void WriteEightDigits(char* p, uint32_t v) {
+    const uint32_t high = v / 10000, low = v % 10000;
+    WriteTwoDigits(p, high / 100);
+    WriteTwoDigits(p + 2, high % 100);
+    WriteTwoDigits(p + 4, low / 100);
+    WriteTwoDigits(p + 6, low % 100);
+}
+
+// The digits after the point of the shortest text of a value with a
+// fraction, as f and r: the value is m * 2^-s, m of 53 bits and s from 1 to
+// 52, and the decimals that read back as it are those less than 2^-(s+1) from
+// it (a bound itself has s + 1 digits after the point, and the value only s,
+// so no search reaches it). With f digits after the point the decimal nearest
+// to it is r / 10^f, r the integer nearest to m * 10^f / 2^s, and it reads
+// back when 2 * |r * 2^s - m * 10^f| < 10^f; all of it is exact in 128-bit
+// integers. A decimal that reads back at f digits does so at f + 1 too, so the
+// fewest digits are found counting down until one fails.
+//
+// The whole part of m adds a whole number to every decimal and moves none of
+// the distances, so the search takes the fraction bits alone, F = m mod 2^s,
+// and r is below 10^f (a decimal that reads back is nearer to the value than
+// any whole number is).
+unsigned FindFractionDigits(uint64_t fraction, int s, uint64_t& r) {
+    const uint64_t fractionMask = (uint64_t{1} << s) - 1;
+    const uint64_t half = uint64_t{1} << (s - 1);
+    // The nearest integer to F * 10^f / 2^s (ties to even), and whether it reads back.
+    const auto nearest = [&](unsigned f, uint64_t& digits) {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(fraction) * kPowersOfTen[f];
+        const uint64_t high = static_cast<uint64_t>(scaled >> 64), low = static_cast<uint64_t>(scaled);
+        const uint64_t q = (high << (64 - s)) | (low >> s);  // s is 1 to 52
+        const uint64_t rest = low & fractionMask;
+        const bool up = rest > half || (rest == half && (q & 1) != 0);
+        digits = q + (up ? 1 : 0);
+        const uint64_t twice = 2 * (up ? (uint64_t{1} << s) - rest : rest);  // below 2^53
+        return twice < kPowersOfTen[f];
+    };
+    // 10^f >= 2^s reads back for sure; from the fewest such digits, one
+    // digit less at a time, as most values need all or all but one of them.
+    unsigned f = kDigitsCoveringBits.digits[s];
+    uint64_t fewer = 0;
+    nearest(f, r);
+    while (f > 1 && nearest(f - 1, fewer)) {
+        --f;
+        r = fewer;
+    }
+    return f;
+}
+
+}  // namespace
+
+std::size_t WriteFractionalShortest(char* p, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int s = 1075 - static_cast<int>((bits >> 52) & 0x7FF);
+    if (s < 1 || s > 52) return 0;
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const uint64_t fraction = m & ((uint64_t{1} << s) - 1);
+    const uint64_t whole = m >> s;
+    // A whole number, or a whole part of more than 8 digits (no serial
+    // date-time has one), is left to to_chars.
+    if (fraction == 0 || whole >= 100'000'000) return 0;
+    uint64_t r = 0;
+    const unsigned f = FindFractionDigits(fraction, s, r);
+
+    // Each part as 8 or 16 digits with leading zeros, the whole part's cut to
+    // its own; at most 1 + 8 + 1 + 16 characters, in the room of 32.
+    const unsigned wholeDigits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
+                                 (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000);
+    char wholeText[16] = {};
+    WriteEightDigits(wholeText, static_cast<uint32_t>(whole));
+    const uint64_t fractionDigits = r * kPowersOfTen[16 - f];
+    char* q = p;
+    if (bits >> 63) *q++ = '-';
+    std::memcpy(q, wholeText + 8 - wholeDigits, 8);  // past the digits is scratch
+    q += wholeDigits;
+    *q++ = '.';
+    WriteEightDigits(q, static_cast<uint32_t>(fractionDigits / 100'000'000));
+    WriteEightDigits(q + 8, static_cast<uint32_t>(fractionDigits % 100'000'000));
+    return static_cast<std::size_t>(q + f - p);
+}
+
+}  // namespace horavant::detail
