@@ -52,6 +52,19 @@ constexpr auto kDigitsCoveringBits = [] {
     WriteTwoDigits(p + 6, low % 100);
 }
 
+// The same 8 digits as the bytes of a word, the first digit lowest, as
+// memory holds them on x86-64: kept in a register, where digits stored in
+// pairs and read back as one word would wait for the stores.
+[[gnu::always_inline]] inline uint64_t EightDigitsWord(uint32_t v) {
+    const uint32_t high = v / 10000, low = v % 10000;
+    const auto pair = [](uint32_t two) {
+        uint16_t digits;
+        std::memcpy(&digits, kDigitPairs + 2 * two, 2);
+        return uint64_t{digits};
+    };
+    return pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+}
+
 // The digits after the point of the shortest text of a value with a
 // fraction, as f and r: the value is m * 2^-s, m of 53 bits and s from 1 to
 // 52, and the decimals that read back as it are those less than 2^-(s+1) from
@@ -110,14 +123,16 @@ std::size_t WriteFractionalShortest(char* p, double value) {
 
     // Each part as 8 or 16 digits with leading zeros, the whole part's cut to
     // its own; at most 1 + 8 + 1 + 16 characters, in the room of 32.
-    const unsigned wholeDigits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
-                                 (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000);
-    char wholeText[16] = {};
-    WriteEightDigits(wholeText, static_cast<uint32_t>(whole));
+    // The whole part's leading zeros are the low bytes of its word that
+    // are '0'; it has at least one digit that is not.
+    const uint64_t wholeWord = EightDigitsWord(static_cast<uint32_t>(whole));
+    const unsigned leadingZeros = static_cast<unsigned>(__builtin_ctzll(wholeWord ^ 0x3030303030303030ULL)) / 8;
+    const unsigned wholeDigits = 8 - leadingZeros;
+    const uint64_t wholeText = wholeWord >> (8 * leadingZeros);
     const uint64_t fractionDigits = r * kPowersOfTen[16 - f];
     char* q = p;
     if (bits >> 63) *q++ = '-';
-    std::memcpy(q, wholeText + 8 - wholeDigits, 8);  // past the digits is scratch
+    std::memcpy(q, &wholeText, 8);  // past the digits is scratch
     q += wholeDigits;
     *q++ = '.';
     WriteEightDigits(q, static_cast<uint32_t>(fractionDigits / 100'000'000));
