@@ -24,6 +24,22 @@ TSerialDateTime SerialFromLocalTime(const TLocalTime& time);
 enum class TIsoPrecision { Date, Seconds, Milliseconds };
 inline constexpr std::size_t kIsoDateTimeRoom = 23;
 
+// Writes the time of day of the parts at p as THH:MM:SS, then .mmm when the
+// precision has them (room for 13 characters); returns the length.
+inline std::size_t WriteIsoTimeOfDay(char* p, const TDecodedDateTime& parts, TIsoPrecision precision) {
+    p[0] = 'T';
+    WriteTwoDigits(p + 1, parts.Hour);
+    p[3] = ':';
+    WriteTwoDigits(p + 4, parts.Minute);
+    p[6] = ':';
+    WriteTwoDigits(p + 7, parts.Second);
+    if (precision == TIsoPrecision::Seconds) return 9;
+    p[9] = '.';
+    p[10] = static_cast<char>('0' + parts.Millisecond / 100u);
+    WriteTwoDigits(p + 11, parts.Millisecond % 100u);
+    return 13;
+}
+
 // Writes the parts at p (room for kIsoDateTimeRoom characters) and returns
 // the length. The parts are those of a calendar date (years 1 to 9999).
 // Inline: every record of a written projection has one.
@@ -35,17 +51,7 @@ inline std::size_t WriteIsoDateTime(char* p, const TDecodedDateTime& parts, TIso
     p[7] = '-';
     WriteTwoDigits(p + 8, parts.Day);
     if (precision == TIsoPrecision::Date) return 10;
-    p[10] = 'T';
-    WriteTwoDigits(p + 11, parts.Hour);
-    p[13] = ':';
-    WriteTwoDigits(p + 14, parts.Minute);
-    p[16] = ':';
-    WriteTwoDigits(p + 17, parts.Second);
-    if (precision == TIsoPrecision::Seconds) return 19;
-    p[19] = '.';
-    p[20] = static_cast<char>('0' + parts.Millisecond / 100u);
-    WriteTwoDigits(p + 21, parts.Millisecond % 100u);
-    return 23;
+    return 10 + WriteIsoTimeOfDay(p + 10, parts, precision);
 }
 
 // The ISO text of a value; "" outside the years 1 to 9999.

@@ -16,34 +16,48 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Whether any of the 16 bytes at p is a comma, a quote, CR or LF.
-bool HasCsvSpecial16(const char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// Whether any of the 16 bytes of v is a comma, a quote, CR or LF.
+bool HasCsvSpecial(__m128i v) {
     const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
     return _mm_movemask_epi8(hits) != 0;
 }
 
-bool NeedsCsvQuotes(std::string_view field) {
-    // Sixteen bytes at a time, the last sixteen overlapping the ones before:
-    // a projection's date text is checked in one or two steps.
+[[gnu::always_inline]] inline bool NeedsCsvQuotes(std::string_view field) {
+    // Sixteen bytes at a time, the last sixteen overlapping the ones before;
+    // a shorter field as two overlapping words of 8 or 4 bytes: a
+    // projection's date text is checked in one or two steps, a label in one.
     const char* const p = field.data();
     const std::size_t n = field.size();
+    const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
     if (n >= 16) {
         for (std::size_t i = 0; i + 16 <= n; i += 16)
-            if (HasCsvSpecial16(p + i)) return true;
-        return HasCsvSpecial16(p + n - 16);
+            if (HasCsvSpecial(load(p + i))) return true;
+        return HasCsvSpecial(load(p + n - 16));
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = p[i];
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    uint64_t first = 0, last = 0;
+    if (n >= 8) {
+        std::memcpy(&first, p, 8);
+        std::memcpy(&last, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        first = uint64_t{a} << 32 | b;
+        last = first;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+        }
+        return false;
     }
-    return false;
+    return HasCsvSpecial(_mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first)));
 }
 
 // Writes a CSV field at p, which has room for twice its length and two
 // characters more; returns the end.
-char* WriteCsvField(char* p, std::string_view field) {
+[[gnu::always_inline]] inline char* WriteCsvField(char* p, std::string_view field) {
     if (!NeedsCsvQuotes(field)) {
         if (field.size() <= kShortCopyLimit) {
             CopyShort(p, field.data(), field.size());
@@ -59,17 +73,6 @@ char* WriteCsvField(char* p, std::string_view field) {
     }
     *p++ = '"';
     return p;
-}
-
-// The parts of a projection's line in the years 1 to 9999, those the line
-// carries when it has them.
-std::optional<TDecodedDateTime> CalendarParts(const TCycleLine& line) {
-    if (!line.Parts) return SplitCalendarDateTime(line.Value);
-    // The bounds of SplitCalendarDateTime, where the split cannot wrap.
-    if (!(line.Value > -693594.0 && line.Value < 2958466.0) || line.Parts->Year < kFirstCalendarYear ||
-        line.Parts->Year > kLastCalendarYear)
-        return std::nullopt;
-    return *line.Parts;
 }
 
 void AppendUnicodeEscape(TOutputBuffer& out, unsigned code) {
@@ -318,8 +321,7 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         *p++ = ',';
         p = WriteCsvField(p, line.DateText);
         *p++ = ',';
-        if (const std::optional<TDecodedDateTime> parts = CalendarParts(line))
-            p += WriteIsoDateTime(p, *parts, TIsoPrecision::Milliseconds);
+        p += WriteIso(p, line);
         *p++ = ',';
         p += WriteSerial(p, line.Value);
         if (convention_.empty()) {
@@ -343,8 +345,7 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         out_.Append(",\"text\":");
         AppendJsonString(out_, line.DateText);
         out_.Append(",\"iso\":\"");
-        if (const std::optional<TDecodedDateTime> parts = CalendarParts(line))
-            out_.Commit(WriteIsoDateTime(out_.Reserve(kIsoDateTimeRoom), *parts, TIsoPrecision::Milliseconds));
+        out_.Commit(WriteIso(out_.Reserve(kIsoDateTimeRoom), line));
         out_.Append("\",\"serial\":");
         AppendSerial(out_, line.Value);
         if (!convention_.empty()) {
@@ -354,6 +355,25 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         out_.Append('}');
         return;
     }
+}
+
+std::size_t TProjectionWriter::WriteIso(char* p, const TCycleLine& line) {
+    if (!line.Parts) {
+        const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(line.Value);
+        return parts ? WriteIsoDateTime(p, *parts, TIsoPrecision::Milliseconds) : 0;
+    }
+    const TDecodedDateTime& parts = *line.Parts;
+    // The bounds of SplitCalendarDateTime, where the split cannot wrap.
+    if (!(line.Value > -693594.0 && line.Value < 2958466.0) || parts.Year < kFirstCalendarYear ||
+        parts.Year > kLastCalendarYear)
+        return 0;
+    const uint64_t day = uint64_t{parts.Year} | uint64_t{parts.Month} << 16 | uint64_t{parts.Day} << 32;
+    if (day != isoDay_) {
+        WriteIsoDateTime(isoDate_, parts, TIsoPrecision::Date);
+        isoDay_ = day;
+    }
+    std::memcpy(p, isoDate_, 10);
+    return 10 + WriteIsoTimeOfDay(p + 10, parts, TIsoPrecision::Milliseconds);
 }
 
 void TProjectionWriter::Finish() {

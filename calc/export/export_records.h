@@ -170,10 +170,17 @@ public:
     void Finish();
 
 private:
+    // Writes the ISO text of the line's date-time at p (room for
+    // kIsoDateTimeRoom characters), nothing outside the years 1 to 9999;
+    // returns the length. The date of the day written last is kept.
+    std::size_t WriteIso(char* p, const TCycleLine& line);
+
     TOutputBuffer& out_;
     TOutputFormat format_;
     std::string convention_;
     bool first_ = true;
+    uint64_t isoDay_ = 0;     // the year, month and day of isoDate_; 0 for none
+    char isoDate_[16] = {};   // YYYY-MM-DD
 };
 
 // Writes the twelve lines of an interval. As CSV or JSON each figure is a
