@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "errors.h"
+#include "extended.h"
+
 namespace horavant {
 
 using TSerialDateTime = double;
@@ -52,9 +55,43 @@ std::optional<TSerialDateTime> SerialFromCalendarDate(uint16_t year, uint16_t mo
 std::optional<TSerialDateTime> SerialFromClockTime(uint16_t hour, uint16_t minute, uint16_t second,
                                                    uint16_t millisecond);
 
+namespace detail {
+// The date parts of a day count (days since 30 December 1899); all 0 before
+// 1 January of year 1.
+TDecodedDateTime SplitDay(int64_t days);
+}  // namespace detail
+
 // Splits a value into its parts. Raises EInvalidOp when the millisecond count
-// leaves the signed 64-bit range, EIntOverflow at 2^32 days or more.
-TDecodedDateTime SplitSerialDateTime(TSerialDateTime value);
+// leaves the signed 64-bit range, EIntOverflow at 2^32 days or more. Inline:
+// every date text written has one.
+inline TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
+    const int64_t ms = RoundToInt64(static_cast<Extended>(value) * kMillisecondsPerDay);
+    const uint64_t magnitude = ms < 0 ? 0 - static_cast<uint64_t>(ms) : static_cast<uint64_t>(ms);
+    const uint64_t dayMagnitude = magnitude / kMillisecondsPerDay;
+    // The day count is a 32-bit quotient; a larger one cannot be split.
+    if (dayMagnitude >= (uint64_t{1} << 32)) [[unlikely]] throw EIntOverflow();
+    const int64_t days = ms < 0 ? -static_cast<int64_t>(dayMagnitude) : static_cast<int64_t>(dayMagnitude);
+    // Past this point every quantity is non-negative, and all but the day
+    // number and the era count fit 32 bits: unsigned division by constants
+    // is the cheapest, and gives the same quotients.
+    const uint32_t t = static_cast<uint32_t>(magnitude % kMillisecondsPerDay);
+
+    // The date of the day split last, kept: a run of values a day apart or
+    // less (a projection in minutes, hours or days) splits each date once.
+    thread_local int64_t lastDays = INT64_MIN;
+    thread_local TDecodedDateTime lastDate;
+    if (days != lastDays) {
+        lastDate = detail::SplitDay(days);
+        lastDays = days;
+    }
+    TDecodedDateTime parts = lastDate;
+    const uint32_t seconds = t / 1000, minutes = seconds / 60, hours = minutes / 60;
+    parts.Hour = static_cast<uint16_t>(hours);
+    parts.Minute = static_cast<uint16_t>(minutes - 60 * hours);
+    parts.Second = static_cast<uint16_t>(seconds - 60 * minutes);
+    parts.Millisecond = static_cast<uint16_t>(t - 1000 * seconds);
+    return parts;
+}
 
 // The parts of a value whose date, to the millisecond, lies in the years 1 to
 // 9999 (the calendar dates can be written as YYYY-MM-DD); nothing for any

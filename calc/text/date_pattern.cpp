@@ -562,7 +562,12 @@ namespace {
 // A run of values of one day (a projection in minutes) writes its date once,
 // and a long run writes each time of day once.
 struct TDateTimeTexts {
+    // The record and its compiled pattern "C", for the generation of the
+    // record they were taken under.
+    bool valid = false;
     unsigned long long generation = 0;
+    const TRegionalFormats* formats = nullptr;
+    const TCompiledPattern* program = nullptr;
     bool seen = false;       // a day's text is kept
     bool dateKept = false;   // and its date text is in date
     uint64_t day = 0;        // the year, month, day and day of week it is of
@@ -575,7 +580,10 @@ struct TDateTimeTexts {
     static constexpr std::size_t kSecondsPerDay = 86'400;
 
     void Reset(unsigned long long now) {
+        valid = true;
         generation = now;
+        formats = &CurrentRegionalFormats();
+        program = &CurrentDateTimeProgram(*formats);
         seen = false;
         if (timeLengths) std::memset(timeLengths.get(), 0, kSecondsPerDay);
     }
@@ -612,12 +620,12 @@ std::size_t WriteDateTimeText(char* out, TSerialDateTime value) {
 }
 
 std::size_t WriteDateTimeText(char* out, const TDecodedDateTime& parts) {
-    const TRegionalFormats& f = CurrentRegionalFormats();
-    const TCompiledPattern& program = CurrentDateTimeProgram(f);
-    if (program.canCut || program.dateSteps == 0) return Write(program, parts, f, out);
     thread_local TDateTimeTexts kept;
-    if (const unsigned long long generation = RegionalFormatsGeneration(); kept.generation != generation)
+    if (const unsigned long long generation = RegionalFormatsGeneration(); !kept.valid || kept.generation != generation)
         kept.Reset(generation);
+    const TRegionalFormats& f = *kept.formats;
+    const TCompiledPattern& program = *kept.program;
+    if (program.canCut || program.dateSteps == 0) return Write(program, parts, f, out);
     const uint64_t day = DayKey(parts);
     if (!kept.seen || kept.day != day) {
         kept.seen = true;
