@@ -226,6 +226,18 @@ TEST_F(ProjectCyclesTest, FailuresLeaveTheLinesMadeBefore) {
         EXPECT_EQ(list.lines.size(), 2u);
     }
     {
+        // Failures past the first cycles, in the middle of the dates worked
+        // out ahead of their lines: the tangent of 90 degrees, and the 40th
+        // date of a run reaching 2^32 days.
+        RecordingList tangent;
+        EXPECT_THROW(ProjectCycles(kStart, 180, 1, 1, 100, {.Tangent = true}, tangent), EInvalidOp);
+        EXPECT_EQ(tangent.lines.size(), 90u);
+        RecordingList far;
+        EXPECT_THROW(ProjectCycles(0, 100, 4294967296.0 / 39.5, 1, 100, {}, far), EIntOverflow);
+        EXPECT_EQ(far.lines.size(), 40u);
+        EXPECT_EQ(far.lines.back().substr(0, 8), "39      ");
+    }
+    {
         // A refused line ends the run; a cycle may keep its first line alone.
         RecordingList list({}, 4);
         ExpectError<EOutOfResources>([&] { ProjectCycles(kStart, 5, 1, 1, 100, {.NaturalSquares = true, .SquareOfNine = true}, list); },

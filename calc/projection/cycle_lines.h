@@ -2,8 +2,10 @@
 // The writer of a projection's lines, shared by the projection in days and
 // the projection in sessions: a template, so that each one's date rule is
 // inlined into the loop that writes a million lines.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -36,7 +38,9 @@ inline double CycleOffset(int64_t x, double increment, int32_t direction, double
     } else if (o.NaturalSquares) {
         offset = Mul(static_cast<Extended>(x * x * direction), increment);
     } else {
-        offset = Mul(static_cast<Extended>(x * direction), increment);
+        // A whole number below 2^31 times a double is far inside the
+        // extended range, so this product cannot fault: it is not checked.
+        offset = static_cast<Extended>(x * direction) * increment;
     }
     return StoreDouble(offset);
 }
@@ -97,18 +101,41 @@ void ProjectCyclesBy(TSerialDateTime start, int32_t count, double increment, int
     };
 
     const bool plainLine = !options.NaturalSquares && (options.SquareRoots || !options.SquareOfNine);
-    for (int64_t x = 1; x <= count; ++x) {
-        const double offset = CycleOffset(x, increment, direction, baseNumber, options);
-        const TSerialDateTime projected = dateOf(offset);
-        parts = SplitSerialDateTime(projected);
-        dateLength = WriteDateTimeText(date, parts);
-        number.Increment();
-        if (options.NaturalSquares) {
-            char square[kNumberTextRoom];
-            appendLine(x, labelOf(x * x, square), projected);
+    // The dates of a block of cycles are worked out before their lines are
+    // written, so that the 80-bit steps of one cycle overlap those of the
+    // next instead of waiting for each line's text. A cycle that fails ends
+    // the block: the lines before it are written, then its fault is raised.
+    constexpr int64_t kBlock = 32;
+    struct TWorked {
+        TSerialDateTime value;
+        TDecodedDateTime parts;
+    } worked[kBlock];
+    for (int64_t first = 1; first <= count; first += kBlock) {
+        const int64_t end = std::min<int64_t>(int64_t{count} + 1, first + kBlock);
+        int64_t workedEnd = first;
+        std::exception_ptr fault;
+        try {
+            for (; workedEnd < end; ++workedEnd) {
+                TWorked& w = worked[workedEnd - first];
+                w.value = dateOf(CycleOffset(workedEnd, increment, direction, baseNumber, options));
+                w.parts = SplitSerialDateTime(w.value);
+            }
+        } catch (...) {
+            fault = std::current_exception();
         }
-        if (plainLine) appendLine(x, number.Text(), projected);
-        if (options.SquareOfNine) appendLine(x, number.Text(), projected);
+        for (int64_t x = first; x < workedEnd; ++x) {
+            const TWorked& w = worked[x - first];
+            parts = w.parts;
+            dateLength = WriteDateTimeText(date, parts);
+            number.Increment();
+            if (options.NaturalSquares) {
+                char square[kNumberTextRoom];
+                appendLine(x, labelOf(x * x, square), w.value);
+            }
+            if (plainLine) appendLine(x, number.Text(), w.value);
+            if (options.SquareOfNine) appendLine(x, number.Text(), w.value);
+        }
+        if (fault) std::rethrow_exception(fault);
     }
 }
 

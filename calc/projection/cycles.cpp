@@ -9,7 +9,9 @@ namespace horavant {
 
 void ProjectCycles(TSerialDateTime start, int32_t count, double increment, int32_t direction, double baseNumber,
                    const TCycleOptions& options, TCycleSink& output) {
-    const auto dateOf = [start](double offset) { return StoreDouble(Add(start, offset)); };
+    // The sum of two doubles is far inside the extended range and cannot
+    // fault, so it is not checked; the rounding to a double can.
+    const auto dateOf = [start](double offset) { return StoreDouble(static_cast<Extended>(start) + offset); };
     ProjectCyclesBy(start, count, increment, direction, baseNumber, options, dateOf, output);
 }
 
