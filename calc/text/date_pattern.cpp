@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -133,7 +135,7 @@ bool MarkerAhead(std::string_view pattern, std::size_t from) {
 }
 
 // The longest time-of-day text kept for each second of the day.
-constexpr std::size_t kTimeTextSlot = 32;
+constexpr std::size_t kTimeTextSlot = 31;
 
 // Patterns nest at most one level below the caller's pattern (level 0).
 constexpr int kDeepestLevel = 1;
@@ -573,11 +575,16 @@ struct TDateTimeTexts {
     uint64_t day = 0;        // the year, month, day and day of week it is of
     std::size_t dateLength = 0;
     char date[kDateTimeTextRoom];
-    // timeLengths[second] is its text's length + 1, or 0 while unwritten.
-    std::unique_ptr<uint8_t[]> timeLengths;
-    std::unique_ptr<char[]> timeTexts;  // kTimeTextSlot characters a second
+    // 32 bytes a second of the day: its text, then in the last byte its
+    // length + 1, 0 while unwritten. Allocated zeroed when first needed, so
+    // that only the pages of the seconds written are ever touched.
+    struct TFree {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, TFree> timeTexts;
 
     static constexpr std::size_t kSecondsPerDay = 86'400;
+    static constexpr std::size_t kSlot = kTimeTextSlot + 1;
 
     void Reset(unsigned long long now) {
         valid = true;
@@ -585,25 +592,27 @@ struct TDateTimeTexts {
         formats = &CurrentRegionalFormats();
         program = &CurrentDateTimeProgram(*formats);
         seen = false;
-        if (timeLengths) std::memset(timeLengths.get(), 0, kSecondsPerDay);
+        timeTexts.reset();
     }
-    // The time text of the parts' second of the day.
-    std::string_view TimeText(const TCompiledPattern& program, const TDecodedDateTime& parts,
-                              const TRegionalFormats& f) {
-        if (!timeLengths) {
-            timeLengths.reset(new uint8_t[kSecondsPerDay]());
-            timeTexts.reset(new char[kSecondsPerDay * kTimeTextSlot]);
+    // Writes the time text of the parts' second of the day at `at` (with
+    // kSlot characters of room), from the kept text or, the first time, by
+    // the steps, keeping it; returns its length.
+    std::size_t WriteTimeText(char* at, const TDecodedDateTime& parts) {
+        if (!timeTexts) {
+            timeTexts.reset(static_cast<char*>(std::calloc(kSecondsPerDay, kSlot)));
+            if (!timeTexts) throw std::bad_alloc();
         }
-        const std::size_t second = parts.Hour * 3600u + parts.Minute * 60u + parts.Second;
-        char* const slot = timeTexts.get() + second * kTimeTextSlot;
-        if (timeLengths[second] == 0) {
-            char text[kDateTimeTextRoom];
-            TTextBuffer buffer(text);
-            Execute<false>(program, parts, f, buffer, program.dateSteps, program.ops.size());
-            std::memcpy(slot, text, kTimeTextSlot);
-            timeLengths[second] = static_cast<uint8_t>(buffer.Size() + 1);
+        char* const slot = timeTexts.get() + (parts.Hour * 3600u + parts.Minute * 60u + parts.Second) * kSlot;
+        const uint8_t kept = static_cast<uint8_t>(slot[kTimeTextSlot]);
+        if (kept != 0) {
+            std::memcpy(at, slot, kSlot);  // past the text is scratch
+            return kept - 1u;
         }
-        return {slot, timeLengths[second] - 1u};
+        TTextBuffer buffer(at);
+        Execute<false>(*program, parts, *formats, buffer, program->dateSteps, program->ops.size());
+        std::memcpy(slot, at, kTimeTextSlot);
+        slot[kTimeTextSlot] = static_cast<char>(buffer.Size() + 1);
+        return buffer.Size();
     }
 };
 
@@ -651,12 +660,7 @@ std::size_t WriteDateTimeText(char* out, const TDecodedDateTime& parts) {
     } else {
         std::memcpy(out, kept.date, kept.dateLength);
     }
-    if (program.timeTextsKept) {
-        // The slot is copied whole: the room past a text is scratch.
-        const std::string_view time = kept.TimeText(program, parts, f);
-        std::memcpy(out + kept.dateLength, time.data(), kTimeTextSlot);
-        return kept.dateLength + time.size();
-    }
+    if (program.timeTextsKept) return kept.dateLength + kept.WriteTimeText(out + kept.dateLength, parts);
     TTextBuffer text(out, kept.dateLength);
     Execute<false>(program, parts, f, text, program.dateSteps, program.ops.size());
     return text.Size();
