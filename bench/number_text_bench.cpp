@@ -1,11 +1,14 @@
 // Throughput of the number and count texts on typical inputs.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "increments.h"
 #include "number_text.h"
+#include "shortest_decimal.h"
 
 namespace {
 
@@ -94,6 +97,33 @@ void BM_CountFromText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The serial column of a projection in minutes: the shortest decimal of
+// each of 100,000 date-times a minute apart, against to_chars.
+std::vector<double> MinuteSerials() {
+    std::vector<double> values;
+    for (int x = 1; x <= 100000; ++x)
+        values.push_back(static_cast<double>(36609.0L + static_cast<double>(x * static_cast<Extended>(horavant::kMinutesIncrement))));
+    return values;
+}
+
+void BM_WriteSerial_Minutes(benchmark::State& state) {
+    const std::vector<double> values = MinuteSerials();
+    char text[32];
+    for (auto _ : state)
+        for (const double v : values) benchmark::DoNotOptimize(horavant::WriteSerial(text, v));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+
+void BM_ToChars_Minutes(benchmark::State& state) {
+    const std::vector<double> values = MinuteSerials();
+    char text[32];
+    for (auto _ : state)
+        for (const double v : values) benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, v).ptr);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+
+BENCHMARK(BM_WriteSerial_Minutes);
+BENCHMARK(BM_ToChars_Minutes);
 BENCHMARK(BM_AppendNumberText_CycleLabels);
 BENCHMARK(BM_AppendNumberText_IntervalFigures);
 BENCHMARK(BM_AppendNumberText_FullFractions);
