@@ -134,8 +134,8 @@ bool MarkerAhead(std::string_view pattern, std::size_t from) {
     return false;
 }
 
-// The longest time-of-day text kept for each second of the day.
-constexpr std::size_t kTimeTextSlot = 31;
+// The longest time-of-day text that is kept.
+constexpr std::size_t kTimeTextSlot = 26;
 
 // Patterns nest at most one level below the caller's pattern (level 0).
 constexpr int kDeepestLevel = 1;
@@ -575,16 +575,22 @@ struct TDateTimeTexts {
     uint64_t day = 0;        // the year, month, day and day of week it is of
     std::size_t dateLength = 0;
     char date[kDateTimeTextRoom];
-    // 32 bytes a second of the day: its text, then in the last byte its
-    // length + 1, 0 while unwritten. Allocated zeroed when first needed, so
-    // that only the pages of the seconds written are ever touched.
-    struct TFree {
-        void operator()(char* p) const { std::free(p); }
+    // The time texts written last, one per place: a second of the day has
+    // the place second mod 8191, a prime, so that the seconds of a run in
+    // steps of a minute, an hour or any whole number of seconds below 8191
+    // each have their own; 256 KiB, near the processor. Allocated zeroed
+    // when first needed.
+    struct TTimeText {
+        char text[kTimeTextSlot];  // copied whole: past the text is scratch
+        uint8_t length = 0;
+        uint32_t second = 0;  // the second of the day + 1; 0 while empty
     };
-    std::unique_ptr<char, TFree> timeTexts;
-
-    static constexpr std::size_t kSecondsPerDay = 86'400;
-    static constexpr std::size_t kSlot = kTimeTextSlot + 1;
+    static_assert(sizeof(TTimeText) == 32);
+    static constexpr uint32_t kPlaces = 8191;
+    struct TFree {
+        void operator()(TTimeText* p) const { std::free(p); }
+    };
+    std::unique_ptr<TTimeText, TFree> timeTexts;
 
     void Reset(unsigned long long now) {
         valid = true;
@@ -595,23 +601,24 @@ struct TDateTimeTexts {
         timeTexts.reset();
     }
     // Writes the time text of the parts' second of the day at `at` (with
-    // kSlot characters of room), from the kept text or, the first time, by
+    // 32 characters of room), from the kept text when it is there, else by
     // the steps, keeping it; returns its length.
     std::size_t WriteTimeText(char* at, const TDecodedDateTime& parts) {
         if (!timeTexts) {
-            timeTexts.reset(static_cast<char*>(std::calloc(kSecondsPerDay, kSlot)));
+            timeTexts.reset(static_cast<TTimeText*>(std::calloc(kPlaces, sizeof(TTimeText))));
             if (!timeTexts) throw std::bad_alloc();
         }
-        char* const slot = timeTexts.get() + (parts.Hour * 3600u + parts.Minute * 60u + parts.Second) * kSlot;
-        const uint8_t kept = static_cast<uint8_t>(slot[kTimeTextSlot]);
-        if (kept != 0) {
-            std::memcpy(at, slot, kSlot);  // past the text is scratch
-            return kept - 1u;
+        const uint32_t second = parts.Hour * 3600u + parts.Minute * 60u + parts.Second + 1;
+        TTimeText& place = timeTexts.get()[second % kPlaces];
+        if (place.second == second) {
+            std::memcpy(at, &place, sizeof place);
+            return place.length;
         }
         TTextBuffer buffer(at);
         Execute<false>(*program, parts, *formats, buffer, program->dateSteps, program->ops.size());
-        std::memcpy(slot, at, kTimeTextSlot);
-        slot[kTimeTextSlot] = static_cast<char>(buffer.Size() + 1);
+        std::memcpy(place.text, at, kTimeTextSlot);
+        place.length = static_cast<uint8_t>(buffer.Size());
+        place.second = second;
         return buffer.Size();
     }
 };
