@@ -560,9 +560,10 @@ namespace {
 
 // What the text of the pattern "C" keeps between values: the date text of the
 // day written last, and, when the time steps depend on the clock alone, the
-// time text of each second of the day, written the first time it is needed.
-// A run of values of one day (a projection in minutes) writes its date once,
-// and a long run writes each time of day once.
+// time texts of the seconds of the day written last. The first value of a day
+// is written in one pass; the next ones of that day take the kept date, and
+// their time from the kept ones when it is there. A run in minutes thus
+// writes each date once and, after its first day, each time of day once.
 struct TDateTimeTexts {
     // The record and its compiled pattern "C", for the generation of the
     // record they were taken under.
@@ -644,17 +645,15 @@ std::size_t WriteDateTimeText(char* out, const TDecodedDateTime& parts) {
     if (program.canCut || program.dateSteps == 0) return Write(program, parts, f, out);
     const uint64_t day = DayKey(parts);
     if (!kept.seen || kept.day != day) {
+        // A value of another day than the one before is written in one
+        // pass, as a run of days (the usual projection) has no second value
+        // of any day.
         kept.seen = true;
         kept.dateKept = false;
         kept.day = day;
-        if (!program.timeTextsKept) {
-            // A value of another day than the one before is written in one
-            // pass, as a run of days (the usual projection) has no second
-            // value of any day.
-            TTextBuffer text(out);
-            Execute<false>(program, parts, f, text, 0, program.ops.size());
-            return text.Size();
-        }
+        TTextBuffer text(out);
+        Execute<false>(program, parts, f, text, 0, program.ops.size());
+        return text.Size();
     }
     if (!kept.dateKept) {
         TTextBuffer text(kept.date);
