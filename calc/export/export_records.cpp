@@ -358,15 +358,9 @@ void TProjectionWriter::Append(const TCycleLine& line) {
 }
 
 std::size_t TProjectionWriter::WriteIso(char* p, const TCycleLine& line) {
-    if (!line.Parts) {
-        const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(line.Value);
-        return parts ? WriteIsoDateTime(p, *parts, TIsoPrecision::Milliseconds) : 0;
-    }
-    const TDecodedDateTime& parts = *line.Parts;
-    // The bounds of SplitCalendarDateTime, where the split cannot wrap.
-    if (!(line.Value > -693594.0 && line.Value < 2958466.0) || parts.Year < kFirstCalendarYear ||
-        parts.Year > kLastCalendarYear)
-        return 0;
+    const std::optional<TDecodedDateTime> calendarParts = CalendarPartsOf(line);
+    if (!calendarParts) return 0;
+    const TDecodedDateTime& parts = *calendarParts;
     const uint64_t day = uint64_t{parts.Year} | uint64_t{parts.Month} << 16 | uint64_t{parts.Day} << 32;
     if (day != isoDay_) {
         WriteIsoDateTime(isoDate_, parts, TIsoPrecision::Date);

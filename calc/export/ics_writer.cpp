@@ -24,10 +24,10 @@ uint64_t StableHash(std::string_view text) {
     return h;
 }
 
-// DTSTART of a value: a DATE at midnight, else a floating local date-time.
-// Nothing for a value outside the calendar range.
-bool AppendStart(std::string& out, TSerialDateTime value) {
-    const std::optional<TDecodedDateTime> parts = SplitCalendarDateTime(value);
+// DTSTART of a line's value: a DATE at midnight, else a floating local
+// date-time. Nothing for a value outside the calendar range.
+bool AppendStart(std::string& out, const TCycleLine& line) {
+    const std::optional<TDecodedDateTime> parts = CalendarPartsOf(line);
     if (!parts) return false;
     const TDecodedDateTime& p = *parts;
     char date[16];
@@ -59,7 +59,7 @@ std::string EventOf(const TCycleLine& line, std::size_t index, const std::string
     std::string event = "BEGIN:VEVENT\r\n";
     event += IcsContentLine("UID:" + uidPrefix + "-" + std::to_string(index) + "@horavant");
     event += IcsContentLine("DTSTAMP:" + stamp);
-    if (!AppendStart(event, line.Value)) return {};
+    if (!AppendStart(event, line)) return {};
     const std::string summary = line.Cycle == 0 ? "Starting Date (" + mode + ")"
                                                 : "Cycle " + std::string(line.Label) + " (" + mode + ")";
     event += IcsContentLine("SUMMARY:" + IcsEscapeText(summary));

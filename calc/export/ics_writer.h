@@ -45,7 +45,7 @@ class TIcsOmittedCounter : public TCycleList {
 public:
     void Clear() override { omitted_ = 0; }
     void Append(const TCycleLine& line) override {
-        if (!IcsHasDate(line.Value)) ++omitted_;
+        if (!CalendarPartsOf(line)) ++omitted_;
     }
     std::size_t Omitted() const { return omitted_; }
 

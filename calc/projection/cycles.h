@@ -1,6 +1,7 @@
 #pragma once
 // The cycle projection: a start carried through cycles 1 to count.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,18 @@ struct TCycleLine {
     const TDecodedDateTime* Parts = nullptr;
     std::string_view CycleText = {};
 };
+
+// SplitCalendarDateTime of the line's value: its parts when its date lies in
+// the years 1 to 9999, taken from those the projection worked out when the
+// line has them.
+inline std::optional<TDecodedDateTime> CalendarPartsOf(const TCycleLine& line) {
+    if (!line.Parts) return SplitCalendarDateTime(line.Value);
+    // The bounds of SplitCalendarDateTime, within which the split cannot wrap.
+    if (!(line.Value > -693594.0 && line.Value < 2958466.0) || line.Parts->Year < kFirstCalendarYear ||
+        line.Parts->Year > kLastCalendarYear)
+        return std::nullopt;
+    return *line.Parts;
+}
 
 class TCycleSink {
 public:
