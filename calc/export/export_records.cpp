@@ -18,8 +18,8 @@ constexpr std::string_view kCrLf = "\r\n";
 
 // Whether any of the 16 bytes of v is a comma, a quote, CR or LF.
 bool HasCsvSpecial(__m128i v) {
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-                                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i hits = _mm_or_si128(_mm_or_si128(is(','), is('"')), _mm_or_si128(is('\r'), is('\n')));
     return _mm_movemask_epi8(hits) != 0;
 }
 
@@ -307,7 +307,8 @@ void TProjectionWriter::Append(const TCycleLine& line) {
         if (line.CycleText.size() > 24 || line.Label.size() > kNumberTextRoom ||
             line.DateText.size() > kMaxDateTimeTextLength)
             throw std::logic_error("A projection's line is longer than its texts can be");
-        constexpr std::size_t kRoom = 24 + 2 * (kNumberTextRoom + kMaxDateTimeTextLength + 2) + kIsoDateTimeRoom + 32 + 8;
+        constexpr std::size_t kRoom =
+            24 + 2 * (kNumberTextRoom + kMaxDateTimeTextLength + 2) + kIsoDateTimeRoom + 32 + 8;
         char* const start = out_.Reserve(kRoom);
         char* p = start;
         if (line.CycleText.empty()) {
