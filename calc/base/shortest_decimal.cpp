@@ -121,10 +121,10 @@ std::size_t WriteFractionalShortest(char* p, double value) {
     uint64_t r = 0;
     const unsigned f = FindFractionDigits(fraction, s, r);
 
-    // Each part as 8 or 16 digits with leading zeros, the whole part's cut to
-    // its own; at most 1 + 8 + 1 + 16 characters, in the room of 32.
-    // The whole part's leading zeros are the low bytes of its word that
-    // are '0'; it has at least one digit that is not.
+    // The whole part as 8 digits and the fraction as 16, with leading
+    // zeros: at most 1 + 8 + 1 + 16 characters, in the room of 32. The whole
+    // part's leading zeros, cut off, are the low bytes of its word that are
+    // '0'; it has at least one digit that is not.
     const uint64_t wholeWord = EightDigitsWord(static_cast<uint32_t>(whole));
     const unsigned leadingZeros = static_cast<unsigned>(__builtin_ctzll(wholeWord ^ 0x3030303030303030ULL)) / 8;
     const unsigned wholeDigits = 8 - leadingZeros;

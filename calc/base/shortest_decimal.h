@@ -8,7 +8,7 @@
 namespace horavant {
 
 namespace detail {
-// The shortest text of a double of magnitude from 1 to 2^53 that is not a
+// The shortest text of a double of magnitude from 1 to 10^8 that is not a
 // whole number, written at p (room for 32 characters); 0, writing nothing,
 // for any other double.
 std::size_t WriteFractionalShortest(char* p, double value);
@@ -20,7 +20,7 @@ std::size_t WriteFractionalShortest(char* p, double value);
 // does not end in 0 is written as its digits: the doubles next to it are at
 // most 1 away, so no shorter digit string reads back as it, and the fixed
 // form of all its digits is shorter than any form with an exponent. A value
-// of magnitude 1 to 2^53 with a fraction is written by the exact digit search
+// of magnitude 1 to 10^8 with a fraction is written by the exact digit search
 // of WriteFractionalShortest; to_chars writes everything else. Inline: every
 // exported record has one.
 inline std::size_t WriteSerial(char* p, double value) {
