@@ -1,7 +1,10 @@
 #include "cycles.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "date_pattern.h"
 #include "handlers.h"
@@ -244,6 +247,32 @@ TEST_F(ProjectCyclesTest, FailuresLeaveTheLinesMadeBefore) {
                                      "Unable to insert a line");
         EXPECT_EQ(list.lines, (std::vector<std::string>{"Starting Date:  3/24/2000", "1      7/23/2000",
                                                          "1      7/23/2000", "4      8/15/2000"}));
+    }
+}
+
+// A line's calendar parts, whether the projection gave them or not: years 1
+// to 9999, to the millisecond.
+TEST(CalendarPartsOf, YearsOneTo9999ToTheMillisecond) {
+    const std::pair<double, bool> cases[] = {
+        {36609.0, true},
+        {-693593.0, true},                             // 1/1/0001
+        {-693593.5, true},                             // its noon (the time counts away from the epoch)
+        {-693594.0, false},
+        {2958465.9999, true},                          // 12/31/9999 23:59:51.360
+        {std::nextafter(2958466.0, 0.0), false},       // rounds to the millisecond into year 10000
+        {2958466.0, false},
+        {1e300, false},
+        {-1e300, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& [value, has] : cases) {
+        TCycleLine line{1, "1", value, "", ""};
+        EXPECT_EQ(CalendarPartsOf(line).has_value(), has) << value;
+        if (!std::isfinite(value) || std::fabs(value) > 1e12) continue;  // beyond what can be split
+        const TDecodedDateTime parts = SplitSerialDateTime(value);
+        line.Parts = &parts;
+        EXPECT_EQ(CalendarPartsOf(line), has ? std::optional(parts) : std::nullopt) << value;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "export_buffer.h"
 #include "export_records.h"
+#include "ics_writer.h"
 #include "test_support.h"
 
 namespace horavant {
@@ -229,9 +230,9 @@ TEST(ProjectionWriter, CsvAndJsonRecords) {
               "]\n");
 }
 
-// A projection hands its writer the parts and the cycle's text it worked out;
-// its records are those of the same lines without them (as the window saves
-// its list), line for line: a square of nine and a natural square (two lines
+// A projection hands its writers the parts and the cycle's text it worked
+// out; their records are those of the same lines without them (as the window
+// saves its list), line for line: a square of nine and a natural square (two lines
 // of each cycle, one labelled x squared), before and after the epoch and at
 // the edge of the years 1 to 9999.
 using ProjectionWriterRecords = testing::UnitedStatesTest;
@@ -263,16 +264,17 @@ TEST_F(ProjectionWriterRecords, TheProjectionsPartsWriteWhatTheLinesShow) {
         {2958465.0, 1.0 / 1440, 1, {}},  // runs out of the years 1 to 9999: no ISO text
         {36609.0, 7.0, 1, {.SquareRoots = true}},
     };
-    for (const TOutputFormat format : {TOutputFormat::Csv, TOutputFormat::Json}) {
+    // Each writer of records, made afresh for each run.
+    const auto check = [&](const char* name, auto makeWriter) {
         for (const TCase& c : cases) {
             TReplayed kept;
             const std::string written = Written([&](TOutputBuffer& out) {
-                TProjectionWriter writer(out, format);
+                auto writer = makeWriter(out, c);
                 writer.Clear();
                 struct TBoth : TCycleSink {
-                    TProjectionWriter& writer;
+                    TCycleSink& writer;
                     TReplayed& kept;
-                    TBoth(TProjectionWriter& w, TReplayed& k) : writer(w), kept(k) {}
+                    TBoth(TCycleSink& w, TReplayed& k) : writer(w), kept(k) {}
                     void Append(const TCycleLine& line) override {
                         writer.Append(line);
                         kept.Append(line);
@@ -282,15 +284,20 @@ TEST_F(ProjectionWriterRecords, TheProjectionsPartsWriteWhatTheLinesShow) {
                 writer.Finish();
             });
             const std::string replayed = Written([&](TOutputBuffer& out) {
-                TProjectionWriter writer(out, format);
+                auto writer = makeWriter(out, c);
                 writer.Clear();
                 for (const auto& l : kept.lines) writer.Append({l.cycle, l.label, l.value, l.dateText, l.line});
                 writer.Finish();
             });
             ASSERT_GT(kept.lines.size(), 3000u);
-            EXPECT_EQ(written, replayed) << c.start << " by " << c.increment;
+            EXPECT_EQ(written, replayed) << name << ", " << c.start << " by " << c.increment;
         }
-    }
+    };
+    check("CSV", [](TOutputBuffer& out, const TCase&) { return TProjectionWriter(out, TOutputFormat::Csv); });
+    check("JSON", [](TOutputBuffer& out, const TCase&) { return TProjectionWriter(out, TOutputFormat::Json); });
+    check("iCalendar", [](TOutputBuffer& out, const TCase& c) {
+        return TIcsCalendarStream(out, c.options, "run", "20261224T000000Z", 0);
+    });
 }
 
 TEST(ProjectionWriter, EmptiedButNeverFilledIsAnEmptyTable) {

@@ -47,23 +47,6 @@ TEST(IcsContentLine, FoldsAtSeventyFiveOctets) {
     EXPECT_EQ(IcsContentLine(escaped), "SUMMARY:" + std::string(66, 'e') + "\\\r\n ,\r\n");
 }
 
-TEST(IcsHasDate, YearsOneTo9999ToTheMillisecond) {
-    const std::pair<double, bool> cases[] = {
-        {36609.0, true},
-        {-693593.0, true},                             // 1/1/0001
-        {-693593.5, true},                             // its noon (the time counts away from the epoch)
-        {-693594.0, false},
-        {2958465.9999, true},                          // 12/31/9999 23:59:51.360
-        {std::nextafter(2958466.0, 0.0), false},       // rounds to the millisecond into year 10000
-        {2958466.0, false},
-        {1e300, false},
-        {-1e300, false},
-        {std::numeric_limits<double>::quiet_NaN(), false},
-        {std::numeric_limits<double>::infinity(), false},
-    };
-    for (const auto& [value, has] : cases) EXPECT_EQ(IcsHasDate(value), has) << value;
-}
-
 TEST(IcsStampOf, WritesTheFixedTimeAsUtcToTheSecond) {
     EXPECT_EQ(IcsStampOf({2026, 12, 22, 15, 10, 30, 999}), "20261222T151030Z");
     EXPECT_EQ(IcsStampOf({1, 1, 2, 3, 4, 5, 0}), "00010102T030405Z");

@@ -97,6 +97,8 @@ inline TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
 // 9999 (the calendar dates can be written as YYYY-MM-DD); nothing for any
 // other value, NaN and the infinities included.
 std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value);
+// The same for a value whose SplitSerialDateTime parts are given.
+std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value, const TDecodedDateTime& parts);
 
 // The whole-day serial value of the date a value shows (to the millisecond,
 // as SplitSerialDateTime rounds it): -1.25 gives -1, 36609.9999999999 gives

@@ -101,7 +101,6 @@ std::string IcsAllDayEvent(std::string_view uid, std::string_view stamp, TSerial
     return event;
 }
 
-bool IcsHasDate(TSerialDateTime value) { return SplitCalendarDateTime(value).has_value(); }
 
 std::string IcsRunKey(const TRunInputs& in) {
     const TCycleOptions options = CycleOptionsOf(in);

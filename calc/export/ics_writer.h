@@ -16,9 +16,6 @@ namespace horavant {
 // choices stand (the keyword box only as far as it asks for the tangent).
 std::string IcsRunKey(const TRunInputs& inputs);
 
-// Whether a value has a calendar date: years 1 to 9999, to the millisecond.
-bool IcsHasDate(TSerialDateTime value);
-
 // Text value escaping: backslash, semicolon, comma and line breaks.
 std::string IcsEscapeText(std::string_view text);
 

@@ -84,17 +84,20 @@ void ProjectCyclesBy(TSerialDateTime start, int32_t count, double increment, int
     char* const date = buffer + kNumberTextRoom + kCycleLabelGap.size();
     std::memcpy(date - kCycleLabelGap.size(), kCycleLabelGap.data(), kCycleLabelGap.size());
     std::size_t dateLength = 0;
-    TDecodedDateTime parts;
     // The cycle number's own text, counted up digit by digit as x goes up by
     // one: the label of every line but a natural square's.
     TDecimalCounter number;
-    const auto appendLine = [&](int64_t x, std::string_view label, TSerialDateTime value) {
+    // A cycle's date-time and its split parts, worked out ahead of its lines.
+    struct TWorked {
+        TSerialDateTime value;
+        TDecodedDateTime parts;
+    };
+    const auto appendLine = [&](int64_t x, std::string_view label, const TWorked& w) {
         char* const begin = date - kCycleLabelGap.size() - label.size();
         CopyShort(begin, label.data(), label.size());
         const std::string_view whole(begin, label.size() + kCycleLabelGap.size() + dateLength);
-        output.Append(
-            {static_cast<int32_t>(x), whole.substr(0, label.size()), value, {date, dateLength}, whole, &parts,
-             number.Text()});
+        output.Append({static_cast<int32_t>(x), whole.substr(0, label.size()), w.value, {date, dateLength}, whole,
+                       &w.parts, number.Text()});
     };
     const auto labelOf = [](int64_t value, char (&text)[kNumberTextRoom]) {
         return std::string_view(text, WriteWholeNumberText(text, value));
@@ -106,10 +109,7 @@ void ProjectCyclesBy(TSerialDateTime start, int32_t count, double increment, int
     // next instead of waiting for each line's text. A cycle that fails ends
     // the block: the lines before it are written, then its fault is raised.
     constexpr int64_t kBlock = 32;
-    struct TWorked {
-        TSerialDateTime value;
-        TDecodedDateTime parts;
-    } worked[kBlock];
+    TWorked worked[kBlock];
     for (int64_t first = 1; first <= count; first += kBlock) {
         const int64_t end = std::min<int64_t>(int64_t{count} + 1, first + kBlock);
         int64_t workedEnd = first;
@@ -125,15 +125,14 @@ void ProjectCyclesBy(TSerialDateTime start, int32_t count, double increment, int
         }
         for (int64_t x = first; x < workedEnd; ++x) {
             const TWorked& w = worked[x - first];
-            parts = w.parts;
-            dateLength = WriteDateTimeText(date, parts);
+            dateLength = WriteDateTimeText(date, w.parts);
             number.Increment();
             if (options.NaturalSquares) {
                 char square[kNumberTextRoom];
-                appendLine(x, labelOf(x * x, square), w.value);
+                appendLine(x, labelOf(x * x, square), w);
             }
-            if (plainLine) appendLine(x, number.Text(), w.value);
-            if (options.SquareOfNine) appendLine(x, number.Text(), w.value);
+            if (plainLine) appendLine(x, number.Text(), w);
+            if (options.SquareOfNine) appendLine(x, number.Text(), w);
         }
         if (fault) std::rethrow_exception(fault);
     }

@@ -41,12 +41,7 @@ struct TCycleLine {
 // the years 1 to 9999, taken from those the projection worked out when the
 // line has them.
 inline std::optional<TDecodedDateTime> CalendarPartsOf(const TCycleLine& line) {
-    if (!line.Parts) return SplitCalendarDateTime(line.Value);
-    // The bounds of SplitCalendarDateTime, within which the split cannot wrap.
-    if (!(line.Value > -693594.0 && line.Value < 2958466.0) || line.Parts->Year < kFirstCalendarYear ||
-        line.Parts->Year > kLastCalendarYear)
-        return std::nullopt;
-    return *line.Parts;
+    return line.Parts ? SplitCalendarDateTime(line.Value, *line.Parts) : SplitCalendarDateTime(line.Value);
 }
 
 class TCycleSink {
