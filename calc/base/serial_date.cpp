@@ -70,30 +70,15 @@ TDecodedDateTime SplitDay(int64_t days) {
 
 }  // namespace detail
 
-namespace {
-
-// Outside these bounds no value rounds into the years 1 to 9999, and the
-// split could wrap or fail; inside them it cannot fail.
-bool WithinCalendarBounds(TSerialDateTime value) { return value > -693594.0 && value < 2958466.0; }
-
-}  // namespace
-
 std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value) {
-    if (!WithinCalendarBounds(value)) return std::nullopt;
+    if (!detail::WithinCalendarBounds(value)) return std::nullopt;
     return SplitCalendarDateTime(value, SplitSerialDateTime(value));
-}
-
-std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value, const TDecodedDateTime& parts) {
-    if (!WithinCalendarBounds(value)) return std::nullopt;
-    // Rounding to the millisecond can carry a value at the edge out of range.
-    if (parts.Year < kFirstCalendarYear || parts.Year > kLastCalendarYear) return std::nullopt;
-    return parts;
 }
 
 // The first steps of SplitSerialDateTime: the millisecond count, and its
 // whole days toward zero.
 std::optional<TSerialDateTime> CalendarDayOf(TSerialDateTime value) {
-    if (!WithinCalendarBounds(value)) return std::nullopt;
+    if (!detail::WithinCalendarBounds(value)) return std::nullopt;
     const int64_t ms = RoundToInt64(static_cast<Extended>(value) * kMillisecondsPerDay);
     const int64_t days = ms / kMillisecondsPerDay;  // toward zero, as the split takes the magnitude's days
     // 1 January of year 1 and 31 December 9999.

@@ -97,8 +97,21 @@ inline TDecodedDateTime SplitSerialDateTime(TSerialDateTime value) {
 // 9999 (the calendar dates can be written as YYYY-MM-DD); nothing for any
 // other value, NaN and the infinities included.
 std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value);
-// The same for a value whose SplitSerialDateTime parts are given.
-std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value, const TDecodedDateTime& parts);
+
+namespace detail {
+// Outside these bounds no value rounds into the years 1 to 9999, and the
+// split could wrap or fail; inside them it cannot fail.
+inline bool WithinCalendarBounds(TSerialDateTime value) { return value > -693594.0 && value < 2958466.0; }
+}  // namespace detail
+
+// The same for a value whose SplitSerialDateTime parts are given. Inline:
+// every record of a written projection has one.
+inline std::optional<TDecodedDateTime> SplitCalendarDateTime(TSerialDateTime value, const TDecodedDateTime& parts) {
+    if (!detail::WithinCalendarBounds(value)) return std::nullopt;
+    // Rounding to the millisecond can carry a value at the edge out of range.
+    if (parts.Year < kFirstCalendarYear || parts.Year > kLastCalendarYear) return std::nullopt;
+    return parts;
+}
 
 // The whole-day serial value of the date a value shows (to the millisecond,
 // as SplitSerialDateTime rounds it): -1.25 gives -1, 36609.9999999999 gives
