@@ -459,17 +459,20 @@ private slots:
         QVERIFY(window.findChild<QAction*>(QStringLiteral("Spacing_XNYS"))->isChecked());
     }
 
-    // Past 48 layers the looks still differ, and a set's own look stays.
+    // Past 48 layers the looks still differ, and a set's own colour or style stays.
     void everyLayerLooksUnlikeTheOthers() {
         TStudy study;
         study.Pivots.resize(1);
         study.Pivots[0].Cycles.resize(200);
         study.Pivots[0].Cycles[7].Color = "#000000";
+        study.Pivots[0].Cycles[9].Style = TLineStyle::Dot;  // a style without a colour
         AssignLooks(study);
         std::set<std::pair<std::string, TLineStyle>> looks;
         for (const TStudyCycleSet& set : study.Pivots[0].Cycles) looks.insert({set.Color, set.Style});
         QCOMPARE(looks.size(), std::size_t{200});
         QCOMPARE(study.Pivots[0].Cycles[7].Color, std::string("#000000"));
+        QCOMPARE(study.Pivots[0].Cycles[9].Style, TLineStyle::Dot);
+        QVERIFY(!study.Pivots[0].Cycles[9].Color.empty());
     }
 
     // On intraday bars the cycle tool counts minutes: a drag of three hours

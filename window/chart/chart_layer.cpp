@@ -99,10 +99,17 @@ void AssignLooks(TStudy& study) {
     for (TStudyPivot& pivot : study.Pivots)
         for (TStudyCycleSet& set : pivot.Cycles) {
             if (!set.Color.empty()) continue;
-            // The next look no set has (of as many as there are sets, one is free).
-            std::pair<QColor, TLineStyle> look = NthLook(next);
+            // The next look no set has (of as many as there are sets, one is
+            // free); a style the study gives without a colour is kept.
+            const bool ownStyle = set.Style != TLineStyle::Solid;
+            const auto lookAt = [&](int n) {
+                std::pair<QColor, TLineStyle> look = NthLook(n);
+                if (ownStyle) look.second = set.Style;
+                return look;
+            };
+            std::pair<QColor, TLineStyle> look = lookAt(next);
             for (std::size_t tried = 0; tried <= taken.size() && taken.count({ColorText(look.first), look.second}); ++tried)
-                look = NthLook(++next);
+                look = lookAt(++next);
             set.Color = ColorText(look.first);
             set.Style = look.second;
             taken.insert({set.Color, set.Style});
