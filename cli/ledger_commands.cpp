@@ -39,7 +39,6 @@ std::vector<TLedgerCall> WatchListCalls(const TCommandLine& line, const std::str
                                                   StudyToJson(resolved.Study), recorded))
                 calls.push_back(std::move(call));
         } catch (const Exception& e) {
-            InitFloatingPointEnvironment();
             refused.push_back(NamesFile(e.Message(), file) ? e.Message() : file + ": " + e.Message());
         }
     }

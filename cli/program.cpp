@@ -359,7 +359,6 @@ void RunTemplateStudy(const TCommandLine& line, TOutputBuffer& out, std::string&
         result = RunStudy(resolved.Study, resolved.Inputs);
     } catch (const Exception& e) {
         // Named with the price file, as the scan names it.
-        InitFloatingPointEnvironment();
         if (NamesFile(e.Message(), *line.Prices)) throw;
         RaiseWithPlace(*line.Prices + ": ");
     }
@@ -526,7 +525,6 @@ int RunProgram(std::span<const std::string_view> args, TByteWriter& outWriter, T
         WriteMessageLines(errWriter, "error", errors);
         return errors.empty() ? 0 : 1;
     } catch (const Exception& e) {
-        InitFloatingPointEnvironment();
         const std::string writeError = FlushBeforeError(out);
         WriteMessage(errWriter, "error", ErrorBoxText(e.Message()));
         if (!writeError.empty()) WriteMessage(errWriter, "error", writeError);

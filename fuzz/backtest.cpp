@@ -74,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TBacktestResult result;
     const TOutcome run = Capture([&] { result = RunBacktest(study, StudyInputsWithPrices(study, prices), options); });
     if (run.failed) {
-        InitFloatingPointEnvironment();
         Require(run.message.starts_with("s.json: "), "a failing back-test names the study: " + run.Describe());
         return 0;
     }

@@ -71,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TStudyResult result;
     const TOutcome run = Capture([&] { result = RunStudy(study, LoadStudyInputs(study)); });
     if (run.failed) {
-        InitFloatingPointEnvironment();
         Require(run.message.starts_with("s.json: "), "a failing run names the study: " + run.Describe());
         return 0;
     }

@@ -574,6 +574,28 @@ TEST(CalendarCounts, NthSessionFarAwayFailsAsAnInvalidOperation) {
     EXPECT_THROW(CountSessions(calendar, -INFINITY, 0, TFirstDay::One), EInvalidOp);
 }
 
+// The session after or before a day, where the ends of the years leave none.
+TEST(CalendarCounts, NextAndPreviousSessionStopAtTheEndsOfTheYears) {
+    const TTradingCalendar calendar = CalendarByCode("weekdays");
+    struct Case {
+        const char* day;
+        std::optional<const char*> next, previous;
+    };
+    const Case cases[] = {
+        {"2026-01-02", "2026-01-05", "2026-01-01"},  // a Friday
+        {"2026-01-03", "2026-01-05", "2026-01-02"},  // a Saturday
+        {"9999-12-30", "9999-12-31", "9999-12-29"},
+        {"9999-12-31", std::nullopt, "9999-12-30"},  // the next Monday is in the year 10000
+        {"0001-01-01", "0001-01-02", std::nullopt},  // a Monday, the first day of all
+        {"0001-01-02", "0001-01-03", "0001-01-01"},
+    };
+    for (const Case& c : cases) {
+        const auto text = [](std::optional<TSerialDay> d) { return d ? IsoDateText(*d) : std::string("none"); };
+        EXPECT_EQ(text(calendar.NextSession(Day(c.day))), c.next.value_or("none")) << c.day;
+        EXPECT_EQ(text(calendar.PreviousSession(Day(c.day))), c.previous.value_or("none")) << c.day;
+    }
+}
+
 TEST(CalendarCounts, OffsetsRoundHalfAwayFromZero) {
     const std::pair<double, int64_t> cases[] = {{0.0, 0},  {0.49999999999999994, 0}, {0.5, 1},  {1.5, 2},
                                                 {2.5, 3},  {-0.5, -1},               {-2.5, -3}, {-2.4999, -2},

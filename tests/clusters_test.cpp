@@ -409,6 +409,21 @@ TEST_F(StudyRun, CountsInTheBarsOfItsPriceFile) {
                                               "2026-01-06", "2026-01-07", "2026-01-08"}));
 }
 
+// A cycle on the closed last day of the years has no session that can be
+// written after it: it dates no cluster, and the study still runs.
+TEST_F(StudyRun, AHitWithNoWritableSessionAfterItIsLeftUndated) {
+    const TStudy study = ReadStudyText(R"({"calendar": "weekdays", "tolerance": 0, "minHits": 1, "pivots": [
+        {"date": "9999-12-24", "cycles": [{"offsets": [1, 7], "unit": "days"}]}]})",
+                                       "s.json", kFixtures);
+    TStudyInputs inputs = LoadStudyInputs(study);
+    inputs.Calendar->AddHolidays({{*IsoDateDay("9999-12-31"), "Closed"}});
+    const TStudyResult result = RunStudy(study, inputs);
+    std::vector<std::string> days;
+    for (const TStudyHit& hit : result.Hits) days.push_back(IsoDateText(DayOf(result.Days[hit.Day])));
+    EXPECT_EQ(days, std::vector<std::string>{"9999-12-27"});
+    EXPECT_EQ(IsoDateText(DayOf(*result.Study.To)), "9999-12-27");
+}
+
 // A price file that cannot be read stops only a study whose pivots need it.
 TEST_F(StudyRun, AMissingPriceFileNoPivotNeedsIsKeptAsItsFault) {
     const TStudy dated = ReadStudyText(

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "test_support.h"
@@ -94,6 +96,37 @@ TEST(TangentTest, ContinuousAcrossTheComplementRange) {
             EXPECT_LT(UnitsInLastPlace(Tan(a), ReferenceTangent(a)), 2.0) << static_cast<double>(a);
         }
     }
+}
+
+// Each processor fault leaves the unit as it is set at start, whatever state
+// it met: a handler that goes on calculating gets 64-bit precision, rounding
+// to nearest and no flags, without setting anything up itself.
+TEST(FloatingPointEnvironment, EveryFaultSetsTheUnitUpAgain) {
+    const auto controlWord = [] {
+        unsigned short word = 0;
+        asm volatile("fnstcw %0" : "=m"(word));
+        return word;
+    };
+    const std::pair<const char*, std::function<void()>> faults[] = {
+        {"0/0", [] { Div(0, 0); }},
+        {"1/0", [] { Div(1, 0); }},
+        {"overflow", [] { Mul(LDBL_MAX, 2); }},
+        {"square root of -1", [] { Sqrt(-1); }},
+        {"to double", [] { StoreDouble(LDBL_MAX); }},
+        {"integer overflow", [] { throw EIntOverflow(); }},
+    };
+    for (const auto& [name, fault] : faults) {
+        // Double precision, rounding upward, and an inexact flag raised.
+        const unsigned short skewed = 0x0A7F;
+        asm volatile("fldcw %0" : : "m"(skewed));
+        volatile Extended third = Extended{1} / 3;
+        (void)third;
+        ASSERT_EQ(controlWord(), skewed);
+        EXPECT_THROW(fault(), EExternal) << name;
+        EXPECT_EQ(controlWord(), 0x037F) << name;
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << name;
+    }
+    InitFloatingPointEnvironment();
 }
 
 }  // namespace

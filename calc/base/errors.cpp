@@ -1,6 +1,10 @@
 #include "errors.h"
 
+#include "extended.h"
+
 namespace horavant {
+
+EExternal::EExternal(std::string message) : Exception(std::move(message)) { InitFloatingPointEnvironment(); }
 
 void RaiseWithPlace(std::string_view place) {
     try {

@@ -26,10 +26,13 @@ public:
     using Exception::Exception;
 };
 
-// Processor faults.
+// Processor faults. Raising one sets the floating-point environment up
+// again (extended.h), so that whatever catches it, and every calculation
+// after it, finds the unit as it was set at start: no flag, pending fault
+// or stacked value survives the fault.
 class EExternal : public Exception {
 public:
-    using Exception::Exception;
+    explicit EExternal(std::string message);
 };
 
 class EMathError : public EExternal {

@@ -20,8 +20,9 @@ namespace horavant {
 using Extended = long double;
 
 // Sets the floating-point unit up: x87 precision 64 bits, rounding to nearest,
-// every fault masked, flags and pending state cleared. Called at start and
-// after every caught error.
+// every fault masked, flags and pending state cleared. Called at the start of
+// the program and of each thread that calculates, and by every processor
+// fault as it is raised (errors.h), so a handler need not call it.
 void InitFloatingPointEnvironment();
 inline void ResetFloatingPointEnvironment() { InitFloatingPointEnvironment(); }
 

@@ -185,13 +185,9 @@ TValueWindow ValueWindowOf(const TStudy& s, const TTradingCalendar* calendar) {
     if (s.From) {
         TSerialDay lowDay = DayOf(*s.From);
         if (calendar) {
-            try {
-                lowDay = calendar->NthSession(lowDay, -1) + 1;
-            } catch (const Exception&) {
-                // No session before the range can be written: keep every value.
-                InitFloatingPointEnvironment();
-                lowDay = kFirstCalendarDay;
-            }
+            // With no session before the range that can be written, every value is kept.
+            const std::optional<TSerialDay> before = calendar->PreviousSession(lowDay);
+            lowDay = before ? *before + 1 : kFirstCalendarDay;
         }
         window.Low = static_cast<double>(lowDay) - 1;
     }
@@ -263,7 +259,6 @@ std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDate
                 else if (!set.Anniversaries.empty()) ProjectAnniversarySet(set, starts[i], collector);
                 else ProjectSet(set, starts[i], calendar, firstDay, collector);
             } catch (const Exception&) {
-                InitFloatingPointEnvironment();
                 RaiseWithPlace(s.FileName + ": /pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j) + ": ");
             }
         }
@@ -278,13 +273,10 @@ void DateHits(std::vector<TRawHit>& raw, const TStudy& s, const TTradingCalendar
         auto day = CalendarDayOf(hit.Value);
         if (!day || (s.To && *day > *s.To)) continue;
         if (calendar && !calendar->IsSession(DayOf(*day))) {
-            try {
-                day = static_cast<TSerialDateTime>(calendar->NthSession(DayOf(*day), 1));
-            } catch (const Exception&) {
-                // No session can be written after it: no day of any range.
-                InitFloatingPointEnvironment();
-                continue;
-            }
+            // No session can be written after it: no day of any range.
+            const std::optional<TSerialDay> next = calendar->NextSession(DayOf(*day));
+            if (!next) continue;
+            day = static_cast<TSerialDateTime>(*next);
         }
         hit.Day = day;
     }

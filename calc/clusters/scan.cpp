@@ -50,7 +50,6 @@ TFileOutcome ScanOneFile(const TStudy& t, const TTemplateCalendar& calendar, con
             outcome.Warnings.push_back(WithFileName(file, std::string(w)));
         }
     } catch (const Exception& e) {
-        InitFloatingPointEnvironment();
         outcome = {};
         outcome.Refusal = WithFileName(file, e.Message());
     } catch (const std::exception& e) {

@@ -156,7 +156,6 @@ TResolvedTemplate ResolveTemplate(const TStudy& t, const TTemplateCalendar& cale
         s.From = range.From;
         s.To = range.To;
     } catch (const Exception&) {
-        InitFloatingPointEnvironment();
         RaiseWithPlace(t.FileName + ": the sessions after the last bar: ");
     }
     resolved.Inputs.Prices = std::move(prices);
@@ -170,7 +169,6 @@ TResolvedTemplate ResolveTemplateFor(const TStudy& t, const TTemplateCalendar& c
         const TPriceFile prices = ReadPriceFile(pricePath, CurrentRegionalFormats(), TPriceReadOptions{"", t.DateOrder});
         return ResolveTemplate(t, calendar, prices, pricePath, ahead);
     } catch (const Exception& e) {
-        InitFloatingPointEnvironment();
         if (NamesFile(e.Message(), pricePath)) throw;
         RaiseWithPlace(pricePath + ": ");
     }

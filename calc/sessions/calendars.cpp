@@ -191,6 +191,16 @@ TSerialDay TTradingCalendar::NthSession(TSerialDay day, int64_t n) const {
     return OpenDayAtRank(target + HolidaysBeforeSession(target));
 }
 
+std::optional<TSerialDay> TTradingCalendar::NextSession(TSerialDay day) const {
+    const TSerialDay next = NthSession(day, 1);
+    return CountEndsInRange(next) ? std::optional(next) : std::nullopt;
+}
+
+std::optional<TSerialDay> TTradingCalendar::PreviousSession(TSerialDay day) const {
+    const TSerialDay previous = NthSession(day, -1);
+    return CountEndsInRange(previous) ? std::optional(previous) : std::nullopt;
+}
+
 TSerialDay TTradingCalendar::SessionOfRank(TSerialDay day, int64_t target) const {
     // The first day whose rank reaches target is that session: the ranks
     // never fall, and rise only on sessions. Bracket it by doubling steps

@@ -74,6 +74,11 @@ public:
     // (n == 0). day need not be a session. Raises EInvalidOp when the answer
     // lies beyond the serial range a date can be written in.
     TSerialDay NthSession(TSerialDay day, int64_t n) const;
+    // The first session after day, or the last before it; nothing when that
+    // session would fall outside the years 1 to 9999, which a lookup near the
+    // ends of the years meets as a matter of course.
+    std::optional<TSerialDay> NextSession(TSerialDay day) const;
+    std::optional<TSerialDay> PreviousSession(TSerialDay day) const;
     // The sessions in (from, to] when to >= from; minus those in (to, from]
     // otherwise.
     int64_t SessionsBetween(TSerialDay from, TSerialDay to) const;

@@ -101,7 +101,6 @@ void TChartBacktest::StudyShown() {
         try {
             result_ = RunBacktest(shown.Document(), inputs, TBacktestOptions{});
         } catch (const Exception& e) {
-            InitFloatingPointEnvironment();
             fault_ = QStringLiteral("No back-test: ") + QString::fromStdString(e.Message());
         }
     }

@@ -16,7 +16,6 @@ TClusterChance::TChances ChancesOf(const std::shared_ptr<TStudyResult>& result) 
         AddClusterChance(*result, kDefaultClusterDraws, kDefaultClusterSeed);
     } catch (const Exception&) {
         // No chance to show: the clusters stand without their p.
-        InitFloatingPointEnvironment();
         return chances;
     }
     for (const TCluster& cluster : result->Clusters) chances.push_back(cluster.P);

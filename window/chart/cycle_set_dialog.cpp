@@ -295,7 +295,7 @@ void TCycleSetForm::ProposeStep() {
         Step->setValue(DistanceInUnit(unitOnly, place_.Start, *place_.DragEnd));
         CountMode->setChecked(true);
     } catch (const Exception&) {
-        InitFloatingPointEnvironment();
+        // No step in this unit (its Other is not a number, say): the Step box keeps its value.
     }
 }
 
@@ -351,7 +351,6 @@ void TCycleSetForm::UpdateState() {
         preview += QStringLiteral(":\n") + lines.join(QStringLiteral("; "));
         if (hits.size() > 6) preview += QStringLiteral(" ... (%1 lines)").arg(hits.size());
     } catch (const Exception& e) {
-        InitFloatingPointEnvironment();
         preview = QString::fromStdString(e.Message());
     }
     Preview->setText(preview);

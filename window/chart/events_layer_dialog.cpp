@@ -37,7 +37,7 @@ std::vector<double> ReadAngles(const QString& text) {
         try {
             angle = static_cast<double>(NumberFromText(part.toStdString()));
         } catch (const EConvertError&) {
-            InitFloatingPointEnvironment();
+            // Not a number: refused below, with the field named.
         }
         if (!std::isfinite(angle)) throw EConvertError("Angles: \"" + part.toStdString() + "\" is not a number");
         angles.push_back(angle);
@@ -111,7 +111,6 @@ TEventsLayerDialog::TEventsLayerDialog(const TEventsLayerChoice& choice, const T
             accepted_ = Choice();
             accept();
         } catch (const Exception& e) {
-            InitFloatingPointEnvironment();
             QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.Message()));
         }
     });
@@ -193,7 +192,6 @@ void TEventsLayerDialog::UpdateState() {
             if (lines.size() > 4) preview += QStringLiteral(" ...");
         }
     } catch (const Exception& e) {
-        InitFloatingPointEnvironment();
         preview = QString::fromStdString(e.Message());
     }
     Preview->setText(preview);

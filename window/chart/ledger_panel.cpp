@@ -339,7 +339,6 @@ void TChartLedger::Refresh() {
             if (test)
                 for (const std::string& warning : test->Warnings) note += (note.isEmpty() ? "" : "\n") + Q(warning);
         } catch (const Exception& e) {
-            InitFloatingPointEnvironment();
             calls_.clear();
             test.reset();
             note = Q(e.Message());

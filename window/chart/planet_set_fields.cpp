@@ -63,7 +63,7 @@ TStudyCycleSet TPlanetSetFields::Set(int32_t count, bool backward) const {
     try {
         degrees = static_cast<double>(NumberFromText(Degrees->text().trimmed().toStdString()));
     } catch (const EConvertError&) {
-        InitFloatingPointEnvironment();
+        // Not a number: refused below, with the field named.
     }
     if (!(degrees > 0 && degrees <= kMaxPlanetDegrees))
         throw EConvertError("Degrees: \"" + Degrees->text().toStdString() + "\" is not a number above 0 and at most " +

@@ -38,7 +38,7 @@ std::vector<double> ReadRatios(const QString& text) {
         try {
             value = static_cast<double>(NumberFromText(part.toStdString()));
         } catch (const EConvertError&) {
-            InitFloatingPointEnvironment();
+            // Not a number: refused below, with the field named.
         }
         if (!std::isfinite(value)) throw EConvertError("Ratios: \"" + part.toStdString() + "\" is not a number");
         ratios.push_back(value);
@@ -153,7 +153,6 @@ TRatioSetDialog::TRatioSetDialog(const TRatioChoice& proposal, const TRatioPlace
             accepted_ = choice;
             accept();
         } catch (const Exception& e) {
-            InitFloatingPointEnvironment();
             QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.Message()));
         }
     });
@@ -181,7 +180,6 @@ void TRatioSetDialog::UpdatePreview() {
                                                   QString::fromStdString(DateTimeToText(value)));
         text = parts.join(QStringLiteral("; "));
     } catch (const Exception& e) {
-        InitFloatingPointEnvironment();
         text = QString::fromStdString(e.Message());
     }
     Preview->setText(text);

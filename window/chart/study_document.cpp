@@ -233,7 +233,6 @@ void TStudyDocument::SetLive(std::optional<TStudyPivot> run, const std::string& 
         state.Computed = Compute(DocumentOf(state));
     } catch (const Exception& e) {
         // A run the cluster rule cannot take stays out of the study.
-        InitFloatingPointEnvironment();
         note = "The Run is not a layer of the study: " + e.Message();
         state.Live.reset();
         try {

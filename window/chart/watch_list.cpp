@@ -107,7 +107,6 @@ TWatchScan ScanWatchList(const QStringList& paths, const QString& templatePath, 
         scan.Result = ScanFiles(t, scan.Files, ahead);
         scan.Result.Refused.insert(scan.Result.Refused.begin(), listing.begin(), listing.end());
     } catch (const Exception& e) {
-        InitFloatingPointEnvironment();
         scan = {};
         scan.Fault = Local(e.Message());
     } catch (const std::exception& e) {
