@@ -77,6 +77,23 @@ inline Extended Tan(Extended a) {
     return detail::Checked(std::tan(a), a, a);
 }
 
+// fistp: the extended value rounded by the control word's mode (to nearest,
+// ties to even) to a signed 64-bit integer. Out of range, or not a number,
+// the processor stores the integer indefinite, INT64_MIN; callers that can
+// meet such a value check for it.
+inline int64_t X87RoundToInt64(long double v) {
+    int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+    return r;
+}
+
+// fisttp: the extended value truncated toward zero, with the same indefinite.
+inline int64_t X87TruncToInt64(long double v) {
+    int64_t r;
+    asm("fisttpll %0" : "=m"(r) : "t"(v) : "st");
+    return r;
+}
+
 // Stores an extended value into a double: EOverflow when its magnitude
 // rounds above the largest double; too small a magnitude becomes denormal or
 // zero silently.

@@ -1,9 +1,10 @@
 #pragma once
 // Small helpers the text conversions share: digit pairs, ASCII letters and
-// case, the length of a UTF-8 sequence, and the x87 rounding to an integer.
+// case, the length of a UTF-8 sequence, and the trimming of blanks.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace horavant {
 
@@ -85,21 +86,15 @@ inline std::size_t Utf8SequenceLength(std::string_view s) {
     return length;
 }
 
-// fistp: the extended value rounded by the control word's mode (to nearest,
-// ties to even) to a signed 64-bit integer. Out of range, or not a number,
-// the processor stores the integer indefinite, INT64_MIN; callers that can
-// meet such a value check for it.
-inline int64_t X87RoundToInt64(long double v) {
-    int64_t r;
-    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
-    return r;
+// The text without its leading and trailing spaces, tabs and CRs.
+inline std::string_view TrimBlanks(std::string_view s) {
+    constexpr std::string_view kBlanks = " \t\r";
+    const std::size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) + 1 - first);
 }
 
-// fisttp: the extended value truncated toward zero, with the same indefinite.
-inline int64_t X87TruncToInt64(long double v) {
-    int64_t r;
-    asm("fisttpll %0" : "=m"(r) : "t"(v) : "st");
-    return r;
-}
+// The parts of text between separators, each trimmed as TrimBlanks does.
+std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator);
 
 }  // namespace horavant

@@ -14,6 +14,7 @@
 #include "prices.h"
 #include "regional.h"
 #include "template.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
@@ -143,12 +144,9 @@ std::vector<std::string> ReadScanList(const std::string& listFile) {
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        const std::string line(TrimBlanks(std::string_view(text).substr(start, end - start)));
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        line = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+        if (line.empty() || line.front() == '#') continue;
         const std::filesystem::path p(line);
         paths.push_back(p.is_absolute() || folder.empty() ? line : (folder / p).string());
     }

@@ -16,6 +16,7 @@
 #include "iso_date.h"
 #include "serial_date.h"
 #include "session_hours.h"
+#include "text_helpers.h"
 
 namespace horavant {
 namespace {
@@ -25,16 +26,6 @@ constexpr std::array<std::string_view, 12> kMonths{"January", "February", "March
 constexpr std::array<std::string_view, 7> kWeekdays{"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                     "Friday", "Saturday", "Sunday"};
 constexpr std::array<std::string_view, 5> kOrdinals{"first", "second", "third", "fourth", "fifth"};
-
-std::vector<std::string_view> Split(std::string_view s, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = s.find(separator);
-        parts.push_back(TrimBlanks(s.substr(0, at)));
-        if (at == std::string_view::npos) return parts;
-        s.remove_prefix(at + 1);
-    }
-}
 
 std::optional<int> IntegerOf(std::string_view s) {
     int value = 0;
@@ -188,7 +179,7 @@ private:
             if (value.empty()) Fail("a name is needed after \"name:\"");
             exchange_ = value;
         } else if (key == "aliases") {
-            for (std::string_view alias : Split(value, ',')) {
+            for (std::string_view alias : SplitAndTrim(value, ',')) {
                 if (alias.empty() || alias.find(' ') != std::string_view::npos)
                     Fail("aliases are names without spaces, separated by commas");
                 aliases_.emplace_back(alias);
@@ -208,7 +199,7 @@ private:
         } else if (key == "closed") {
             ReadClosure(value);
         } else if (key == "between holidays") {
-            const std::vector<std::string_view> fields = Split(value, '|');
+            const std::vector<std::string_view> fields = SplitAndTrim(value, '|');
             if (fields.size() != 2 || fields[0].empty()) Fail("a day between holidays is NAME | YEARS");
             between_.emplace();
             between_->name = std::string(fields[0]);
@@ -218,7 +209,7 @@ private:
             if (!year) Fail("published must be a year");
             publishedYear_ = year;
         } else if (key == "partly known") {
-            const std::vector<std::string_view> fields = Split(value, '|');
+            const std::vector<std::string_view> fields = SplitAndTrim(value, '|');
             const auto single = fields.size() == 2 ? IntegerOf(fields[0]) : std::nullopt;
             const auto [first, last] = single ? std::pair{*single, *single}
                                        : fields.size() == 2 ? ReadYears(fields[0])
@@ -253,7 +244,7 @@ private:
             }
             return week;
         }
-        for (std::string_view name : Split(text, ',')) {
+        for (std::string_view name : SplitAndTrim(text, ',')) {
             const auto d = IndexOf(kWeekdays, name);
             if (!d || (week & bit(*d))) Fail("a week is DAY to DAY, or days separated by commas, each once");
             week |= bit(*d);
@@ -275,7 +266,7 @@ private:
 public:
     static std::optional<TDateRule> ReadDateRule(std::string_view text) {
         TDateRule rule;
-        const std::vector<std::string_view> words = Split(text, ' ');
+        const std::vector<std::string_view> words = SplitAndTrim(text, ' ');
         if (words[0] == "Easter") {
             rule.kind = TDateRule::TKind::Easter;
             if (words.size() == 1) return rule;
@@ -345,7 +336,7 @@ public:
 
 private:
     void ReadHoliday(std::string_view value) {
-        const std::vector<std::string_view> fields = Split(value, '|');
+        const std::vector<std::string_view> fields = SplitAndTrim(value, '|');
         if (fields.size() != 4) Fail("a holiday is NAME | DATE RULE | WEEKEND RULE | YEARS");
         TRecurring rule;
         rule.name = std::string(fields[0]);
@@ -358,7 +349,7 @@ private:
             std::string_view conditions = dateText.substr(when + 6);
             if (!conditions.ends_with(kSunday)) Fail("a condition is \"when DATE, DATE or DATE is a Sunday\"");
             conditions.remove_suffix(kSunday.size());
-            for (std::string_view part : Split(conditions, ',')) {
+            for (std::string_view part : SplitAndTrim(conditions, ',')) {
                 for (std::size_t at; (at = part.find(" or ")) != std::string_view::npos || !part.empty();) {
                     const std::string_view one = TrimBlanks(at == std::string_view::npos ? part : part.substr(0, at));
                     const auto condition = ReadDateRule(one);
@@ -386,7 +377,7 @@ private:
         std::string_view years = fields[3];
         const std::size_t except = years.find("except");
         if (except != std::string_view::npos) {
-            for (std::string_view y : Split(years.substr(except + 6), ',')) {
+            for (std::string_view y : SplitAndTrim(years.substr(except + 6), ',')) {
                 const auto year = IntegerOf(y);
                 if (!year) Fail("bad year \"" + std::string(y) + "\"");
                 rule.exceptYears.insert(*year);
@@ -398,9 +389,9 @@ private:
     }
 
     void ReadClosure(std::string_view value) {
-        const std::vector<std::string_view> fields = Split(value, '|');
+        const std::vector<std::string_view> fields = SplitAndTrim(value, '|');
         if (fields.size() != 2 || fields[1].empty()) Fail("a closure is DATE [to DATE] | REASON");
-        const std::vector<std::string_view> dates = Split(fields[0], ' ');
+        const std::vector<std::string_view> dates = SplitAndTrim(fields[0], ' ');
         const auto from = IsoDateDay(dates[0]);
         const auto to = dates.size() == 3 && dates[1] == "to" ? IsoDateDay(dates[2])
                         : dates.size() == 1                   ? from
@@ -515,14 +506,6 @@ private:
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator) { return Split(text, separator); }
-
 std::optional<int> WholeNumberOf(std::string_view text) { return IntegerOf(text); }
 
 TSerialDay EasterSunday(int year) {
@@ -551,7 +534,7 @@ std::vector<std::string> CalendarFileAliases(std::string_view text) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = TrimBlanks(rest.substr(0, end));
         if (line.starts_with(kKey))
-            for (std::string_view alias : Split(line.substr(kKey.size()), ',')) aliases.emplace_back(alias);
+            for (std::string_view alias : SplitAndTrim(line.substr(kKey.size()), ',')) aliases.emplace_back(alias);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
     return aliases;

@@ -10,11 +10,6 @@
 
 namespace horavant {
 
-// The text without its leading and trailing spaces, tabs and CRs.
-std::string_view TrimBlanks(std::string_view text);
-
-// The parts of text between separators, each trimmed as TrimBlanks does.
-std::vector<std::string_view> SplitAndTrim(std::string_view text, char separator);
 // A whole number that is the whole text, or nothing.
 std::optional<int> WholeNumberOf(std::string_view text);
 
