@@ -58,6 +58,15 @@ TBodyPosition BodyPosition(TBody body, double julianDay, bool heliocentric) {
     return {longitude, xx[3]};
 }
 
+double SunReachesLongitude(double degrees, double julianDay) {
+    if (!(julianDay >= kFirstEphemerisDay && julianDay <= kLastEphemerisDay))
+        throw EConvertError(kEphemerisSpanText);
+    char error[AS_MAXCH] = {};
+    const double at = swe_solcross_ut(degrees, julianDay, SEFLG_MOSEPH | SEFLG_NOGDEFL, error);
+    if (!(at >= julianDay)) throw EConvertError(std::string("the ephemeris failed: ") + error);
+    return at;
+}
+
 std::string EphemerisVersion() {
     char version[AS_MAXCH] = {};
     return std::string("Swiss Ephemeris ") + swe_version(version);

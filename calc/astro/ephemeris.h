@@ -50,6 +50,11 @@ inline constexpr const char* kEphemerisSpanText = "the ephemeris covers 3 Februa
 // outside the ephemeris's span, or when the library refuses the request.
 TBodyPosition BodyPosition(TBody body, double julianDay, bool heliocentric);
 
+// The first moment after a Julian day of UT at which the Sun's apparent
+// longitude is the given degrees (0 <= degrees < 360), by the library's own
+// search. Raises EConvertError as BodyPosition does.
+double SunReachesLongitude(double degrees, double julianDay);
+
 // The library's version and licence, for the program's notices.
 std::string EphemerisVersion();
 

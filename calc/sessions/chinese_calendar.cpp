@@ -1,20 +1,17 @@
 #include "chinese_calendar.h"
 
-#include <swephexp.h>
-
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ephemeris.h"
 #include "errors.h"
 
 namespace horavant {
 namespace {
 
-// The Julian day (UT) of the start of serial day 0, 30 December 1899.
-constexpr double kSerialDayZero = 2415018.5;
 constexpr double kSynodicMonth = 29.530588853;
 constexpr int kChinaUtcOffset = 8;
 
@@ -24,12 +21,12 @@ constexpr int kChinaUtcOffset = 8;
 
 // The serial day at a clock utcOffsetHours from UT of a moment (Julian day, UT).
 TSerialDay LocalDay(double jd, int utcOffsetHours) {
-    return static_cast<TSerialDay>(std::floor(jd - kSerialDayZero + utcOffsetHours / 24.0));
+    return static_cast<TSerialDay>(std::floor(SerialOfJulianDay(jd) + utcOffsetHours / 24.0));
 }
 
 // The moment (Julian day, UT) a serial day begins at a clock utcOffsetHours from UT.
 double StartOfDay(TSerialDay day, int utcOffsetHours) {
-    return static_cast<double>(day) + kSerialDayZero - utcOffsetHours / 24.0;
+    return JulianDayOf(static_cast<TSerialDateTime>(day)) - utcOffsetHours / 24.0;
 }
 
 TSerialDay DateDay(int year, int month, int day) {
@@ -43,21 +40,12 @@ std::mutex& EphemerisLock() {
     return lock;
 }
 
-// The apparent geocentric longitude of the Sun or the Moon and its speed
-// (degrees, degrees a day).
-std::pair<double, double> Longitude(int body, double jd) {
-    double x[6];
-    char error[AS_MAXCH];
-    if (swe_calc_ut(jd, body, SEFLG_MOSEPH | SEFLG_SPEED, x, error) < 0) EphemerisFails(error);
-    return {x[0], x[3]};
-}
-
 // The Moon's longitude less the Sun's, in [-180, 180).
 double Elongation(double jd, double* rate) {
-    const auto [moon, moonSpeed] = Longitude(SE_MOON, jd);
-    const auto [sun, sunSpeed] = Longitude(SE_SUN, jd);
-    if (rate) *rate = moonSpeed - sunSpeed;
-    return std::remainder(moon - sun, 360.0);
+    const TBodyPosition moon = BodyPosition(TBody::Moon, jd, false);
+    const TBodyPosition sun = BodyPosition(TBody::Sun, jd, false);
+    if (rate) *rate = moon.Speed - sun.Speed;
+    return std::remainder(moon.Longitude - sun.Longitude, 360.0);
 }
 
 // The new moon nearest a moment that lies within a week of one, by Newton's
@@ -71,14 +59,6 @@ double NewMoonNear(double jd) {
         if (std::fabs(correction) < 1e-3) return jd;
     }
     EphemerisFails("no new moon found");
-}
-
-// The next moment after jd at which the Sun's apparent longitude is degrees.
-double SunReaches(double degrees, double jd) {
-    char error[AS_MAXCH];
-    const double at = swe_solcross_ut(degrees, jd, SEFLG_MOSEPH, error);
-    if (at < jd) EphemerisFails(error);
-    return at;
 }
 
 // The months of the year from the winter solstice before year to the one in
@@ -109,8 +89,8 @@ TSerialDay MonthOfDay(TSerialDay day, double* newMoon) {
 
 // previous: the year before, when it is known (its end is this year's start).
 TSolarYear ComputeSolarYear(int year, const TSolarYear* previous) {
-    const double solsticeBefore = SunReaches(270, StartOfDay(DateDay(year - 1, 12, 1), 0));
-    const double solstice = SunReaches(270, StartOfDay(DateDay(year, 12, 1), 0));
+    const double solsticeBefore = SunReachesLongitude(270, StartOfDay(DateDay(year - 1, 12, 1), 0));
+    const double solstice = SunReachesLongitude(270, StartOfDay(DateDay(year, 12, 1), 0));
     double newMoon = 0;
     const TSerialDay first = previous ? (newMoon = previous->endNewMoon, previous->end)
                                       : MonthOfDay(LocalDay(solsticeBefore, kChinaUtcOffset), &newMoon);
@@ -133,7 +113,7 @@ TSolarYear ComputeSolarYear(int year, const TSolarYear* previous) {
     std::vector<TSerialDay> terms;
     double jd = solsticeBefore;
     for (int k = 0; leapYear && k < 13; ++k) {
-        jd = SunReaches(std::fmod(270.0 + 30 * k, 360), jd - 1);
+        jd = SunReachesLongitude(std::fmod(270.0 + 30 * k, 360), jd - 1);
         terms.push_back(LocalDay(jd, kChinaUtcOffset));
         jd += 1;
     }
@@ -184,7 +164,7 @@ std::optional<TSerialDay> LunarDay(int year, int month, int day) {
 TSerialDay SolarTermDayAt(int year, int degrees, int utcOffsetHours) {
     const double start = StartOfDay(DateDay(year, 1, 1), utcOffsetHours);
     const std::lock_guard<std::mutex> guard(EphemerisLock());
-    return LocalDay(SunReaches(degrees, start), utcOffsetHours);
+    return LocalDay(SunReachesLongitude(degrees, start), utcOffsetHours);
 }
 
 TSerialDay SolarTermDay(int year, int degrees) { return SolarTermDayAt(year, degrees, kChinaUtcOffset); }
