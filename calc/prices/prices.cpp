@@ -898,7 +898,7 @@ void TPriceReader::SettleDayMonthOrder() {
                     std::to_string(pendingLine_) +
                     ") reads day or month first, and neither its values, the rows' spacing nor their weekdays "
                     "settle which: give --date-order dmy or mdy (\"dateOrder\" in a study)",
-                pendingText_, pendingLine_,
+                std::string(fileName_), pendingText_, pendingLine_,
                 static_cast<TSerialDay>(*SerialFromCalendarDate(sample.year, sample.second, sample.first)),
                 static_cast<TSerialDay>(*SerialFromCalendarDate(sample.year, sample.first, sample.second)));
         }

@@ -121,17 +121,19 @@ struct TPriceFile {
 // as written, its line, and its day read each way.
 class EDateOrderUnsettled : public EConvertError {
 public:
-    EDateOrderUnsettled(std::string message, std::string sample, std::size_t line, TSerialDay dayFirst,
-                        TSerialDay monthFirst)
-        : EConvertError(std::move(message)), sample_(std::move(sample)), line_(line), dayFirst_(dayFirst),
-          monthFirst_(monthFirst) {}
+    EDateOrderUnsettled(std::string message, std::string fileName, std::string sample, std::size_t line,
+                        TSerialDay dayFirst, TSerialDay monthFirst)
+        : EConvertError(std::move(message)), fileName_(std::move(fileName)), sample_(std::move(sample)), line_(line),
+          dayFirst_(dayFirst), monthFirst_(monthFirst) {}
+    // The price file, as its reader was given its name.
+    const std::string& FileName() const { return fileName_; }
     const std::string& Sample() const { return sample_; }
     std::size_t Line() const { return line_; }
     TSerialDay DayFirst() const { return dayFirst_; }
     TSerialDay MonthFirst() const { return monthFirst_; }
 
 private:
-    std::string sample_;
+    std::string fileName_, sample_;
     std::size_t line_;
     TSerialDay dayFirst_, monthFirst_;
 };

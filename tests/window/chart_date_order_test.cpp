@@ -143,6 +143,50 @@ private slots:
         QCOMPARE(chart->Doc().Prices()->Series.Bars.front().Time, Iso(firstBar.toLatin1().constData()));
     }
 
+    // A study whose price file cannot settle its order asks the same question,
+    // naming the price file; the answer is a change of the study, kept when
+    // it is saved. Cancelled, no study is opened.
+    void aStudysPricesAskForTheOrder_data() {
+        QTest::addColumn<bool>("openStudy");  // Open Study, or File > Open
+        QTest::addColumn<std::optional<TDayMonthOrder>>("answer");
+        QTest::newRow("open study, day first") << true << std::optional(TDayMonthOrder::DayFirst);
+        QTest::newRow("by content, day first") << false << std::optional(TDayMonthOrder::DayFirst);
+        QTest::newRow("open study, cancelled") << true << std::optional<TDayMonthOrder>();
+    }
+    void aStudysPricesAskForTheOrder() {
+        QFETCH(bool, openStudy);
+        QFETCH(std::optional<TDayMonthOrder>, answer);
+        const QString study = dir->filePath("study.json");
+        QFile file(study);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"prices": "ambiguous.csv",
+                       "pivots": [{"pivot": 1, "strength": 1, "cycles": [{"offsets": [10, 20]}]}]})");
+        file.close();
+        std::optional<TDateOrderQuestion> asked;
+        dialogs->AnswerDateOrder = [&](QWidget*, const TDateOrderQuestion& question) {
+            asked = question;
+            return answer;
+        };
+        if (openStudy) chart->OpenStudy(study);
+        else chart->OpenFile(study);
+
+        QCOMPARE(dialogs->DateOrderAsked, 1);
+        QCOMPARE(asked->FileName, QStringLiteral("ambiguous.csv"));
+        if (!answer) {
+            QVERIFY(!chart->Doc().Prices());
+            QVERIFY(chart->Doc().Document().Pivots.empty());
+            return;
+        }
+        QVERIFY(chart->Doc().Prices());
+        QCOMPARE(chart->Doc().Prices()->Series.Bars.front().Time, Iso("2024-02-01"));
+        QVERIFY(chart->Doc().Modified());
+        QCOMPARE(chart->Doc().Document().Pivots.size(), std::size_t{1});
+        QVERIFY(chart->SaveStudy());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("dateOrder")).toString(),
+                 QStringLiteral("dmy"));
+    }
+
     // A file that settles its own order, or fails for another reason, asks nothing.
     void otherFilesAskNothing() {
         QFile settled(dir->filePath("settled.csv"));

@@ -316,7 +316,7 @@ void TChartWindow::OpenPrices(const QString& path) {
 void TChartWindow::OpenStudy(const QString& path) {
     if (!MayDiscardStudy()) return;
     KeepView();
-    document_->OpenStudy(path);
+    ReadAskingDateOrder(*dialogs_, this, path, [&](TDayMonthOrder order) { document_->OpenStudy(path, order); });
 }
 
 void TChartWindow::OpenResolvedStudy(TStudy study) {

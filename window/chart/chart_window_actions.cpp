@@ -17,6 +17,7 @@
 #include "chart_window.h"
 #include "cycle_set_templates.h"
 #include "cycle_tool.h"
+#include "date_order_question.h"
 #include "error_dispatch.h"
 #include "watch_list.h"
 #include "horavant_version.h"
@@ -102,7 +103,7 @@ void TChartWindow::CreateActions() {
         FocusPlot();
         if (path.isEmpty()) return;
         KeepView();
-        document_->OpenStudy(path);
+        ReadAskingDateOrder(*dialogs_, this, path, [&](TDayMonthOrder order) { document_->OpenStudy(path, order); });
     });
     QAction* saveStudy = add(file, "SaveStudy", QStringLiteral("Sa&ve Study"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveStudy(); });
     add(file, "SaveStudyAs", QStringLiteral("Save Study &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),

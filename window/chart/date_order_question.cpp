@@ -1,6 +1,7 @@
 #include "date_order_question.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,7 +22,9 @@ void ReadAskingDateOrder(TChartDialogs& dialogs, QWidget* parent, const QString&
         read(TDayMonthOrder::NotNeeded);
         return;
     } catch (const EDateOrderUnsettled& e) {
-        question = {QFileInfo(fileName).fileName(), QString::fromStdString(e.Sample()), e.Line(), e.DayFirst(),
+        // The price file's own name: a study that names it may be what was opened.
+        const QString asked = e.FileName().empty() ? fileName : QFile::decodeName(e.FileName().c_str());
+        question = {QFileInfo(asked).fileName(), QString::fromStdString(e.Sample()), e.Line(), e.DayFirst(),
                     e.MonthFirst()};
     }
     const std::optional<TDayMonthOrder> order = dialogs.DateOrder(parent, question);

@@ -150,15 +150,15 @@ void TStudyDocument::OpenFile(const QString& path, TDayMonthOrder dateOrder) {
     const std::string local = LocalPath(absolute);
     const std::string text = ReadWholeFile(local, "the file", kMaxChartFileBytes);
     if (LooksLikeStudy(text))
-        ShowStudy(ReadStudyText(text, local, std::filesystem::path(local).parent_path()), absolute);
+        ShowStudy(ReadStudyText(text, local, std::filesystem::path(local).parent_path()), absolute, dateOrder);
     else
         ShowPrices(ReadPriceText(text, local, CurrentRegionalFormats(), TPriceReadOptions{{}, dateOrder}), absolute,
                    dateOrder);
 }
 
-void TStudyDocument::OpenStudy(const QString& path) {
+void TStudyDocument::OpenStudy(const QString& path, TDayMonthOrder dateOrder) {
     const QString absolute = AbsolutePath(path);
-    ShowStudy(ReadStudyFile(LocalPath(absolute)), absolute);
+    ShowStudy(ReadStudyFile(LocalPath(absolute)), absolute, dateOrder);
 }
 
 void TStudyDocument::OpenPrices(const QString& path, TDayMonthOrder dateOrder) {
@@ -176,16 +176,18 @@ void TStudyDocument::ShowPrices(TPriceFile file, const QString& path, TDayMonthO
     emit ResultChanged();
 }
 
-void TStudyDocument::ShowStudy(TStudy study, const QString& path) {
+void TStudyDocument::ShowStudy(TStudy study, const QString& path, TDayMonthOrder dateOrder) {
     // Everything is read and computed before anything shown changes; each
     // file the study names is read once, here. Sets without a colour get
     // theirs, the same each time the file is opened.
     AssignLooks(study);
+    const std::string opened = StudyToJson(study);
+    if (dateOrder != TDayMonthOrder::NotNeeded) study.DateOrder = dateOrder;
     TState state{study, state_.Live, nullptr};
     // Its files are read anew: the same names may be other files by now.
     state.Computed = Compute(DocumentOf(state), true);
     path_ = path.isEmpty() ? QString() : AbsolutePath(path);
-    saved_ = StudyToJson(study);
+    saved_ = opened;
     undo_->clear();
     Apply(std::move(state));
     emit StudyOpened();

@@ -81,11 +81,13 @@ public:
     // price file's ambiguous dates are read in dateOrder when it is given;
     // without it a file that cannot settle them raises EDateOrderUnsettled.
     void OpenFile(const QString& path, TDayMonthOrder dateOrder = TDayMonthOrder::NotNeeded);
-    void OpenStudy(const QString& path);
+    // dateOrder: the trader's answer for a study's price file that cannot
+    // settle its own; the study takes it as a change, to be saved.
+    void OpenStudy(const QString& path, TDayMonthOrder dateOrder = TDayMonthOrder::NotNeeded);
     void OpenPrices(const QString& path, TDayMonthOrder dateOrder = TDayMonthOrder::NotNeeded);
     // A study read already (from path, "" for none); its files are read
     // here, once, and the undo history starts anew.
-    void ShowStudy(TStudy study, const QString& path);
+    void ShowStudy(TStudy study, const QString& path, TDayMonthOrder dateOrder = TDayMonthOrder::NotNeeded);
     void ShowPrices(TPriceFile file, const QString& path, TDayMonthOrder dateOrder = TDayMonthOrder::NotNeeded);
 
     // The study with new members, the live run pinned into them when
