@@ -339,7 +339,7 @@ private slots:
             // The extreme pivot of each candle, from the bars.
             std::map<int, double> extreme;
             for (const TPivotMark& pivot : scene.Bars().Pivots) {
-                if (pivot.High != high) continue;
+                if ((pivot.Kind == TPivotKind::High) != high) continue;
                 const auto bar = std::find_if(bars.begin(), bars.end(), [&](const TBar& b) { return b.Time == pivot.Time; });
                 QVERIFY(bar != bars.end());
                 const int candle = int(bar - bars.begin()) / size;
@@ -347,7 +347,7 @@ private slots:
                 if (!fresh) it->second = high ? std::max(it->second, pivot.Price) : std::min(it->second, pivot.Price);
             }
             QVERIFY(extreme.size() < std::size_t(std::count_if(scene.Bars().Pivots.begin(), scene.Bars().Pivots.end(),
-                                                                   [&](const TPivotMark& p) { return p.High == high; })));
+                                                                   [&](const TPivotMark& p) { return (p.Kind == TPivotKind::High) == high; })));
             // Each mark at a candle's place and its extreme price; none closer
             // to another than a mark's width, and a candle's extreme left out
             // only for a mark at least as extreme beside it.
