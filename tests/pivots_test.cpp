@@ -290,6 +290,7 @@ TEST(PivotNames, EachRoundTripsAndUnknownNamesAreRefused) {
     EXPECT_EQ(OnlyKind(TPivotKinds::High), TPivotKind::High);
     EXPECT_EQ(OnlyKind(TPivotKinds::Low), TPivotKind::Low);
     EXPECT_EQ(OnlyKind(TPivotKinds::Both), std::nullopt);
+    for (const TPivotKind kind : {TPivotKind::High, TPivotKind::Low}) EXPECT_EQ(OnlyKind(KindsOf(kind)), kind);
 }
 
 // The strength sets both sides; a left or right given on its own overrides

@@ -60,7 +60,7 @@ TStudyPivot DatedPivot(TStudyPivot pivot, const TPivot& resolved) {
     TStudyPivot dated;
     dated.Name = std::move(pivot.Name);
     dated.Date = AsStudyWritesIt(resolved.Time);
-    dated.Kind = resolved.Kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low;
+    dated.Kind = KindsOf(resolved.Kind);
     dated.Cycles = std::move(pivot.Cycles);
     return dated;
 }

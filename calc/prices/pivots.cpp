@@ -40,8 +40,6 @@ std::optional<T> ValueOf(const TNamed<T> (&names)[N], std::string_view name) {
     return std::nullopt;
 }
 
-TPivotKinds KindsOf(TPivotKind kind) { return kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low; }
-
 // The price a rule reads of a bar for its highs (High) or its lows (Low).
 struct TPrices {
     const std::vector<TPriceBar>& bars;
@@ -312,6 +310,8 @@ std::optional<TPivotKind> PivotKindFromName(std::string_view name) {
 std::optional<TPivotKinds> PivotKindsFromName(std::string_view name) { return ValueOf(kKindsNames, name); }
 std::optional<TPlateauBar> PlateauBarFromName(std::string_view name) { return ValueOf(kPlateauNames, name); }
 std::optional<TPivotPrices> PivotPricesFromName(std::string_view name) { return ValueOf(kPricesNames, name); }
+
+TPivotKinds KindsOf(TPivotKind kind) { return kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low; }
 
 std::optional<TPivotKind> OnlyKind(TPivotKinds kinds) {
     if (kinds == TPivotKinds::High) return TPivotKind::High;

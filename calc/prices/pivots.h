@@ -132,5 +132,7 @@ std::optional<TPivotPrices> PivotPricesFromName(std::string_view name);
 
 // The one kind that the kinds keep; nothing for Both.
 std::optional<TPivotKind> OnlyKind(TPivotKinds kinds);
+// The kinds that keep the one kind.
+TPivotKinds KindsOf(TPivotKind kind);
 
 }  // namespace horavant
