@@ -173,7 +173,8 @@ const TOption kStrength{"--strength", true,
                         [](TCommandLine& c, std::string_view v) { c.Strength = StrengthValue(c, "--strength", v); }};
 const TOption kKind{"--kind", true, [](TCommandLine& c, std::string_view v) {
                         const std::optional<TPivotKinds> kinds = PivotKindsFromName(v);
-                        if (!kinds) throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
+                        if (!kinds)
+                            throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
                         c.Kinds = *kinds;
                     }};
 const TOption kTicker{"--ticker", true, [](TCommandLine& c, std::string_view v) {
@@ -188,12 +189,15 @@ const TOption kDateOrder{"--date-order", true, [](TCommandLine& c, std::string_v
                          }};
 const TOption kPlateau{"--plateau", true, [](TCommandLine& c, std::string_view v) {
                            const std::optional<TPlateauBar> bar = PlateauBarFromName(v);
-                           if (!bar) throw TUsageError("unknown plateau bar '" + std::string(v) + "' (first, middle or none)", c.Command);
+                           if (!bar)
+                               throw TUsageError("unknown plateau bar '" + std::string(v) + "' (first, middle or none)",
+                                                 c.Command);
                            c.Plateau = *bar;
                        }};
 const TOption kOn{"--on", true, [](TCommandLine& c, std::string_view v) {
                       const std::optional<TPivotPrices> prices = PivotPricesFromName(v);
-                      if (!prices) throw TUsageError("unknown prices '" + std::string(v) + "' (high-low or close)", c.Command);
+                      if (!prices)
+                          throw TUsageError("unknown prices '" + std::string(v) + "' (high-low or close)", c.Command);
                       c.On = *prices;
                   }};
 const TOption kSwing{"--swing", true, [](TCommandLine& c, std::string_view v) {

@@ -253,8 +253,8 @@ TEST_F(Backtest, PricePivotsKindFollowsItsLeftAndRight) {
     const auto layer = [&](const std::string& pivot) {
         const TStudy study = ReadStudyText(
             R"({"calendar": "weekdays", "tolerance": 1, "minHits": 2, "from": "2026-01-05", "to": "2026-02-13",
-                "prices": "zigzag.csv", "strength": 2, "pivots": [)" + pivot +
-                R"(, "cycles": [{"name": "after", "offsets": [3, 5], "unit": "sessions"}]}]})",
+                "prices": "zigzag.csv", "strength": 2, "pivots": [)" +
+                pivot + R"(, "cycles": [{"name": "after", "offsets": [3, 5], "unit": "sessions"}]}]})",
             "s.json", kFixtures);
         TBacktestOptions options;
         options.Match = TBacktestMatch::Opposite;

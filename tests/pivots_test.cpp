@@ -355,9 +355,9 @@ TEST(PivotRuleStrength, RulesAreEqualByEveryField) {
     // The swing's own fields count too.
     TPivotRule swing = base;
     swing.Swing = TSwingSize{TSwingSize::TUnit::Atr, 2, kDefaultAtrLength};
-    for (const TSwingSize& other : {TSwingSize{TSwingSize::TUnit::Percent, 2, kDefaultAtrLength},
-                                    TSwingSize{TSwingSize::TUnit::Atr, 2.5, kDefaultAtrLength},
-                                    TSwingSize{TSwingSize::TUnit::Atr, 2, 20}}) {
+    for (const TSwingSize& other :
+         {TSwingSize{TSwingSize::TUnit::Percent, 2, kDefaultAtrLength},
+          TSwingSize{TSwingSize::TUnit::Atr, 2.5, kDefaultAtrLength}, TSwingSize{TSwingSize::TUnit::Atr, 2, 20}}) {
         TPivotRule changed = swing;
         changed.Swing = other;
         EXPECT_NE(swing, changed) << SwingSizeText(other);

@@ -325,9 +325,9 @@ TEST_F(GoodStudy, APricePivotsRuleNamesAreWrittenBack) {
     for (const char* plateau : {"first", "middle", "none"})
         for (const char* on : {"high-low", "close"})
             for (const char* kind : {"high", "low", "both"}) {
-                const std::string document = std::string(R"({"prices": "p.csv", "pivots": [{"pivot": 1, "plateau": ")") +
-                                             plateau + R"(", "on": ")" + on + R"(", "kind": ")" + kind +
-                                             R"(", "cycles": [{"count": 1}]}]})";
+                const std::string document =
+                    std::string(R"({"prices": "p.csv", "pivots": [{"pivot": 1, "plateau": ")") + plateau +
+                    R"(", "on": ")" + on + R"(", "kind": ")" + kind + R"(", "cycles": [{"count": 1}]}]})";
                 SCOPED_TRACE(document);
                 const TStudy study = Read(document);
                 const std::string written = StudyToJson(study);

@@ -266,7 +266,8 @@ private:
         Fail(pointer, "must be \"first\", \"middle\" or \"none\"");
     }
     TPivotPrices PivotPrices(const json& v, const std::string& pointer) {
-        const std::optional<TPivotPrices> prices = v.is_string() ? PivotPricesFromName(v.get<std::string>()) : std::nullopt;
+        const std::optional<TPivotPrices> prices =
+            v.is_string() ? PivotPricesFromName(v.get<std::string>()) : std::nullopt;
         if (prices) return *prices;
         Fail(pointer, "must be \"high-low\" or \"close\"");
     }
@@ -353,7 +354,8 @@ private:
 
     TPivotKinds Kind(const json& v, const std::string& pointer, bool allowBoth) {
         const std::string what = allowBoth ? "must be \"high\", \"low\" or \"both\"" : "must be \"high\" or \"low\"";
-        const std::optional<TPivotKinds> kinds = v.is_string() ? PivotKindsFromName(v.get<std::string>()) : std::nullopt;
+        const std::optional<TPivotKinds> kinds =
+            v.is_string() ? PivotKindsFromName(v.get<std::string>()) : std::nullopt;
         if (!kinds || (*kinds == TPivotKinds::Both && !allowBoth)) Fail(pointer, what);
         return *kinds;
     }

@@ -16,7 +16,8 @@ namespace {
 
 std::string KindText(const TStudyPivot& pivot, const std::optional<TPivot>& pricePivot) {
     if (pricePivot) return PivotKindName(pricePivot->Kind);
-    if (const std::optional<TPivotKind> kind = pivot.Kind ? OnlyKind(*pivot.Kind) : std::nullopt) return PivotKindName(*kind);
+    if (const std::optional<TPivotKind> kind = pivot.Kind ? OnlyKind(*pivot.Kind) : std::nullopt)
+        return PivotKindName(*kind);
     return "";
 }
 

@@ -121,9 +121,9 @@ std::vector<TPivot> PivotsInRange(std::vector<TPivot> pivots, const TTimeRange& 
 // The names of kinds, plateau bars and prices as studies, the command line
 // and the ledger write them; each read back by its FromName, which gives
 // nothing for a name it does not know.
-const char* PivotKindName(TPivotKind kind);       // "high", "low"
-const char* PivotKindsName(TPivotKinds kinds);    // "high", "low", "both"
-const char* PlateauBarName(TPlateauBar bar);      // "first", "middle", "none"
+const char* PivotKindName(TPivotKind kind);        // "high", "low"
+const char* PivotKindsName(TPivotKinds kinds);     // "high", "low", "both"
+const char* PlateauBarName(TPlateauBar bar);       // "first", "middle", "none"
 const char* PivotPricesName(TPivotPrices prices);  // "high-low", "close"
 std::optional<TPivotKind> PivotKindFromName(std::string_view name);
 std::optional<TPivotKinds> PivotKindsFromName(std::string_view name);

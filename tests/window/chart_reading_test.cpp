@@ -347,8 +347,9 @@ private slots:
                 auto [it, fresh] = extreme.emplace(candle, pivot.Price);
                 if (!fresh) it->second = high ? std::max(it->second, pivot.Price) : std::min(it->second, pivot.Price);
             }
-            QVERIFY(extreme.size() < std::size_t(std::count_if(scene.Bars().Pivots.begin(), scene.Bars().Pivots.end(),
-                                                                   [&](const TPivotMark& p) { return (p.Kind == TPivotKind::High) == high; })));
+            QVERIFY(extreme.size() < std::size_t(std::count_if(
+                                         scene.Bars().Pivots.begin(), scene.Bars().Pivots.end(),
+                                         [&](const TPivotMark& p) { return (p.Kind == TPivotKind::High) == high; })));
             // Each mark at a candle's place and its extreme price; none closer
             // to another than a mark's width, and a candle's extreme left out
             // only for a mark at least as extreme beside it.

@@ -175,7 +175,8 @@ private slots:
         chart->SetPivotStrength(15);
         bool found = false;
         for (const TPivotMark& pivot : chart->Scene().Bars().Pivots)
-            found = found || (pivot.Time == Day(2023, 9, 20) && pivot.Kind == TPivotKind::Low && pivot.Price == 4164.51);
+            found =
+                found || (pivot.Time == Day(2023, 9, 20) && pivot.Kind == TPivotKind::Low && pivot.Price == 4164.51);
         QVERIFY(found);
         // The candles are what is drawn.
         auto* candles = qobject_cast<QCPFinancial*>(chart->Plot().plottable(0));

@@ -41,8 +41,9 @@ void Spread(const QVector<double>& xs, const QVector<double>& ys, TPivotKind kin
     std::vector<qsizetype> order;
     for (qsizetype i = 0; i < xs.size(); ++i)
         if (range.contains(xs[i])) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return kind == TPivotKind::High ? ys[a] > ys[b] : ys[a] < ys[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return kind == TPivotKind::High ? ys[a] > ys[b] : ys[a] < ys[b];
+    });
     std::set<double> pixels;
     std::vector<qsizetype> kept;
     for (const qsizetype i : order) {
