@@ -172,10 +172,10 @@ const TOption kRight{"--right", true, [](TCommandLine& c, std::string_view v) { 
 const TOption kStrength{"--strength", true,
                         [](TCommandLine& c, std::string_view v) { c.Strength = StrengthValue(c, "--strength", v); }};
 const TOption kKind{"--kind", true, [](TCommandLine& c, std::string_view v) {
-                        if (v == "high") c.Kinds = TPivotKinds::High;
-                        else if (v == "low") c.Kinds = TPivotKinds::Low;
-                        else if (v == "both") c.Kinds = TPivotKinds::Both;
-                        else throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
+                        const std::optional<TPivotKinds> kinds = PivotKindsFromName(v);
+                        if (!kinds)
+                            throw TUsageError("unknown kind '" + std::string(v) + "' (high, low or both)", c.Command);
+                        c.Kinds = *kinds;
                     }};
 const TOption kTicker{"--ticker", true, [](TCommandLine& c, std::string_view v) {
                           if (v.empty()) throw TUsageError("--ticker needs a name", c.Command);
@@ -188,15 +188,17 @@ const TOption kDateOrder{"--date-order", true, [](TCommandLine& c, std::string_v
                              c.DateOrder = *order;
                          }};
 const TOption kPlateau{"--plateau", true, [](TCommandLine& c, std::string_view v) {
-                           if (v == "first") c.Plateau = TPlateauBar::First;
-                           else if (v == "middle") c.Plateau = TPlateauBar::Middle;
-                           else if (v == "none") c.Plateau = TPlateauBar::None;
-                           else throw TUsageError("unknown plateau bar '" + std::string(v) + "' (first, middle or none)", c.Command);
+                           const std::optional<TPlateauBar> bar = PlateauBarFromName(v);
+                           if (!bar)
+                               throw TUsageError("unknown plateau bar '" + std::string(v) + "' (first, middle or none)",
+                                                 c.Command);
+                           c.Plateau = *bar;
                        }};
 const TOption kOn{"--on", true, [](TCommandLine& c, std::string_view v) {
-                      if (v == "high-low") c.On = TPivotPrices::HighLow;
-                      else if (v == "close") c.On = TPivotPrices::Close;
-                      else throw TUsageError("unknown prices '" + std::string(v) + "' (high-low or close)", c.Command);
+                      const std::optional<TPivotPrices> prices = PivotPricesFromName(v);
+                      if (!prices)
+                          throw TUsageError("unknown prices '" + std::string(v) + "' (high-low or close)", c.Command);
+                      c.On = *prices;
                   }};
 const TOption kSwing{"--swing", true, [](TCommandLine& c, std::string_view v) {
                          c.Swing = SwingSizeFromText(v);

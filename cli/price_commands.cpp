@@ -18,8 +18,7 @@ TPriceFile ReadPrices(const TCommandLine& line) {
 
 TPivotRule PivotRuleOf(const TCommandLine& line) {
     TPivotRule rule;
-    rule.Left = line.Left.value_or(line.Strength);
-    rule.Right = line.Right.value_or(line.Strength);
+    rule.SetStrength(line.Strength, line.Left, line.Right);
     rule.Plateau = line.Plateau;
     rule.On = line.On;
     rule.Swing = line.Swing;

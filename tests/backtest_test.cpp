@@ -245,6 +245,29 @@ TEST_F(Backtest, TurnsFollowTheStudysPivotRule) {
     EXPECT_EQ(StudyDateText(*r.LastTestedBar), "2026-02-12");
 }
 
+// A price file's pivot takes its kind from its own whole rule: of left 2
+// and right 5 the latest pivot is the low of bar 20 (2 February), where
+// strength 2 alone would find the high of bar 25. Tested against the highs
+// (5, 15, 25 by the study's strength 2), it is the dated low of that day.
+TEST_F(Backtest, PricePivotsKindFollowsItsLeftAndRight) {
+    const auto layer = [&](const std::string& pivot) {
+        const TStudy study = ReadStudyText(
+            R"({"calendar": "weekdays", "tolerance": 1, "minHits": 2, "from": "2026-01-05", "to": "2026-02-13",
+                "prices": "zigzag.csv", "strength": 2, "pivots": [)" +
+                pivot + R"(, "cycles": [{"name": "after", "offsets": [3, 5], "unit": "sessions"}]}]})",
+            "s.json", kFixtures);
+        TBacktestOptions options;
+        options.Match = TBacktestMatch::Opposite;
+        return RunBacktest(study, options).Layers.at(0).Test;
+    };
+    const auto sides = layer(R"({"name": "p", "pivot": 1, "strength": 2, "right": 5)");
+    const auto dated = layer(R"({"name": "p", "date": "2026-02-02", "kind": "low")");
+    EXPECT_EQ(sides.Tested, 2);
+    EXPECT_EQ(sides.Hits, 1);  // bar 25, the high; bar 23 is two bars from it
+    EXPECT_EQ(sides.Hits, dated.Hits);
+    EXPECT_DOUBLE_EQ(sides.ChanceRate, dated.ChanceRate);
+}
+
 // tests/studies/missing_session.csv: weekday closes from 5 January to
 // 31 March 2026 without a bar for Monday 16 February, session 30 of the
 // weekdays from 5 January. Two pivots meet there in a cluster. The cluster is

@@ -2,7 +2,9 @@
 // peaks at the edges.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -244,6 +246,121 @@ TEST(Pivots, StrengthFromOneToAHundred) {
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.Message(), "The pivot strength " + std::to_string(strength) + " is not from 1 to 100");
         }
+    }
+}
+
+// Each name is read back as what wrote it; names differ only in case or
+// spacing from a known one, and the names of another field, are refused.
+TEST(PivotNames, EachRoundTripsAndUnknownNamesAreRefused) {
+    const std::pair<TPivotKinds, const char*> kinds[] = {
+        {TPivotKinds::High, "high"}, {TPivotKinds::Low, "low"}, {TPivotKinds::Both, "both"}};
+    for (const auto& [value, name] : kinds) {
+        EXPECT_STREQ(PivotKindsName(value), name);
+        EXPECT_EQ(PivotKindsFromName(name), value) << name;
+    }
+    for (const TPivotKind kind : {TPivotKind::High, TPivotKind::Low})
+        EXPECT_EQ(PivotKindFromName(PivotKindName(kind)), kind) << PivotKindName(kind);
+    EXPECT_STREQ(PivotKindName(TPivotKind::High), "high");
+    EXPECT_STREQ(PivotKindName(TPivotKind::Low), "low");
+    // One pivot is a high or a low, never both.
+    EXPECT_EQ(PivotKindFromName("both"), std::nullopt);
+
+    const std::pair<TPlateauBar, const char*> plateaus[] = {
+        {TPlateauBar::First, "first"}, {TPlateauBar::Middle, "middle"}, {TPlateauBar::None, "none"}};
+    for (const auto& [value, name] : plateaus) {
+        EXPECT_STREQ(PlateauBarName(value), name);
+        EXPECT_EQ(PlateauBarFromName(name), value) << name;
+    }
+    const std::pair<TPivotPrices, const char*> prices[] = {{TPivotPrices::HighLow, "high-low"},
+                                                           {TPivotPrices::Close, "close"}};
+    for (const auto& [value, name] : prices) {
+        EXPECT_STREQ(PivotPricesName(value), name);
+        EXPECT_EQ(PivotPricesFromName(name), value) << name;
+    }
+
+    for (const char* unknown : {"", "High", " high", "high ", "peak", "first", "close"}) {
+        EXPECT_EQ(PivotKindsFromName(unknown), std::nullopt) << unknown;
+        EXPECT_EQ(PivotKindFromName(unknown), std::nullopt) << unknown;
+    }
+    for (const char* unknown : {"", "First", "last", "high"})
+        EXPECT_EQ(PlateauBarFromName(unknown), std::nullopt) << unknown;
+    for (const char* unknown : {"", "Close", "high", "low", "highlow", "both"})
+        EXPECT_EQ(PivotPricesFromName(unknown), std::nullopt) << unknown;
+
+    EXPECT_EQ(OnlyKind(TPivotKinds::High), TPivotKind::High);
+    EXPECT_EQ(OnlyKind(TPivotKinds::Low), TPivotKind::Low);
+    EXPECT_EQ(OnlyKind(TPivotKinds::Both), std::nullopt);
+    for (const TPivotKind kind : {TPivotKind::High, TPivotKind::Low}) EXPECT_EQ(OnlyKind(KindsOf(kind)), kind);
+}
+
+// The strength sets both sides; a left or right given on its own overrides
+// its side alone.
+TEST(PivotRuleStrength, EachSideIsTheStrengthUnlessGiven) {
+    struct TCase {
+        int strength;
+        std::optional<int> left, right;
+        int wantLeft, wantRight;
+        std::optional<int> one;
+    };
+    const TCase cases[] = {
+        {3, {}, {}, 3, 3, 3},
+        {3, 7, {}, 7, 3, std::nullopt},
+        {3, {}, 2, 3, 2, std::nullopt},
+        {3, 4, 4, 4, 4, 4},
+        {5, 1, 100, 1, 100, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        TPivotRule rule;
+        rule.Plateau = TPlateauBar::Middle;
+        rule.SetStrength(c.strength, c.left, c.right);
+        EXPECT_EQ(rule.Left, c.wantLeft) << c.strength;
+        EXPECT_EQ(rule.Right, c.wantRight) << c.strength;
+        EXPECT_EQ(rule.OneStrength(), c.one) << c.strength;
+        EXPECT_EQ(rule.Plateau, TPlateauBar::Middle) << "only the sides are set";
+    }
+    // A swing has no strength, whatever its sides hold.
+    TPivotRule swing;
+    swing.Swing = TSwingSize{};
+    EXPECT_EQ(swing.OneStrength(), std::nullopt);
+    // The one-strength overload finds what the rule of that strength finds.
+    const TPriceSeries series = Series({1, 3, 2, 5, 4, 6, 2, 1}, {0, 2, 1, 4, 3, 5, 1, 0});
+    TPivotRule two;
+    two.SetStrength(2);
+    EXPECT_EQ(Found(series, two), Found(series, 2));
+}
+
+// Two rules are equal when they find the same pivots: built either way from
+// the same sides, and no field left out of the comparison.
+TEST(PivotRuleStrength, RulesAreEqualByEveryField) {
+    TPivotRule base;
+    base.SetStrength(3);
+    TPivotRule sides;
+    sides.SetStrength(kDefaultPivotStrength, 3, 3);
+    EXPECT_EQ(base, sides);
+    EXPECT_EQ(TSwingSize{}, TSwingSize{});
+
+    const std::pair<const char*, void (*)(TPivotRule&)> changes[] = {
+        {"left", [](TPivotRule& r) { r.Left = 4; }},
+        {"right", [](TPivotRule& r) { r.Right = 2; }},
+        {"plateau", [](TPivotRule& r) { r.Plateau = TPlateauBar::None; }},
+        {"on", [](TPivotRule& r) { r.On = TPivotPrices::Close; }},
+        {"kinds", [](TPivotRule& r) { r.Kinds = TPivotKinds::Low; }},
+        {"swing", [](TPivotRule& r) { r.Swing = TSwingSize{}; }},
+    };
+    for (const auto& [field, change] : changes) {
+        TPivotRule other = base;
+        change(other);
+        EXPECT_NE(base, other) << field;
+    }
+    // The swing's own fields count too.
+    TPivotRule swing = base;
+    swing.Swing = TSwingSize{TSwingSize::TUnit::Atr, 2, kDefaultAtrLength};
+    for (const TSwingSize& other :
+         {TSwingSize{TSwingSize::TUnit::Percent, 2, kDefaultAtrLength},
+          TSwingSize{TSwingSize::TUnit::Atr, 2.5, kDefaultAtrLength}, TSwingSize{TSwingSize::TUnit::Atr, 2, 20}}) {
+        TPivotRule changed = swing;
+        changed.Swing = other;
+        EXPECT_NE(swing, changed) << SwingSizeText(other);
     }
 }
 

@@ -319,6 +319,31 @@ TEST_F(GoodStudy, NormalisedReadsBackToItself) {
     }
 }
 
+// Each plateau bar, price and kind of a price file's pivot is written back
+// under its own name and read again as itself; the defaults are left out.
+TEST_F(GoodStudy, APricePivotsRuleNamesAreWrittenBack) {
+    for (const char* plateau : {"first", "middle", "none"})
+        for (const char* on : {"high-low", "close"})
+            for (const char* kind : {"high", "low", "both"}) {
+                const std::string document =
+                    std::string(R"({"prices": "p.csv", "pivots": [{"pivot": 1, "plateau": ")") + plateau +
+                    R"(", "on": ")" + on + R"(", "kind": ")" + kind + R"(", "cycles": [{"count": 1}]}]})";
+                SCOPED_TRACE(document);
+                const TStudy study = Read(document);
+                const std::string written = StudyToJson(study);
+                const TStudyPivot& again = Read(written).Pivots.at(0);
+                EXPECT_EQ(again.Plateau, study.Pivots[0].Plateau);
+                EXPECT_EQ(again.On, study.Pivots[0].On);
+                EXPECT_EQ(again.Kind, study.Pivots[0].Kind);
+                EXPECT_STREQ(PlateauBarName(again.Plateau), plateau);
+                EXPECT_STREQ(PivotPricesName(again.On), on);
+                ASSERT_TRUE(again.Kind);
+                EXPECT_STREQ(PivotKindsName(*again.Kind), kind);
+                EXPECT_EQ(written.find("\"plateau\": \"first\"", written.find("\"pivots\"")), std::string::npos);
+                EXPECT_EQ(written.find("\"on\": \"high-low\"", written.find("\"pivots\"")), std::string::npos);
+            }
+}
+
 // The drawing of a set: written back as read, and only once it is given.
 TEST_F(GoodStudy, ColourStyleAndVisibilityAreKept) {
     const TStudy study = Read(WithCycleSet(

@@ -46,10 +46,9 @@ private:
 // The kind of a layer's pivot: stated, or that of the price file's pivot it
 // is; nothing when neither says.
 std::optional<TPivotKind> PivotKindOf(const TStudyPivot& pivot, const TPriceSeries& prices) {
-    if (pivot.Kind == TPivotKinds::High) return TPivotKind::High;
-    if (pivot.Kind == TPivotKinds::Low) return TPivotKind::Low;
+    if (const std::optional<TPivotKind> kind = pivot.Kind ? OnlyKind(*pivot.Kind) : std::nullopt) return kind;
     if (pivot.Date) return std::nullopt;
-    const std::vector<TPivot> found = FindPivots(prices, pivot.Strength, pivot.Kind.value_or(TPivotKinds::Both));
+    const std::vector<TPivot> found = FindPivots(prices, PricePivotRule(pivot));
     const std::optional<TPivot> chosen = RecentPivot(found, static_cast<std::size_t>(pivot.PricePivot));
     if (!chosen) return std::nullopt;
     return chosen->Kind;

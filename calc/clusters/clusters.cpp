@@ -76,7 +76,7 @@ double IncrementOf(const TStudyCycleSet& set) {
 std::string MissingPivotText(std::size_t found, const TPivotRule& rule, int64_t asked) {
     const TPivotKinds kinds = rule.Kinds;
     return "the price file has " + std::to_string(found) +
-           (kinds == TPivotKinds::Both ? "" : kinds == TPivotKinds::High ? " high" : " low") +
+           (kinds == TPivotKinds::Both ? "" : " " + std::string(PivotKindsName(kinds))) +
            (found == 1 ? " pivot" : " pivots") + " of " + PivotRuleText(rule) + ", not " + std::to_string(asked);
 }
 

@@ -161,15 +161,6 @@ constexpr std::string_view kSessionsName = "sessions";
 
 constexpr std::string_view kLineStyleNames[] = {"solid", "dash", "dot", "dashdot"};
 
-std::string_view KindName(TPivotKinds kind) {
-    switch (kind) {
-        case TPivotKinds::High: return "high";
-        case TPivotKinds::Low: return "low";
-        case TPivotKinds::Both: return "both";
-    }
-    return "";
-}
-
 // A number as its shortest text; whole numbers without a decimal point.
 std::string NumberText(double value) { return SerialText(value); }
 
@@ -253,10 +244,12 @@ private:
     // The rule of the turns, the options of horavant-cli pivots: strength
     // (both sides), left and right, plateau, on, or a swing in their place.
     TPivotRule TurnRule(const json& document) {
+        std::optional<int32_t> strength, left, right;
+        if (const json* v = Find(document, "strength")) strength = Strength(*v, "/strength");
+        if (const json* v = Find(document, "left")) left = Strength(*v, "/left");
+        if (const json* v = Find(document, "right")) right = Strength(*v, "/right");
         TPivotRule rule;
-        if (const json* v = Find(document, "strength")) rule.Left = rule.Right = Strength(*v, "/strength");
-        if (const json* v = Find(document, "left")) rule.Left = Strength(*v, "/left");
-        if (const json* v = Find(document, "right")) rule.Right = Strength(*v, "/right");
+        rule.SetStrength(strength.value_or(kDefaultPivotStrength), left, right);
         if (const json* v = Find(document, "plateau")) rule.Plateau = Plateau(*v, "/plateau");
         if (const json* v = Find(document, "on")) rule.On = PivotPrices(*v, "/on");
         if (const json* v = Find(document, "swing")) rule.Swing = Swing(*v, "/swing");
@@ -268,16 +261,14 @@ private:
         return WholeNumber(v, pointer, kMinPivotStrength, kMaxPivotStrength);
     }
     TPlateauBar Plateau(const json& v, const std::string& pointer) {
-        const std::string bar = v.is_string() ? v.get<std::string>() : "";
-        if (bar == "first") return TPlateauBar::First;
-        if (bar == "middle") return TPlateauBar::Middle;
-        if (bar == "none") return TPlateauBar::None;
+        const std::optional<TPlateauBar> bar = v.is_string() ? PlateauBarFromName(v.get<std::string>()) : std::nullopt;
+        if (bar) return *bar;
         Fail(pointer, "must be \"first\", \"middle\" or \"none\"");
     }
     TPivotPrices PivotPrices(const json& v, const std::string& pointer) {
-        const std::string prices = v.is_string() ? v.get<std::string>() : "";
-        if (prices == "high-low") return TPivotPrices::HighLow;
-        if (prices == "close") return TPivotPrices::Close;
+        const std::optional<TPivotPrices> prices =
+            v.is_string() ? PivotPricesFromName(v.get<std::string>()) : std::nullopt;
+        if (prices) return *prices;
         Fail(pointer, "must be \"high-low\" or \"close\"");
     }
     TSwingSize Swing(const json& v, const std::string& pointer) {
@@ -363,12 +354,10 @@ private:
 
     TPivotKinds Kind(const json& v, const std::string& pointer, bool allowBoth) {
         const std::string what = allowBoth ? "must be \"high\", \"low\" or \"both\"" : "must be \"high\" or \"low\"";
-        if (!v.is_string()) Fail(pointer, what);
-        const std::string name = v.get<std::string>();
-        if (name == "high") return TPivotKinds::High;
-        if (name == "low") return TPivotKinds::Low;
-        if (name == "both" && allowBoth) return TPivotKinds::Both;
-        Fail(pointer, what);
+        const std::optional<TPivotKinds> kinds =
+            v.is_string() ? PivotKindsFromName(v.get<std::string>()) : std::nullopt;
+        if (!kinds || (*kinds == TPivotKinds::Both && !allowBoth)) Fail(pointer, what);
+        return *kinds;
     }
 
     TStudyPivot Pivot(const json& v, const std::string& pointer, const TStudy& study) {
@@ -745,8 +734,7 @@ std::string StudyDateText(TSerialDateTime value) {
 
 TPivotRule PricePivotRule(const TStudyPivot& pivot) {
     TPivotRule rule;
-    rule.Left = pivot.Left.value_or(pivot.Strength);
-    rule.Right = pivot.Right.value_or(pivot.Strength);
+    rule.SetStrength(pivot.Strength, pivot.Left, pivot.Right);
     rule.Plateau = pivot.Plateau;
     rule.On = pivot.On;
     rule.Swing = pivot.Swing;
@@ -781,16 +769,14 @@ std::string StudyToJson(const TStudy& study) {
         const TPivotRule& turns = study.Turns;
         if (turns.Swing) {
             document["swing"] = SwingSizeText(*turns.Swing);
-        } else if (turns.Left == turns.Right) {
-            document["strength"] = turns.Left;
+        } else if (const std::optional<int> strength = turns.OneStrength()) {
+            document["strength"] = *strength;
         } else {
             document["left"] = turns.Left;
             document["right"] = turns.Right;
         }
-        document["plateau"] = turns.Plateau == TPlateauBar::First    ? "first"
-                              : turns.Plateau == TPlateauBar::Middle ? "middle"
-                                                                      : "none";
-        document["on"] = turns.On == TPivotPrices::Close ? "close" : "high-low";
+        document["plateau"] = PlateauBarName(turns.Plateau);
+        document["on"] = PivotPricesName(turns.On);
     }
     if (!study.Ticker.empty()) document["ticker"] = study.Ticker;
     if (study.DateOrder != TDayMonthOrder::NotNeeded)
@@ -825,11 +811,11 @@ std::string StudyToJson(const TStudy& study) {
             pivot["strength"] = p.Strength;
             if (p.Left) pivot["left"] = *p.Left;
             if (p.Right) pivot["right"] = *p.Right;
-            if (p.Plateau != TPlateauBar::First) pivot["plateau"] = p.Plateau == TPlateauBar::Middle ? "middle" : "none";
-            if (p.On == TPivotPrices::Close) pivot["on"] = "close";
+            if (p.Plateau != TPlateauBar::First) pivot["plateau"] = PlateauBarName(p.Plateau);
+            if (p.On != TPivotPrices::HighLow) pivot["on"] = PivotPricesName(p.On);
             if (p.Swing) pivot["swing"] = SwingSizeText(*p.Swing);
         }
-        if (p.Kind) pivot["kind"] = KindName(*p.Kind);
+        if (p.Kind) pivot["kind"] = PivotKindsName(*p.Kind);
         ordered cycles = ordered::array();
         for (const TStudyCycleSet& s : p.Cycles) {
             ordered set;

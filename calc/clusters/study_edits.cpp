@@ -51,7 +51,7 @@ std::size_t PivotAt(TStudy& study, const std::vector<TSerialDateTime>& starts, T
     const std::string stem = added.Name;
     for (int n = 2; StudyPivotIndex(study, added.Name); ++n) added.Name = stem + " (" + std::to_string(n) + ")";
     added.Date = date;
-    if (kind) added.Kind = *kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low;
+    if (kind) added.Kind = KindsOf(*kind);
     study.Pivots.push_back(std::move(added));
     return study.Pivots.size() - 1;
 }
@@ -116,7 +116,7 @@ TStudy WithCycleSetAdded(const TStudy& study, TSerialDateTime date, std::optiona
         if (text.empty()) throw EConvertError("A pivot's date must lie in the years 1 to 9999");
         added.Name = kind ? text + " " + PivotKindName(*kind) : text;
         added.Date = date;
-        if (kind) added.Kind = *kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low;
+        if (kind) added.Kind = KindsOf(*kind);
         changed.Pivots.push_back(std::move(added));
         pivot = changed.Pivots.end() - 1;
     }

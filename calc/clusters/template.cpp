@@ -14,14 +14,6 @@
 namespace horavant {
 namespace {
 
-bool SameRule(const TPivotRule& a, const TPivotRule& b) {
-    const bool sameSwing = a.Swing.has_value() == b.Swing.has_value() &&
-                           (!a.Swing || (a.Swing->Unit == b.Swing->Unit && a.Swing->Size == b.Swing->Size &&
-                                         a.Swing->AtrLength == b.Swing->AtrLength));
-    return a.Left == b.Left && a.Right == b.Right && a.Plateau == b.Plateau && a.On == b.On && a.Kinds == b.Kinds &&
-           sameSwing;
-}
-
 // The pivots of the series by each rule the template's pivots use, each
 // found once.
 class TPivotsByRule {
@@ -29,7 +21,7 @@ public:
     TPivotsByRule(const TPriceSeries& series, bool confirmedOnly) : series_(series), confirmedOnly_(confirmedOnly) {}
     const std::vector<TPivot>& Of(const TPivotRule& rule) {
         for (const auto& [known, pivots] : found_)
-            if (SameRule(known, rule)) return pivots;
+            if (known == rule) return pivots;
         std::vector<TPivot> pivots = FindPivots(series_, rule);
         if (confirmedOnly_) std::erase_if(pivots, [](const TPivot& p) { return !p.Confirmed; });
         found_.emplace_back(rule, std::move(pivots));
@@ -68,7 +60,7 @@ TStudyPivot DatedPivot(TStudyPivot pivot, const TPivot& resolved) {
     TStudyPivot dated;
     dated.Name = std::move(pivot.Name);
     dated.Date = AsStudyWritesIt(resolved.Time);
-    dated.Kind = resolved.Kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low;
+    dated.Kind = KindsOf(resolved.Kind);
     dated.Cycles = std::move(pivot.Cycles);
     return dated;
 }

@@ -16,8 +16,8 @@ namespace {
 
 std::string KindText(const TStudyPivot& pivot, const std::optional<TPivot>& pricePivot) {
     if (pricePivot) return PivotKindName(pricePivot->Kind);
-    if (pivot.Kind == TPivotKinds::High) return "high";
-    if (pivot.Kind == TPivotKinds::Low) return "low";
+    if (const std::optional<TPivotKind> kind = pivot.Kind ? OnlyKind(*pivot.Kind) : std::nullopt)
+        return PivotKindName(*kind);
     return "";
 }
 

@@ -14,6 +14,32 @@ namespace {
 
 constexpr int kMaxAtrLength = 1000;
 
+// Each name beside its value, for both ways.
+template <class T>
+struct TNamed {
+    T Value;
+    const char* Name;
+};
+constexpr TNamed<TPivotKinds> kKindsNames[] = {
+    {TPivotKinds::High, "high"}, {TPivotKinds::Low, "low"}, {TPivotKinds::Both, "both"}};
+constexpr TNamed<TPlateauBar> kPlateauNames[] = {
+    {TPlateauBar::First, "first"}, {TPlateauBar::Middle, "middle"}, {TPlateauBar::None, "none"}};
+constexpr TNamed<TPivotPrices> kPricesNames[] = {{TPivotPrices::HighLow, "high-low"}, {TPivotPrices::Close, "close"}};
+
+template <class T, std::size_t N>
+const char* NameOf(const TNamed<T> (&names)[N], T value) {
+    for (const TNamed<T>& n : names)
+        if (n.Value == value) return n.Name;
+    return "";
+}
+
+template <class T, std::size_t N>
+std::optional<T> ValueOf(const TNamed<T> (&names)[N], std::string_view name) {
+    for (const TNamed<T>& n : names)
+        if (name == n.Name) return n.Value;
+    return std::nullopt;
+}
+
 // The price a rule reads of a bar for its highs (High) or its lows (Low).
 struct TPrices {
     const std::vector<TPriceBar>& bars;
@@ -202,16 +228,14 @@ std::vector<TPivot> FindPivots(const TPriceSeries& series, const TPivotRule& rul
                    [](const TPivot& a, const TPivot& b) { return a.Bar < b.Bar; });
         return pivots;
     }
-    if (rule.Kinds != TPivotKinds::Both) {
-        const TPivotKind keep = rule.Kinds == TPivotKinds::High ? TPivotKind::High : TPivotKind::Low;
-        std::erase_if(pivots, [&](const TPivot& p) { return p.Kind != keep; });
-    }
+    if (const std::optional<TPivotKind> keep = OnlyKind(rule.Kinds))
+        std::erase_if(pivots, [&](const TPivot& p) { return p.Kind != *keep; });
     return pivots;
 }
 
 std::vector<TPivot> FindPivots(const TPriceSeries& series, int strength, TPivotKinds kinds) {
     TPivotRule rule;
-    rule.Left = rule.Right = strength;
+    rule.SetStrength(strength);
     rule.Kinds = kinds;
     return FindPivots(series, rule);
 }
@@ -274,6 +298,25 @@ std::vector<TPivot> PivotsInRange(std::vector<TPivot> pivots, const TTimeRange& 
     return pivots;
 }
 
-const char* PivotKindName(TPivotKind kind) { return kind == TPivotKind::High ? "high" : "low"; }
+const char* PivotKindName(TPivotKind kind) { return PivotKindsName(KindsOf(kind)); }
+const char* PivotKindsName(TPivotKinds kinds) { return NameOf(kKindsNames, kinds); }
+const char* PlateauBarName(TPlateauBar bar) { return NameOf(kPlateauNames, bar); }
+const char* PivotPricesName(TPivotPrices prices) { return NameOf(kPricesNames, prices); }
+
+std::optional<TPivotKind> PivotKindFromName(std::string_view name) {
+    const std::optional<TPivotKinds> kinds = PivotKindsFromName(name);
+    return kinds ? OnlyKind(*kinds) : std::nullopt;
+}
+std::optional<TPivotKinds> PivotKindsFromName(std::string_view name) { return ValueOf(kKindsNames, name); }
+std::optional<TPlateauBar> PlateauBarFromName(std::string_view name) { return ValueOf(kPlateauNames, name); }
+std::optional<TPivotPrices> PivotPricesFromName(std::string_view name) { return ValueOf(kPricesNames, name); }
+
+TPivotKinds KindsOf(TPivotKind kind) { return kind == TPivotKind::High ? TPivotKinds::High : TPivotKinds::Low; }
+
+std::optional<TPivotKind> OnlyKind(TPivotKinds kinds) {
+    if (kinds == TPivotKinds::High) return TPivotKind::High;
+    if (kinds == TPivotKinds::Low) return TPivotKind::Low;
+    return std::nullopt;
+}
 
 }  // namespace horavant

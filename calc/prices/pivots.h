@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "prices.h"
@@ -47,6 +48,8 @@ struct TSwingSize {
     enum class TUnit { Percent, Atr } Unit = TUnit::Percent;
     double Size = 5;
     int AtrLength = kDefaultAtrLength;
+
+    bool operator==(const TSwingSize&) const = default;
 };
 
 struct TPivotRule {
@@ -56,6 +59,19 @@ struct TPivotRule {
     TPivotPrices On = TPivotPrices::HighLow;
     std::optional<TSwingSize> Swing;  // the ZigZag rule in place of strength
     TPivotKinds Kinds = TPivotKinds::Both;
+
+    // The strength rule's sides: the left and the right strength each the
+    // strength unless given on its own.
+    void SetStrength(int strength, std::optional<int> left = std::nullopt, std::optional<int> right = std::nullopt) {
+        Left = left.value_or(strength);
+        Right = right.value_or(strength);
+    }
+    // The one strength of both sides; nothing for a swing or sides that differ.
+    std::optional<int> OneStrength() const {
+        if (Swing || Left != Right) return std::nullopt;
+        return Left;
+    }
+    bool operator==(const TPivotRule&) const = default;
 };
 
 struct TPivot {
@@ -102,7 +118,21 @@ struct TTimeRange {
 // The pivots whose time is in the range, in their order.
 std::vector<TPivot> PivotsInRange(std::vector<TPivot> pivots, const TTimeRange& range);
 
-// "high" or "low".
-const char* PivotKindName(TPivotKind kind);
+// The names of kinds, plateau bars and prices as studies, the command line
+// and the ledger write them; each read back by its FromName, which gives
+// nothing for a name it does not know.
+const char* PivotKindName(TPivotKind kind);        // "high", "low"
+const char* PivotKindsName(TPivotKinds kinds);     // "high", "low", "both"
+const char* PlateauBarName(TPlateauBar bar);       // "first", "middle", "none"
+const char* PivotPricesName(TPivotPrices prices);  // "high-low", "close"
+std::optional<TPivotKind> PivotKindFromName(std::string_view name);
+std::optional<TPivotKinds> PivotKindsFromName(std::string_view name);
+std::optional<TPlateauBar> PlateauBarFromName(std::string_view name);
+std::optional<TPivotPrices> PivotPricesFromName(std::string_view name);
+
+// The one kind that the kinds keep; nothing for Both.
+std::optional<TPivotKind> OnlyKind(TPivotKinds kinds);
+// The kinds that keep the one kind.
+TPivotKinds KindsOf(TPivotKind kind);
 
 }  // namespace horavant

@@ -205,13 +205,13 @@ void Shots(TForm1& form, const QString& folder) {
         TCycleSetChoice days;
         days.Set.Offsets = {30, 45, 60, 90};
         days.Set.Name = CycleSetName(days.Set);
-        bench.AddCycleSet(pivots[i].Time, pivots[i].High ? TPivotKind::High : TPivotKind::Low, days);
+        bench.AddCycleSet(pivots[i].Time, pivots[i].Kind, days);
         TCycleSetChoice sessions;
         sessions.Set.Offsets = {21, 34, 55};
         sessions.Set.Sessions = true;
         sessions.Set.Name = CycleSetName(sessions.Set);
         sessions.Calendar = "XNYS";
-        bench.AddCycleSet(pivots[i].Time, pivots[i].High ? TPivotKind::High : TPivotKind::Low, sessions);
+        bench.AddCycleSet(pivots[i].Time, pivots[i].Kind, sessions);
     }
     bench.SetLayerVisible(3, false);
     bench.show();

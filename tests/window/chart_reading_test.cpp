@@ -39,6 +39,7 @@
 #include "hover_text.h"
 #include "iso_date.h"
 #include "legend_line.h"
+#include "pivot_marks.h"
 #include "regional.h"
 #include "results_export.h"
 #include "shared_checks.h"
@@ -339,15 +340,16 @@ private slots:
             // The extreme pivot of each candle, from the bars.
             std::map<int, double> extreme;
             for (const TPivotMark& pivot : scene.Bars().Pivots) {
-                if (pivot.High != high) continue;
+                if ((pivot.Kind == TPivotKind::High) != high) continue;
                 const auto bar = std::find_if(bars.begin(), bars.end(), [&](const TBar& b) { return b.Time == pivot.Time; });
                 QVERIFY(bar != bars.end());
                 const int candle = int(bar - bars.begin()) / size;
                 auto [it, fresh] = extreme.emplace(candle, pivot.Price);
                 if (!fresh) it->second = high ? std::max(it->second, pivot.Price) : std::min(it->second, pivot.Price);
             }
-            QVERIFY(extreme.size() < std::size_t(std::count_if(scene.Bars().Pivots.begin(), scene.Bars().Pivots.end(),
-                                                                   [&](const TPivotMark& p) { return p.High == high; })));
+            QVERIFY(extreme.size() < std::size_t(std::count_if(
+                                         scene.Bars().Pivots.begin(), scene.Bars().Pivots.end(),
+                                         [&](const TPivotMark& p) { return (p.Kind == TPivotKind::High) == high; })));
             // Each mark at a candle's place and its extreme price; none closer
             // to another than a mark's width, and a candle's extreme left out
             // only for a mark at least as extreme beside it.
@@ -385,6 +387,46 @@ private slots:
         });
         QVERIFY(inView > 2);
         QCOMPARE(scene.HighMarks()->data()->size() + scene.LowMarks()->data()->size(), int(inView));
+    }
+
+    // An outside bar is a swing high and a swing low at once: its candle
+    // carries both marks, the high's triangle above its price pointing down
+    // at it, the low's below pointing up.
+    void highAndLowOfOneCandleEachHaveTheirMark() {
+        const QString path = dir->filePath(QStringLiteral("outside.csv"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Date,Open,High,Low,Close\n2024-03-04,7,10,5,8\n2024-03-05,8,12,3,6\n"
+                       "2024-03-06,6,10,5,7\n");
+        }
+        Show(QSize(400, 300));
+        chart->OpenPrices(path);
+        chart->SetPivotStrength(1);
+        chart->Navigation().ShowAll();
+        const TChartScene& scene = chart->Scene();
+        QCOMPARE(scene.BarsPerCandle(), 1);
+        const std::vector<TPivotMark>& pivots = scene.Bars().Pivots;
+        QCOMPARE(pivots.size(), std::size_t(2));
+        QCOMPARE(pivots[0].Kind, TPivotKind::High);
+        QCOMPARE(pivots[1].Kind, TPivotKind::Low);
+        const double x = scene.Spacing().X(Day(2024, 3, 5));
+        for (const TPivotKind kind : {TPivotKind::High, TPivotKind::Low}) {
+            const bool high = kind == TPivotKind::High;
+            const QCPGraph* marks = high ? scene.HighMarks() : scene.LowMarks();
+            QCOMPARE(marks->data()->size(), 1);
+            QCOMPARE(marks->data()->constBegin()->key, x);
+            QCOMPARE(marks->data()->constBegin()->value, high ? 12.0 : 3.0);
+            // The graph's style is its kind's: in the path's units, y grows
+            // downwards, so a high's triangle lies at negative y.
+            const QCPScatterStyle style = marks->scatterStyle();
+            QCOMPARE(style.shape(), QCPScatterStyle::ssCustom);
+            const QCPScatterStyle own = PivotMarkStyle(kind, style.size());
+            QCOMPARE(style.customPath(), own.customPath());
+            const QRectF shape = style.customPath().boundingRect();
+            QVERIFY2(high ? shape.bottom() < 0 : shape.top() > 0, qPrintable(QString::number(shape.top())));
+        }
+        QVERIFY(scene.HighMarks()->scatterStyle().customPath() != scene.LowMarks()->scatterStyle().customPath());
     }
 
     void hoverTextsOfALineAndAStripDay() {

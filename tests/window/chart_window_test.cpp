@@ -175,7 +175,8 @@ private slots:
         chart->SetPivotStrength(15);
         bool found = false;
         for (const TPivotMark& pivot : chart->Scene().Bars().Pivots)
-            found = found || (pivot.Time == Day(2023, 9, 20) && !pivot.High && pivot.Price == 4164.51);
+            found =
+                found || (pivot.Time == Day(2023, 9, 20) && pivot.Kind == TPivotKind::Low && pivot.Price == 4164.51);
         QVERIFY(found);
         // The candles are what is drawn.
         auto* candles = qobject_cast<QCPFinancial*>(chart->Plot().plottable(0));
@@ -385,8 +386,8 @@ private slots:
         QCOMPARE(marks.size(), swings.size());
         for (std::size_t i = 0; i < marks.size(); ++i) {
             QCOMPARE(marks[i].Time, swings[i].Time);
-            QCOMPARE(marks[i].High, swings[i].Kind == TPivotKind::High);
-            if (i > 0) QVERIFY(marks[i].High != marks[i - 1].High);
+            QCOMPARE(marks[i].Kind, swings[i].Kind);
+            if (i > 0) QVERIFY(marks[i].Kind != marks[i - 1].Kind);
         }
         // Add to Study takes the kind of the swing on the chosen bar.
         chart->Scene().SetChosenBar(swings[1].Bar);

@@ -44,6 +44,9 @@ const TBar* BarOn(const TBars& bars, TSerialDateTime time) {
     return it != bars.Bars.end() && DayOf(it->Time) == day ? &*it : nullptr;
 }
 
+// A pivot's name stands above a high, below a low or a pivot of no one kind.
+bool NameAbove(const TStudyPivot& pivot) { return pivot.Kind && OnlyKind(*pivot.Kind) == TPivotKind::High; }
+
 }  // namespace
 
 TChartReading::TChartReading(TChartScene& scene, const TStudyDocument& document, QMainWindow& window, QMenu& file,
@@ -111,11 +114,11 @@ void TChartReading::StudyShown() {
         name->setFont(TagFont(true));
         name->setColor(kPivotInk);
         name->setSelectable(false);
-        const bool high = pivot.Kind == TPivotKinds::High;
+        const bool above = NameAbove(pivot);
         // A diamond beside the pivot's price, its name beyond it.
-        name->setText(high ? QString::fromStdString(pivot.Name) + QStringLiteral("\n\u25c6")
-                           : QStringLiteral("\u25c6\n") + QString::fromStdString(pivot.Name));
-        name->setPositionAlignment(Qt::AlignHCenter | (high ? Qt::AlignBottom : Qt::AlignTop));
+        name->setText(above ? QString::fromStdString(pivot.Name) + QStringLiteral("\n\u25c6")
+                            : QStringLiteral("\u25c6\n") + QString::fromStdString(pivot.Name));
+        name->setPositionAlignment(Qt::AlignHCenter | (above ? Qt::AlignBottom : Qt::AlignTop));
         pivotNames_.push_back(name);
     }
 }
@@ -128,11 +131,11 @@ void TChartReading::PlacePivotNames() {
     for (std::size_t i = 0; i < pivotNames_.size(); ++i) {
         QCPItemText& name = *pivotNames_[i];
         const TSerialDateTime start = result->Starts[i];
-        const bool high = result->Study.Pivots[i].Kind == TPivotKinds::High;
+        const bool above = NameAbove(result->Study.Pivots[i]);
         // At the bar's high (or low) on the pivot's day; without one, at the
         // top (or the foot) of the prices.
         const TBar* bar = BarOn(scene.Bars(), start);
-        const double y = bar ? (high ? bar->High : bar->Low) : (high ? prices.upper : prices.lower);
+        const double y = bar ? (above ? bar->High : bar->Low) : (above ? prices.upper : prices.lower);
         // The diamond just beyond the price, the name beyond the diamond.
         name.position->setCoords(scene.Spacing().X(start), y);
     }

@@ -246,11 +246,11 @@ void TChartScene::SetBars(TBars bars) {
         }
         highMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         highMarks_->setLineStyle(QCPGraph::lsNone);
-        highMarks_->setScatterStyle(PivotMarkStyle(true, 9));
+        highMarks_->setScatterStyle(PivotMarkStyle(TPivotKind::High, 9));
         highMarks_->setName(QStringLiteral("Pivot highs and lows"));
         lowMarks_ = plot_.addGraph(plot_.xAxis, plot_.yAxis);
         lowMarks_->setLineStyle(QCPGraph::lsNone);
-        lowMarks_->setScatterStyle(PivotMarkStyle(false, 9));
+        lowMarks_->setScatterStyle(PivotMarkStyle(TPivotKind::Low, 9));
         lowMarks_->removeFromLegend();
         marksPerCandle_ = 0;
         ThinMarks(1, 8);
@@ -614,8 +614,8 @@ void TChartScene::BeforeReplot() {
             fixed->setTickStep(std::max(1.0, std::ceil(scores->range().upper / room)));
     }
     const int markSize = plot_.width() < 900 ? 6 : 8;
-    if (highMarks_) highMarks_->setScatterStyle(PivotMarkStyle(true, markSize));
-    if (lowMarks_) lowMarks_->setScatterStyle(PivotMarkStyle(false, markSize));
+    if (highMarks_) highMarks_->setScatterStyle(PivotMarkStyle(TPivotKind::High, markSize));
+    if (lowMarks_) lowMarks_->setScatterStyle(PivotMarkStyle(TPivotKind::Low, markSize));
     FitLegend();
     ChooseCandleSize();
     ThinMarks(BarsPerCandleInView(), markSize);

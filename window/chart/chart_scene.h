@@ -16,6 +16,7 @@
 
 #include "chart_layer.h"
 #include "chart_spacing.h"
+#include "pivots.h"
 #include "serial_date.h"
 
 class QCustomPlot;
@@ -47,7 +48,7 @@ struct TBar {
 
 struct TPivotMark {
     TSerialDateTime Time;
-    bool High;
+    TPivotKind Kind;
     double Price;
 };
 

@@ -358,7 +358,7 @@ void TChartWindow::ShowPrices() {
         for (const TPriceBar& bar : prices->Series.Bars)
             bars.Bars.push_back({bar.Time, bar.Open, bar.High, bar.Low, bar.Close});
         for (const TPivot& pivot : FindPivots(prices->Series, *marksRule_))
-            bars.Pivots.push_back({pivot.Time, pivot.Kind == TPivotKind::High, pivot.Price});
+            bars.Pivots.push_back({pivot.Time, pivot.Kind, pivot.Price});
     }
     const std::optional<std::size_t> chosen = scene_->ChosenBar();
     scene_->SetBars(std::move(bars));
@@ -439,7 +439,7 @@ void TChartWindow::RecomputeStudy() {
 void TChartWindow::ShowResult() {
     const std::optional<TStudyResult>& result = document_->Result();
     const TStudy document = result ? result->Study : document_->Document();
-    if (!marksRule_ || !SamePivotRule(*marksRule_, document_->Turns())) ShowPrices();
+    if (marksRule_ != document_->Turns()) ShowPrices();
     if (document_->Study()) panel_->ShowStudy(*document_->Study());
     studyLayers_ = result ? LayersOfStudy(*result) : std::vector<TLayer>{};
     QString summary = result ? QString::fromStdString(ClustersSummaryLine(*result)) : QString();

@@ -65,12 +65,13 @@ const std::vector<TPivotRuleChoice>& PivotRuleChoices() {
 
 // The toolbar's choice that is the rule (its strength aside), if one is.
 std::optional<int> ChoiceOfRule(const TPivotRule& rule) {
+    if (rule.Left != rule.Right) return std::nullopt;
     const auto& choices = PivotRuleChoices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
         TPivotRule choice = choices[i].Rule;
-        if (!choice.Swing) choice.Left = rule.Left, choice.Right = rule.Right;
+        if (!choice.Swing) choice.SetStrength(rule.Left);
         choice.Kinds = rule.Kinds;
-        if (rule.Left == rule.Right && SamePivotRule(choice, rule)) return static_cast<int>(i);
+        if (choice == rule) return static_cast<int>(i);
     }
     return std::nullopt;
 }
@@ -250,7 +251,7 @@ void TChartWindow::CreateToolBar() {
 void TChartWindow::SetPivotStrength(int strength) {
     TPivotRule rule = document_->Turns();
     if (rule.Swing) return;
-    rule.Left = rule.Right = std::clamp(strength, kMinPivotStrength, kMaxPivotStrength);
+    rule.SetStrength(std::clamp(strength, kMinPivotStrength, kMaxPivotStrength));
     document_->SetTurns(rule);
     ShowPivotRule();
 }
@@ -259,7 +260,7 @@ void TChartWindow::SetPivotRule(int choice) {
     const auto& choices = PivotRuleChoices();
     if (choice < 0 || choice >= static_cast<int>(choices.size())) return;  // the study's own, as it is
     TPivotRule rule = choices[static_cast<std::size_t>(choice)].Rule;
-    if (!rule.Swing) rule.Left = rule.Right = strengthBox_->value();
+    if (!rule.Swing) rule.SetStrength(strengthBox_->value());
     document_->SetTurns(rule);
     ShowPivotRule();
 }
@@ -276,8 +277,9 @@ void TChartWindow::ShowPivotRule() {
         ruleBox_->addItem(QString::fromStdString(PivotRuleText(rule)));
         ruleBox_->setCurrentIndex(ruleBox_->count() - 1);
     }
-    if (!rule.Swing && rule.Left == rule.Right) strengthBox_->setValue(rule.Left);
-    strengthBox_->setEnabled(!rule.Swing && rule.Left == rule.Right);
+    const std::optional<int> strength = rule.OneStrength();
+    if (strength) strengthBox_->setValue(*strength);
+    strengthBox_->setEnabled(strength.has_value());
 }
 
 }  // namespace horavant::chart

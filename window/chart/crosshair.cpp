@@ -93,7 +93,7 @@ QString TCrosshair::Text(QPointF pixel) const {
         const long days = std::lround(std::floor(at) - std::floor(nearest->Time));
         text += QStringLiteral("   %1 from the %2 of %3")
                     .arg(Count(days, "day", "days"))
-                    .arg(nearest->High ? QStringLiteral("high") : QStringLiteral("low"))
+                    .arg(QString::fromLatin1(PivotKindName(nearest->Kind)))
                     .arg(QString::fromStdString(DateTimeToText(nearest->Time)));
         if (scene_.Spacing().CountsSessions()) {
             const long sessions = std::lround(scene_.Spacing().X(at) - scene_.Spacing().X(nearest->Time));

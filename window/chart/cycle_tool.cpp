@@ -41,7 +41,7 @@ QString StepText(TSerialDateTime start, TSerialDateTime end) {
 std::optional<TPivotKind> KindOfBar(const TChartScene& scene, std::size_t index) {
     const TSerialDateTime time = scene.Bars().Bars.at(index).Time;
     for (const TPivotMark& pivot : scene.Bars().Pivots)
-        if (pivot.Time == time) return pivot.High ? TPivotKind::High : TPivotKind::Low;
+        if (pivot.Time == time) return pivot.Kind;
     return std::nullopt;
 }
 

@@ -19,8 +19,9 @@ TMarkPoints ThinPivotMarks(const std::vector<double>& barX, const std::vector<TP
         if (it == barX.end()) --it;
         if (it != barX.begin() && x - *(it - 1) < *it - x) --it;
         const std::size_t candle = static_cast<std::size_t>(it - barX.begin()) / size;
-        const TPivotMark*& kept = (pivot.High ? highs : lows)[candle];
-        if (!kept || (pivot.High ? pivot.Price > kept->Price : pivot.Price < kept->Price)) kept = &pivot;
+        const bool high = pivot.Kind == TPivotKind::High;
+        const TPivotMark*& kept = (high ? highs : lows)[candle];
+        if (!kept || (high ? pivot.Price > kept->Price : pivot.Price < kept->Price)) kept = &pivot;
     }
     TMarkPoints points;
     for (const auto& [candle, pivot] : highs) {
@@ -35,13 +36,14 @@ TMarkPoints ThinPivotMarks(const std::vector<double>& barX, const std::vector<TP
 }
 
 namespace {
-void Spread(const QVector<double>& xs, const QVector<double>& ys, bool high, const QCPRange& range,
+void Spread(const QVector<double>& xs, const QVector<double>& ys, TPivotKind kind, const QCPRange& range,
             double pixelsPerUnit, double gap, QVector<double>& keptX, QVector<double>& keptY) {
     std::vector<qsizetype> order;
     for (qsizetype i = 0; i < xs.size(); ++i)
         if (range.contains(xs[i])) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return high ? ys[a] > ys[b] : ys[a] < ys[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return kind == TPivotKind::High ? ys[a] > ys[b] : ys[a] < ys[b];
+    });
     std::set<double> pixels;
     std::vector<qsizetype> kept;
     for (const qsizetype i : order) {
@@ -61,15 +63,15 @@ void Spread(const QVector<double>& xs, const QVector<double>& ys, bool high, con
 
 TMarkPoints SpreadPivotMarks(const TMarkPoints& marks, const QCPRange& range, double pixelsPerUnit, double gap) {
     TMarkPoints shown;
-    Spread(marks.HighX, marks.HighY, true, range, pixelsPerUnit, gap, shown.HighX, shown.HighY);
-    Spread(marks.LowX, marks.LowY, false, range, pixelsPerUnit, gap, shown.LowX, shown.LowY);
+    Spread(marks.HighX, marks.HighY, TPivotKind::High, range, pixelsPerUnit, gap, shown.HighX, shown.HighY);
+    Spread(marks.LowX, marks.LowY, TPivotKind::Low, range, pixelsPerUnit, gap, shown.LowX, shown.LowY);
     return shown;
 }
 
-QCPScatterStyle PivotMarkStyle(bool high, double size) {
+QCPScatterStyle PivotMarkStyle(TPivotKind kind, double size) {
     // In sixths of the size, as QCPScatterStyle scales a custom path: the
     // tip a third of the size away from the price.
-    const double sign = high ? -1 : 1;
+    const double sign = kind == TPivotKind::High ? -1 : 1;
     QPainterPath path;
     path.moveTo(0, sign * 2);
     path.lineTo(-3, sign * 7);

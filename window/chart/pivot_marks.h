@@ -27,6 +27,6 @@ TMarkPoints SpreadPivotMarks(const TMarkPoints& marks, const QCPRange& range, do
 
 // A triangle of size pixels pointing at its price from above (high) or
 // below (low), a little away from it.
-QCPScatterStyle PivotMarkStyle(bool high, double size);
+QCPScatterStyle PivotMarkStyle(TPivotKind kind, double size);
 
 }  // namespace horavant::chart

@@ -38,14 +38,6 @@ bool SameInputFiles(const TStudy& a, const TStudy& b) {
 
 }  // namespace
 
-bool SamePivotRule(const TPivotRule& a, const TPivotRule& b) {
-    const auto swing = [](const std::optional<TSwingSize>& s) {
-        return s ? std::tuple(true, s->Unit, s->Size, s->AtrLength) : std::tuple(false, TSwingSize::TUnit{}, 0.0, 0);
-    };
-    return a.Left == b.Left && a.Right == b.Right && a.Plateau == b.Plateau && a.On == b.On && a.Kinds == b.Kinds &&
-           swing(a.Swing) == swing(b.Swing);
-}
-
 namespace {
 
 // A file named as typed (a bare name too) is taken from the working folder.
@@ -268,7 +260,7 @@ void TStudyDocument::SetTurns(const TPivotRule& turns) {
         emit ResultChanged();
         return;
     }
-    if (SamePivotRule(state_.Members->Turns, turns)) return;
+    if (state_.Members->Turns == turns) return;
     Change(QStringLiteral("Change the Pivot Rule"), WithTurns(*state_.Members, turns));
 }
 

@@ -38,9 +38,6 @@ struct TComputedStudy {
     bool PricesRead = false;          // its prices were read for it, not the chart's
 };
 
-// Whether two rules find the same pivots.
-bool SamePivotRule(const TPivotRule& a, const TPivotRule& b);
-
 class TStudyDocument : public QObject {
     Q_OBJECT
 
