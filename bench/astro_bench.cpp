@@ -2,7 +2,7 @@
 // century, the figure to keep under a second; and a year of every kind.
 #include <benchmark/benchmark.h>
 
-#include "astro_events.h"
+#include "astro/astro_events.h"
 
 namespace horavant {
 namespace {

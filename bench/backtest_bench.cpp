@@ -10,11 +10,11 @@
 #include <cmath>
 #include <random>
 
-#include "backtest.h"
-#include "cycle_scan.h"
+#include "analysis/backtest.h"
+#include "analysis/cycle_scan.h"
+#include "analysis/walk_forward.h"
 #include "large_study.h"
-#include "regional.h"
-#include "walk_forward.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

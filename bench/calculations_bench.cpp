@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "calendars.h"
-#include "session_cycles.h"
-#include "trading_time.h"
-#include "cycles.h"
-#include "interval.h"
-#include "regional.h"
+#include "projection/cycles.h"
+#include "projection/interval.h"
+#include "sessions/calendars.h"
+#include "sessions/session_cycles.h"
+#include "sessions/trading_time.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

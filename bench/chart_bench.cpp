@@ -14,7 +14,7 @@
 
 #include "chart_window.h"
 #include "daily_bars_fixture.h"
-#include "date_text.h"
+#include "text/date_text.h"
 
 using namespace horavant;
 using namespace horavant::chart;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "clusters.h"
+#include "clusters/clusters.h"
 #include "large_study.h"
-#include "regional.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "date_text.h"
-#include "regional.h"
+#include "text/date_text.h"
+#include "text/regional.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // calendar days or in XNYS sessions with half the sets counted in sessions.
 #include <string>
 
-#include "study.h"
+#include "clusters/study.h"
 
 namespace horavant {
 

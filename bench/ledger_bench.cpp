@@ -11,11 +11,11 @@
 #include <fstream>
 #include <random>
 
-#include "iso_date.h"
-#include "ledger.h"
-#include "ledger_calls.h"
-#include "regional.h"
-#include "serial_date.h"
+#include "base/iso_date.h"
+#include "base/serial_date.h"
+#include "ledger/ledger.h"
+#include "ledger/ledger_calls.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "increments.h"
-#include "number_text.h"
-#include "shortest_decimal.h"
+#include "base/shortest_decimal.h"
+#include "projection/increments.h"
+#include "text/number_text.h"
 
 namespace {
 

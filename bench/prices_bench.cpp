@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "pivots.h"
-#include "prices.h"
-#include "serial_date.h"
+#include "base/serial_date.h"
+#include "prices/pivots.h"
+#include "prices/prices.h"
 
 namespace horavant {
 namespace {

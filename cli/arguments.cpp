@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "iso_date.h"
-#include "serial_date.h"
+#include "base/iso_date.h"
+#include "base/serial_date.h"
 
 namespace horavant::cli {
 namespace {

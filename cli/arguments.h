@@ -8,16 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "astro_events.h"
-#include "calendars.h"
-#include "clock.h"
-#include "increments.h"
-#include "backtest.h"
-#include "walk_forward.h"
-#include "export_records.h"
-#include "pivots.h"
-#include "template.h"
-#include "trading_time.h"
+#include "analysis/backtest.h"
+#include "analysis/walk_forward.h"
+#include "astro/astro_events.h"
+#include "base/clock.h"
+#include "clusters/template.h"
+#include "export/export_records.h"
+#include "prices/pivots.h"
+#include "projection/increments.h"
+#include "sessions/calendars.h"
+#include "sessions/trading_time.h"
 
 namespace horavant::cli {
 

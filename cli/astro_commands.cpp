@@ -1,7 +1,7 @@
 #include "astro_commands.h"
 
-#include "astro_layers.h"
-#include "astro_records.h"
+#include "clusters/astro_layers.h"
+#include "export/astro_records.h"
 
 namespace horavant::cli {
 

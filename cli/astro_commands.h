@@ -1,7 +1,7 @@
 #pragma once
 // horavant-cli astro events: the planetary events between two dates.
 #include "arguments.h"
-#include "export_buffer.h"
+#include "export/export_buffer.h"
 
 namespace horavant::cli {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "backtest_records.h"
-#include "cycle_scan.h"
-#include "prices.h"
-#include "regional.h"
-#include "study.h"
-#include "template.h"
+#include "analysis/cycle_scan.h"
+#include "clusters/study.h"
+#include "clusters/template.h"
+#include "export/backtest_records.h"
+#include "prices/prices.h"
+#include "text/regional.h"
 
 namespace horavant::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "arguments.h"
-#include "calendars.h"
-#include "export_buffer.h"
+#include "export/export_buffer.h"
+#include "sessions/calendars.h"
 
 namespace horavant::cli {
 

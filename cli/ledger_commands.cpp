@@ -1,14 +1,14 @@
 #include "ledger_commands.h"
 
-#include "clock.h"
-#include "errors.h"
-#include "extended.h"
-#include "iso_date.h"
-#include "ledger.h"
-#include "ledger_calls.h"
-#include "ledger_records.h"
-#include "scan.h"
-#include "template.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/iso_date.h"
+#include "clusters/scan.h"
+#include "clusters/template.h"
+#include "export/ledger_records.h"
+#include "ledger/ledger.h"
+#include "ledger/ledger_calls.h"
 
 namespace horavant::cli {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "date_text.h"
-#include "errors.h"
-#include "pivots.h"
-#include "price_records.h"
-#include "prices.h"
-#include "regional.h"
+#include "base/errors.h"
+#include "export/price_records.h"
+#include "prices/pivots.h"
+#include "prices/prices.h"
+#include "text/date_text.h"
+#include "text/regional.h"
 
 namespace horavant::cli {
 namespace {

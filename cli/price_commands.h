@@ -4,7 +4,7 @@
 #include <string>
 
 #include "arguments.h"
-#include "export_buffer.h"
+#include "export/export_buffer.h"
 
 namespace horavant::cli {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "export_buffer.h"
+#include "export/export_buffer.h"
 
 namespace horavant::cli {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "date_text.h"
-#include "ratio_records.h"
-#include "session_ratios.h"
-#include "time_ratios.h"
-#include "trading_time.h"
+#include "export/ratio_records.h"
+#include "projection/time_ratios.h"
+#include "sessions/session_ratios.h"
+#include "sessions/trading_time.h"
+#include "text/date_text.h"
 
 namespace horavant::cli {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "clock.h"
-#include "date_text.h"
-#include "errors.h"
-#include "extended.h"
-#include "number_text.h"
-#include "trading_time.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "sessions/trading_time.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 namespace horavant::cli {
 namespace {

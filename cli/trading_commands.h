@@ -4,11 +4,11 @@
 #include <string>
 
 #include "arguments.h"
-#include "calendars.h"
-#include "export_buffer.h"
-#include "export_records.h"
-#include "handlers.h"
-#include "trading_time.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "form/handlers.h"
+#include "sessions/calendars.h"
+#include "sessions/trading_time.h"
 
 namespace horavant::cli {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "backtest.h"
+#include "analysis/backtest.h"
 #include "fuzz_support.h"
 #include "study_bound.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "fuzz_support.h"
-#include "number_text.h"
+#include "text/number_text.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

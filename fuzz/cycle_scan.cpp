@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "calendars.h"
-#include "cycle_scan.h"
+#include "analysis/cycle_scan.h"
 #include "fuzz_support.h"
+#include "sessions/calendars.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

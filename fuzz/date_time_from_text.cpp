@@ -4,9 +4,9 @@
 // form reads back to the same date and time to the second.
 #include <cmath>
 
-#include "date_text.h"
+#include "base/serial_date.h"
 #include "fuzz_support.h"
-#include "serial_date.h"
+#include "text/date_text.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "date_text.h"
 #include "fuzz_support.h"
+#include "text/date_text.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

@@ -1,8 +1,8 @@
 // The set-up of every fuzz target, run by libFuzzer once before the inputs:
 // the floating-point unit as the program sets it, and the clock fixed at
 // 15 June 2026 09:30.
-#include "clock.h"
-#include "extended.h"
+#include "base/clock.h"
+#include "base/extended.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     horavant::InitFloatingPointEnvironment();

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "errors.h"
-#include "extended.h"
-#include "regional.h"
+#include "base/errors.h"
+#include "base/extended.h"
 #include "shared_checks.h"
+#include "text/regional.h"
 
 namespace horavant::fuzz {
 

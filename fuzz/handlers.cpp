@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "date_text.h"
+#include "form/handlers.h"
 #include "fuzz_support.h"
-#include "handlers.h"
-#include "number_text.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

@@ -3,10 +3,10 @@
 // valid closures that the calendar then counts as closed.
 #include <algorithm>
 
-#include "calendars.h"
-#include "iso_date.h"
-#include "holiday_files.h"
+#include "base/iso_date.h"
 #include "fuzz_support.h"
+#include "sessions/calendars.h"
+#include "sessions/holiday_files.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "fuzz_support.h"
-#include "number_text.h"
 #include "shared_checks.h"
+#include "text/number_text.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

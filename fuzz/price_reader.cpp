@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "fuzz_support.h"
-#include "pivots.h"
-#include "prices.h"
+#include "prices/pivots.h"
+#include "prices/prices.h"
 
 using namespace horavant;
 using namespace horavant::fuzz;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "study.h"
+#include "clusters/study.h"
 
 namespace horavant::fuzz {
 

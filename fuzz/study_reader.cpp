@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "clusters.h"
+#include "clusters/clusters.h"
 #include "fuzz_support.h"
 #include "study_bound.h"
 

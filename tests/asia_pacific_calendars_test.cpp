@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "calendar_rules.h"
-#include "calendars.h"
-#include "chinese_calendar.h"
-#include "session_hours.h"
-#include "iso_date.h"
+#include "base/iso_date.h"
+#include "sessions/calendar_rules.h"
+#include "sessions/calendars.h"
+#include "sessions/chinese_calendar.h"
+#include "sessions/session_hours.h"
 
 namespace horavant {
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "astro_events.h"
-#include "ephemeris.h"
-#include "errors.h"
-#include "iso_date.h"
+#include "astro/astro_events.h"
+#include "astro/ephemeris.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
 
 namespace horavant {
 namespace {

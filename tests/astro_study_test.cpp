@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "backtest.h"
-#include "clusters.h"
-#include "errors.h"
-#include "iso_date.h"
-#include "study.h"
+#include "analysis/backtest.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "clusters/clusters.h"
+#include "clusters/study.h"
 
 namespace horavant {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <random>
 
-#include "backtest.h"
+#include "analysis/backtest.h"
 #include "test_support.h"
 
 namespace horavant {

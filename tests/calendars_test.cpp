@@ -1,7 +1,7 @@
-#include "calendars.h"
-#include "iso_date.h"
-#include "holiday_files.h"
-#include "session_cycles.h"
+#include "base/iso_date.h"
+#include "sessions/calendars.h"
+#include "sessions/holiday_files.h"
+#include "sessions/session_cycles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,9 +12,9 @@
 #include <random>
 #include <set>
 
-#include "calendar_rules.h"
-#include "date_text.h"
+#include "sessions/calendar_rules.h"
 #include "test_support.h"
+#include "text/date_text.h"
 
 namespace horavant {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cluster_export.h"
-#include "clusters.h"
-#include "iso_date.h"
+#include "base/iso_date.h"
+#include "clusters/clusters.h"
+#include "export/cluster_export.h"
 #include "test_support.h"
 
 namespace horavant::testing {

@@ -9,8 +9,8 @@
 #include <numbers>
 #include <random>
 
-#include "cycle_scan.h"
-#include "iso_date.h"
+#include "analysis/cycle_scan.h"
+#include "base/iso_date.h"
 #include "test_support.h"
 
 namespace horavant {

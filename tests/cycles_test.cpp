@@ -1,4 +1,4 @@
-#include "cycles.h"
+#include "projection/cycles.h"
 
 #include <bit>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <limits>
 #include <optional>
 
-#include "date_pattern.h"
-#include "handlers.h"
-#include "increments.h"
+#include "form/handlers.h"
+#include "projection/increments.h"
 #include "test_support.h"
+#include "text/date_pattern.h"
 
 namespace horavant {
 namespace {

@@ -1,4 +1,4 @@
-#include "date_text.h"
+#include "text/date_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "errors.h"
-#include "extended.h"
-#include "regional.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/extended.h"
 #include "shared_checks.h"
 #include "test_support.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

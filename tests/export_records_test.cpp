@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "export_buffer.h"
-#include "export_records.h"
-#include "ics_writer.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "export/ics_writer.h"
 #include "test_support.h"
 
 namespace horavant {

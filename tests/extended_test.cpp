@@ -1,4 +1,4 @@
-#include "extended.h"
+#include "base/extended.h"
 
 #include <gtest/gtest.h>
 

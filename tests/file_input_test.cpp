@@ -1,4 +1,4 @@
-#include "file_input.h"
+#include "base/file_input.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <fstream>
 #include <functional>
 
-#include "errors.h"
-#include "holiday_files.h"
-#include "prices.h"
-#include "regional.h"
-#include "study.h"
+#include "base/errors.h"
+#include "clusters/study.h"
+#include "prices/prices.h"
+#include "sessions/holiday_files.h"
 #include "test_support.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

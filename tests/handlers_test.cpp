@@ -1,4 +1,4 @@
-#include "handlers.h"
+#include "form/handlers.h"
 
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "ics_writer.h"
+#include "export/ics_writer.h"
 
 #include <cmath>
 #include <limits>

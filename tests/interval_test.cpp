@@ -1,9 +1,9 @@
-#include "interval.h"
+#include "projection/interval.h"
 
 #include <cmath>
 
-#include "date_text.h"
 #include "test_support.h"
+#include "text/date_text.h"
 
 namespace horavant {
 namespace {

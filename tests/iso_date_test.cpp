@@ -1,4 +1,4 @@
-#include "iso_date.h"
+#include "base/iso_date.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include <sstream>
 #include <thread>
 
-#include "errors.h"
-#include "ledger.h"
-#include "ledger_calls.h"
+#include "base/errors.h"
+#include "ledger/ledger.h"
+#include "ledger/ledger_calls.h"
 
 namespace horavant {
 namespace {

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
-#include "errors.h"
-#include "regional.h"
+#include "base/errors.h"
 #include "shared_checks.h"
 #include "test_support.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <random>
 
-#include "periodogram.h"
+#include "analysis/periodogram.h"
 #include "test_support.h"
 
 namespace horavant {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "errors.h"
-#include "pivots.h"
-#include "price_fields.h"
-#include "prices.h"
+#include "base/errors.h"
+#include "prices/pivots.h"
+#include "prices/price_fields.h"
+#include "prices/prices.h"
 
 namespace horavant {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "errors.h"
-#include "price_fields.h"
-#include "prices.h"
-#include "regional.h"
-#include "serial_date.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
+#include "prices/price_fields.h"
+#include "prices/prices.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

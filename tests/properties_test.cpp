@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "date_text.h"
-#include "errors.h"
-#include "number_text.h"
-#include "regional.h"
-#include "serial_date.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
 #include "shared_checks.h"
 #include "test_support.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

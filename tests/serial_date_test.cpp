@@ -1,4 +1,4 @@
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <random>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "test_support.h"
 
 namespace horavant {

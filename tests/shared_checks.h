@@ -3,7 +3,7 @@
 // how close a number must come back from its text.
 #include <cmath>
 
-#include "regional.h"
+#include "text/regional.h"
 
 namespace horavant::testing {
 

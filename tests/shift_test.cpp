@@ -1,7 +1,7 @@
-#include "shift.h"
+#include "projection/shift.h"
 
-#include "date_text.h"
 #include "test_support.h"
+#include "text/date_text.h"
 
 namespace horavant {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "study_edits.h"
+#include "clusters/study_edits.h"
 #include "test_support.h"
 
 namespace horavant::testing {

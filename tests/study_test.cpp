@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "clusters.h"
+#include "clusters/clusters.h"
 #include "test_support.h"
 
 namespace horavant::testing {

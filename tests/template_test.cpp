@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "clusters.h"
-#include "iso_date.h"
-#include "scan.h"
-#include "template.h"
+#include "base/iso_date.h"
+#include "clusters/clusters.h"
+#include "clusters/scan.h"
+#include "clusters/template.h"
 #include "test_support.h"
 
 namespace horavant::testing {

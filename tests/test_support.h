@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "cycles.h"
-#include "errors.h"
-#include "interval.h"
-#include "regional.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "projection/cycles.h"
+#include "projection/interval.h"
+#include "text/regional.h"
 
 namespace horavant {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "anniversaries.h"
-#include "calendars.h"
-#include "iso_date.h"
-#include "session_ratios.h"
+#include "base/iso_date.h"
+#include "projection/anniversaries.h"
+#include "projection/time_ratios.h"
+#include "sessions/calendars.h"
+#include "sessions/session_ratios.h"
+#include "sessions/trading_time.h"
 #include "test_support.h"
-#include "time_ratios.h"
-#include "trading_time.h"
 
 namespace horavant::testing {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "calendar_rules.h"
-#include "calendars.h"
-#include "iso_date.h"
-#include "session_hours.h"
+#include "base/iso_date.h"
+#include "sessions/calendar_rules.h"
+#include "sessions/calendars.h"
+#include "sessions/session_hours.h"
+#include "sessions/trading_time.h"
 #include "test_support.h"
-#include "trading_time.h"
 
 namespace horavant::testing {
 namespace {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <random>
 
-#include "iso_date.h"
+#include "analysis/walk_forward.h"
+#include "base/iso_date.h"
+#include "clusters/template.h"
 #include "test_support.h"
-#include "regional.h"
-#include "template.h"
-#include "walk_forward.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

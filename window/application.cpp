@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "regional.h"
+#include "text/regional.h"
 
 namespace horavant {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "cycles.h"
-#include "handlers.h"
-#include "interval.h"
+#include "form/handlers.h"
 #include "line_list_model.h"
+#include "projection/cycles.h"
+#include "projection/interval.h"
 
 namespace horavant {
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "extended.h"
+#include "base/extended.h"
 #include "spin_button.h"
 
 namespace horavant {

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace horavant {
 

@@ -19,17 +19,17 @@
 #include <limits>
 
 #include "application.h"
+#include "base/clock.h"
 #include "button.h"
 #include "choice_buttons.h"
-#include "clock.h"
 #include "cycle_list_model.h"
-#include "date_text.h"
 #include "error_dispatch.h"
-#include "handlers.h"
+#include "form/handlers.h"
 #include "line_list_model.h"
-#include "regional.h"
 #include "results_export.h"
 #include "spin_button.h"
+#include "text/date_text.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/serial_date.h"
 #include "cycle_list_model.h"
-#include "serial_date.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace horavant {
 namespace {

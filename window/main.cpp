@@ -8,15 +8,15 @@
 #include <optional>
 
 #include "application.h"
+#include "base/errors.h"
+#include "base/extended.h"
 #include "chart_launch.h"
 #include "chart_window.h"
 #include "command_line.h"
 #include "error_dispatch.h"
-#include "errors.h"
-#include "extended.h"
 #include "form1.h"
 #include "horavant_version.h"
-#include "regional.h"
+#include "text/regional.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "cycle_list_model.h"
-#include "date_text.h"
 #include "error_dispatch.h"
-#include "export_records.h"
+#include "export/export_records.h"
+#include "export/ics_writer.h"
 #include "form1.h"
-#include "ics_writer.h"
+#include "text/date_text.h"
 
 namespace horavant {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "export_buffer.h"
+#include "export/export_buffer.h"
 
 class QMenu;
 class QWidget;

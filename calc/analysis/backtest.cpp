@@ -1,13 +1,13 @@
 // The back-test of a study's cycle sets and clusters against the turns of its
 // price file.
-#include "backtest.h"
+#include "analysis/backtest.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
-#include "calendars.h"
-#include "errors.h"
+#include "base/errors.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 namespace {

@@ -29,10 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include "clusters.h"
-#include "pivots.h"
-#include "prices.h"
-#include "study.h"
+#include "clusters/clusters.h"
+#include "clusters/study.h"
+#include "prices/pivots.h"
+#include "prices/prices.h"
 
 namespace horavant {
 

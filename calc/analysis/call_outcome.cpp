@@ -1,9 +1,9 @@
-#include "call_outcome.h"
+#include "analysis/call_outcome.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "calendars.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 namespace {

@@ -23,9 +23,9 @@
 #include <optional>
 #include <vector>
 
-#include "pivots.h"
-#include "prices.h"
-#include "serial_date.h"
+#include "base/serial_date.h"
+#include "prices/pivots.h"
+#include "prices/prices.h"
 
 namespace horavant {
 

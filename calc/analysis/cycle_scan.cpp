@@ -1,13 +1,13 @@
 // The cycle scan of a price file's closes.
-#include "cycle_scan.h"
+#include "analysis/cycle_scan.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "errors.h"
-#include "iso_date.h"
-#include "shortest_decimal.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "base/shortest_decimal.h"
 
 namespace horavant {
 namespace {

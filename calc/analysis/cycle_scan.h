@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "calendars.h"
-#include "periodogram.h"
-#include "prices.h"
+#include "analysis/periodogram.h"
+#include "prices/prices.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

@@ -1,6 +1,6 @@
 // The periodogram, its false-alarm probability, the fitted sinusoid and the
 // Bartels test.
-#include "periodogram.h"
+#include "analysis/periodogram.h"
 
 #include <fftw3.h>
 

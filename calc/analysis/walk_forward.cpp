@@ -1,10 +1,10 @@
 // The walk-forward back-test of a template over a price file.
-#include "walk_forward.h"
+#include "analysis/walk_forward.h"
 
 #include <algorithm>
 
-#include "errors.h"
-#include "template.h"
+#include "base/errors.h"
+#include "clusters/template.h"
 
 namespace horavant {
 namespace {

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "backtest.h"
-#include "template.h"
+#include "analysis/backtest.h"
+#include "clusters/template.h"
 
 namespace horavant {
 

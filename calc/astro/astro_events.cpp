@@ -1,4 +1,4 @@
-#include "astro_events.h"
+#include "astro/astro_events.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "errors.h"
-#include "shortest_decimal.h"
+#include "base/errors.h"
+#include "base/shortest_decimal.h"
 
 namespace horavant {
 namespace {

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ephemeris.h"
+#include "astro/ephemeris.h"
 
 namespace horavant {
 

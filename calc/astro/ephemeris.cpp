@@ -1,11 +1,11 @@
-#include "ephemeris.h"
+#include "astro/ephemeris.h"
 
 #include <array>
 #include <cmath>
 
 #include <swephexp.h>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace horavant {
 namespace {

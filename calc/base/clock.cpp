@@ -1,10 +1,10 @@
-#include "clock.h"
+#include "base/clock.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "errors.h"
-#include "extended.h"
+#include "base/errors.h"
+#include "base/extended.h"
 
 namespace horavant {
 namespace {

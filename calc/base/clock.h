@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 

@@ -1,6 +1,6 @@
-#include "errors.h"
+#include "base/errors.h"
 
-#include "extended.h"
+#include "base/extended.h"
 
 namespace horavant {
 

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "errors.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/text_helpers.h"
 
 static_assert(LDBL_MANT_DIG == 64, "Horavant needs the x87 80-bit extended format");
 

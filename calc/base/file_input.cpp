@@ -1,4 +1,4 @@
-#include "file_input.h"
+#include "base/file_input.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace horavant {
 

@@ -1,6 +1,6 @@
-#include "iso_date.h"
+#include "base/iso_date.h"
 
-#include "extended.h"
+#include "base/extended.h"
 
 namespace horavant {
 namespace {

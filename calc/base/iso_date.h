@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "clock.h"
-#include "serial_date.h"
-#include "text_helpers.h"
+#include "base/clock.h"
+#include "base/serial_date.h"
+#include "base/text_helpers.h"
 
 namespace horavant {
 

@@ -1,8 +1,8 @@
-#include "quoted_text.h"
+#include "base/quoted_text.h"
 
 #include <cstdio>
 
-#include "text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace horavant {
 

@@ -1,9 +1,9 @@
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 #include <cmath>
 
-#include "errors.h"
-#include "extended.h"
+#include "base/errors.h"
+#include "base/extended.h"
 
 namespace horavant {
 

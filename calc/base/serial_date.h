@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "errors.h"
-#include "extended.h"
+#include "base/errors.h"
+#include "base/extended.h"
 
 namespace horavant {
 

@@ -1,8 +1,8 @@
-#include "shortest_decimal.h"
+#include "base/shortest_decimal.h"
 
 #include <cstring>
 
-#include "text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace horavant::detail {
 namespace {

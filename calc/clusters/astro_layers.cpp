@@ -1,10 +1,10 @@
-#include "astro_layers.h"
+#include "clusters/astro_layers.h"
 
 #include <cmath>
 
-#include "session_hours.h"
-#include "shortest_decimal.h"
-#include "study.h"
+#include "base/shortest_decimal.h"
+#include "clusters/study.h"
+#include "sessions/session_hours.h"
 
 namespace horavant {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "astro_events.h"
-#include "calendars.h"
-#include "serial_date.h"
+#include "astro/astro_events.h"
+#include "base/serial_date.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

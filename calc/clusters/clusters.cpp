@@ -4,22 +4,22 @@
 #include <cmath>
 #include <random>
 
-#include "astro_layers.h"
-#include "calendars.h"
-#include "cycle_lines.h"
-#include "date_pattern.h"
-#include "number_text.h"
-#include "holiday_files.h"
-#include "session_cycles.h"
-#include "set_kinds.h"
-#include "clusters.h"
-#include "errors.h"
-#include "extended.h"
-#include "increments.h"
-#include "pivots.h"
-#include "shortest_decimal.h"
-#include "prices.h"
-#include "regional.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/shortest_decimal.h"
+#include "clusters/astro_layers.h"
+#include "clusters/clusters.h"
+#include "clusters/set_kinds.h"
+#include "prices/pivots.h"
+#include "prices/prices.h"
+#include "projection/cycle_lines.h"
+#include "projection/increments.h"
+#include "sessions/calendars.h"
+#include "sessions/holiday_files.h"
+#include "sessions/session_cycles.h"
+#include "text/date_pattern.h"
+#include "text/number_text.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

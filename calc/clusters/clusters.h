@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "calendars.h"
-#include "prices.h"
-#include "serial_date.h"
-#include "study.h"
+#include "base/serial_date.h"
+#include "clusters/study.h"
+#include "prices/prices.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

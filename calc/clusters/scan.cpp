@@ -1,5 +1,5 @@
 // The watch-list scan over many price files.
-#include "scan.h"
+#include "clusters/scan.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "clusters.h"
-#include "errors.h"
-#include "extended.h"
-#include "file_input.h"
-#include "prices.h"
-#include "regional.h"
-#include "template.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/file_input.h"
+#include "base/text_helpers.h"
+#include "clusters/clusters.h"
+#include "clusters/template.h"
+#include "prices/prices.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

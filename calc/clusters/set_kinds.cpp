@@ -1,15 +1,15 @@
-#include "set_kinds.h"
+#include "clusters/set_kinds.h"
 
 #include <algorithm>
 #include <string>
 
-#include "anniversaries.h"
-#include "date_pattern.h"
-#include "errors.h"
-#include "number_text.h"
-#include "session_ratios.h"
-#include "shortest_decimal.h"
-#include "time_ratios.h"
+#include "base/errors.h"
+#include "base/shortest_decimal.h"
+#include "projection/anniversaries.h"
+#include "projection/time_ratios.h"
+#include "sessions/session_ratios.h"
+#include "text/date_pattern.h"
+#include "text/number_text.h"
 
 namespace horavant {
 namespace {

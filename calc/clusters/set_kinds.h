@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calendars.h"
-#include "cycles.h"
-#include "study.h"
+#include "clusters/study.h"
+#include "projection/cycles.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

@@ -10,14 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calendars.h"
-#include "study.h"
-#include "errors.h"
-#include "file_input.h"
-#include "extended.h"
-#include "set_kinds.h"
-#include "shortest_decimal.h"
-#include "iso_date.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/file_input.h"
+#include "base/iso_date.h"
+#include "base/shortest_decimal.h"
+#include "clusters/set_kinds.h"
+#include "clusters/study.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 namespace {

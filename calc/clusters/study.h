@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "astro_events.h"
-#include "calendars.h"
-#include "cycles.h"
-#include "increments.h"
-#include "pivots.h"
-#include "serial_date.h"
+#include "astro/astro_events.h"
+#include "base/serial_date.h"
+#include "prices/pivots.h"
+#include "projection/cycles.h"
+#include "projection/increments.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

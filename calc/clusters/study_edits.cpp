@@ -1,9 +1,9 @@
-#include "study_edits.h"
+#include "clusters/study_edits.h"
 
 #include <algorithm>
 
-#include "errors.h"
-#include "set_kinds.h"
+#include "base/errors.h"
+#include "clusters/set_kinds.h"
 
 namespace horavant {
 namespace {

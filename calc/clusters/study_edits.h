@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pivots.h"
-#include "serial_date.h"
-#include "study.h"
+#include "base/serial_date.h"
+#include "clusters/study.h"
+#include "prices/pivots.h"
 
 namespace horavant {
 

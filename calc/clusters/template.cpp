@@ -1,15 +1,15 @@
 // Templates resolved for a price file.
-#include "template.h"
+#include "clusters/template.h"
 
 #include <cstdlib>
 
-#include "errors.h"
-#include "extended.h"
-#include "file_input.h"
-#include "iso_date.h"
-#include "pivots.h"
-#include "regional.h"
-#include "shortest_decimal.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/file_input.h"
+#include "base/iso_date.h"
+#include "base/shortest_decimal.h"
+#include "prices/pivots.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

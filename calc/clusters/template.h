@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "calendars.h"
-#include "clusters.h"
-#include "holiday_files.h"
-#include "prices.h"
-#include "study.h"
+#include "clusters/clusters.h"
+#include "clusters/study.h"
+#include "prices/prices.h"
+#include "sessions/calendars.h"
+#include "sessions/holiday_files.h"
 
 namespace horavant {
 

@@ -1,10 +1,10 @@
-#include "astro_records.h"
+#include "export/astro_records.h"
 
 #include <cstdio>
 
-#include "astro_layers.h"
-#include "date_pattern.h"
-#include "shortest_decimal.h"
+#include "base/shortest_decimal.h"
+#include "clusters/astro_layers.h"
+#include "text/date_pattern.h"
 
 namespace horavant {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "astro_events.h"
-#include "export_buffer.h"
-#include "export_records.h"
+#include "astro/astro_events.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
 
 namespace horavant {
 

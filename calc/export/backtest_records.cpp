@@ -1,9 +1,9 @@
-#include "backtest_records.h"
+#include "export/backtest_records.h"
 
 #include <cstdio>
 #include <string>
 
-#include "iso_date.h"
+#include "base/iso_date.h"
 
 namespace horavant {
 namespace {

@@ -4,12 +4,12 @@
 // record per layer or peak).
 #include <string_view>
 
-#include "backtest.h"
-#include "walk_forward.h"
-#include "cycle_scan.h"
-#include "export_buffer.h"
-#include "export_records.h"
-#include "export_schema.h"
+#include "analysis/backtest.h"
+#include "analysis/cycle_scan.h"
+#include "analysis/walk_forward.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "export/export_schema.h"
 
 namespace horavant {
 

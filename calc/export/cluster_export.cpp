@@ -1,8 +1,8 @@
-#include "cluster_export.h"
+#include "export/cluster_export.h"
 
 #include <cstdio>
 
-#include "ics_writer.h"
+#include "export/ics_writer.h"
 
 namespace horavant {
 namespace {

@@ -4,9 +4,9 @@
 // and iCalendar (one all-day event per cluster peak).
 #include <string_view>
 
-#include "clusters.h"
-#include "export_buffer.h"
-#include "export_records.h"
+#include "clusters/clusters.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
 
 namespace horavant {
 

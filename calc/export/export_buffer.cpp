@@ -1,4 +1,4 @@
-#include "export_buffer.h"
+#include "export/export_buffer.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace horavant {
 

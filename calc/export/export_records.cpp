@@ -1,4 +1,4 @@
-#include "export_records.h"
+#include "export/export_records.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <emmintrin.h>
 #include <stdexcept>
 
-#include "date_pattern.h"
-#include "number_text.h"
-#include "regional.h"
-#include "text_helpers.h"
+#include "base/text_helpers.h"
+#include "text/date_pattern.h"
+#include "text/number_text.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cycles.h"
-#include "interval.h"
-#include "export_buffer.h"
-#include "export_schema.h"
-#include "iso_date.h"
-#include "serial_date.h"
-#include "shortest_decimal.h"
+#include "base/iso_date.h"
+#include "base/serial_date.h"
+#include "base/shortest_decimal.h"
+#include "export/export_buffer.h"
+#include "export/export_schema.h"
+#include "projection/cycles.h"
+#include "projection/interval.h"
 
 namespace horavant {
 

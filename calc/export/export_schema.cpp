@@ -1,10 +1,10 @@
-#include "export_schema.h"
+#include "export/export_schema.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-#include "export_records.h"
+#include "export/export_records.h"
 
 namespace horavant {
 namespace {

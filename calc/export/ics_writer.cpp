@@ -1,13 +1,13 @@
-#include "ics_writer.h"
+#include "export/ics_writer.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 
-#include "errors.h"
-#include "extended.h"
-#include "number_text.h"
-#include "serial_date.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/serial_date.h"
+#include "text/number_text.h"
 
 namespace horavant {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "clock.h"
-#include "cycles.h"
-#include "export_buffer.h"
-#include "handlers.h"
+#include "base/clock.h"
+#include "export/export_buffer.h"
+#include "form/handlers.h"
+#include "projection/cycles.h"
 
 namespace horavant {
 

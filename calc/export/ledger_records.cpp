@@ -1,9 +1,9 @@
-#include "ledger_records.h"
+#include "export/ledger_records.h"
 
 #include <cstdio>
 #include <string>
 
-#include "shortest_decimal.h"
+#include "base/shortest_decimal.h"
 
 namespace horavant {
 namespace {

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "export_buffer.h"
-#include "export_records.h"
-#include "ledger.h"
-#include "ledger_calls.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "ledger/ledger.h"
+#include "ledger/ledger_calls.h"
 
 namespace horavant {
 

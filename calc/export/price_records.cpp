@@ -1,10 +1,10 @@
-#include "price_records.h"
+#include "export/price_records.h"
 
 #include <charconv>
 #include <cstdint>
 
-#include "iso_date.h"
-#include "serial_date.h"
+#include "base/iso_date.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 namespace {

@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
-#include "export_buffer.h"
-#include "export_records.h"
-#include "pivots.h"
-#include "prices.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "prices/pivots.h"
+#include "prices/prices.h"
 
 namespace horavant {
 

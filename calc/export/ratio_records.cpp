@@ -1,11 +1,11 @@
-#include "ratio_records.h"
+#include "export/ratio_records.h"
 
 #include <algorithm>
 #include <string>
 
-#include "cycles.h"
-#include "date_pattern.h"
-#include "number_text.h"
+#include "projection/cycles.h"
+#include "text/date_pattern.h"
+#include "text/number_text.h"
 
 namespace horavant {
 namespace {

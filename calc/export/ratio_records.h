@@ -3,9 +3,9 @@
 // them, then a line per ratio; or CSV rows and a JSON array of the lines.
 #include <string_view>
 
-#include "export_buffer.h"
-#include "export_records.h"
-#include "time_ratios.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "projection/time_ratios.h"
 
 namespace horavant {
 

@@ -1,4 +1,4 @@
-#include "scan_records.h"
+#include "export/scan_records.h"
 
 namespace horavant {
 

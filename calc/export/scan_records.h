@@ -3,9 +3,9 @@
 // then a line per cluster), CSV and JSON (a record per cluster).
 #include <string>
 
-#include "export_buffer.h"
-#include "export_records.h"
-#include "scan.h"
+#include "clusters/scan.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
 
 namespace horavant {
 

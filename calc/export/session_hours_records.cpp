@@ -1,12 +1,12 @@
-#include "session_hours_records.h"
+#include "export/session_hours_records.h"
 
 #include <cstdlib>
 #include <optional>
 
-#include "errors.h"
-#include "iso_date.h"
-#include "session_hours.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "base/text_helpers.h"
+#include "sessions/session_hours.h"
 
 namespace horavant {
 namespace {

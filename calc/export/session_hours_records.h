@@ -1,9 +1,9 @@
 #pragma once
 // The hours of a calendar's sessions, as text lines, CSV rows or a JSON
 // array.
-#include "calendars.h"
-#include "export_buffer.h"
-#include "export_records.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

@@ -1,6 +1,6 @@
-#include "session_records.h"
+#include "export/session_records.h"
 
-#include "iso_date.h"
+#include "base/iso_date.h"
 
 namespace horavant {
 

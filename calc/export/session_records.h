@@ -3,9 +3,9 @@
 // text lines, CSV rows or a JSON array.
 #include <vector>
 
-#include "calendars.h"
-#include "export_buffer.h"
-#include "export_records.h"
+#include "export/export_buffer.h"
+#include "export/export_records.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

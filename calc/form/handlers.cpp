@@ -1,13 +1,13 @@
-#include "handlers.h"
+#include "form/handlers.h"
 
 #include <optional>
 
-#include "date_text.h"
-#include "extended.h"
-#include "interval.h"
-#include "number_text.h"
-#include "session_cycles.h"
-#include "shift.h"
+#include "base/extended.h"
+#include "projection/interval.h"
+#include "projection/shift.h"
+#include "sessions/session_cycles.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 namespace horavant {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "calendars.h"
-#include "trading_time.h"
-#include "cycles.h"
-#include "increments.h"
-#include "interval.h"
+#include "projection/cycles.h"
+#include "projection/increments.h"
+#include "projection/interval.h"
+#include "sessions/calendars.h"
+#include "sessions/trading_time.h"
 
 namespace horavant {
 

@@ -1,4 +1,4 @@
-#include "ledger.h"
+#include "ledger/ledger.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace horavant {
 namespace {

@@ -1,15 +1,15 @@
-#include "ledger_calls.h"
+#include "ledger/ledger_calls.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 
-#include "errors.h"
-#include "file_input.h"
-#include "iso_date.h"
-#include "call_outcome.h"
-#include "pivots.h"
-#include "template.h"
+#include "analysis/call_outcome.h"
+#include "base/errors.h"
+#include "base/file_input.h"
+#include "base/iso_date.h"
+#include "clusters/template.h"
+#include "prices/pivots.h"
 
 namespace horavant {
 namespace {

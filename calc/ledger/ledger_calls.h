@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "clusters.h"
-#include "ledger.h"
+#include "clusters/clusters.h"
+#include "ledger/ledger.h"
 
 namespace horavant {
 

@@ -1,10 +1,10 @@
-#include "line_splitter.h"
+#include "prices/line_splitter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace horavant {
 

@@ -1,4 +1,4 @@
-#include "pivots.h"
+#include "prices/pivots.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "errors.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/text_helpers.h"
 
 namespace horavant {
 namespace {

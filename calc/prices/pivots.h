@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "prices.h"
-#include "serial_date.h"
+#include "base/serial_date.h"
+#include "prices/prices.h"
 
 namespace horavant {
 

@@ -2,7 +2,7 @@
 // the separator, each field trimmed of the blanks around it.
 #include <cstring>
 
-#include "line_splitter.h"
+#include "prices/line_splitter.h"
 
 namespace horavant {
 

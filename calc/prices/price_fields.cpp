@@ -1,4 +1,4 @@
-#include "price_fields.h"
+#include "prices/price_fields.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "extended.h"
-#include "text_helpers.h"
+#include "base/extended.h"
+#include "base/text_helpers.h"
 
 namespace horavant {
 

@@ -1,4 +1,4 @@
-#include "prices.h"
+#include "prices/prices.h"
 
 #include <algorithm>
 #include <array>
@@ -7,12 +7,12 @@
 #include <new>
 #include <optional>
 
-#include "clock.h"
-#include "errors.h"
-#include "file_input.h"
-#include "line_splitter.h"
-#include "price_fields.h"
-#include "text_helpers.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/file_input.h"
+#include "base/text_helpers.h"
+#include "prices/line_splitter.h"
+#include "prices/price_fields.h"
 
 namespace horavant {
 namespace {

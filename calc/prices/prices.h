@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "errors.h"
-#include "regional.h"
-#include "serial_date.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
+#include "text/regional.h"
 
 namespace horavant {
 

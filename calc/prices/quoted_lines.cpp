@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "line_splitter.h"
+#include "prices/line_splitter.h"
 
 namespace horavant {
 

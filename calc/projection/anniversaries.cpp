@@ -1,8 +1,8 @@
-#include "anniversaries.h"
+#include "projection/anniversaries.h"
 
 #include <string>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace horavant {
 

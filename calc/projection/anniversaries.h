@@ -3,7 +3,7 @@
 // of years on.
 #include <cstdint>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 

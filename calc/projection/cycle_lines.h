@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "cycles.h"
-#include "date_text.h"
-#include "extended.h"
-#include "number_text.h"
-#include "text_helpers.h"
+#include "base/extended.h"
+#include "base/text_helpers.h"
+#include "projection/cycles.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 namespace horavant {
 

@@ -1,9 +1,9 @@
-#include "cycles.h"
+#include "projection/cycles.h"
 
 #include <string>
 
-#include "cycle_lines.h"
-#include "extended.h"
+#include "base/extended.h"
+#include "projection/cycle_lines.h"
 
 namespace horavant {
 

@@ -1,7 +1,7 @@
-#include "increments.h"
+#include "projection/increments.h"
 
-#include "extended.h"
-#include "number_text.h"
+#include "base/extended.h"
+#include "text/number_text.h"
 
 namespace horavant {
 

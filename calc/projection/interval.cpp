@@ -1,11 +1,11 @@
-#include "interval.h"
+#include "projection/interval.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "date_text.h"
-#include "extended.h"
-#include "number_text.h"
+#include "base/extended.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 namespace horavant {
 namespace {

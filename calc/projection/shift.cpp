@@ -1,9 +1,9 @@
-#include "shift.h"
+#include "projection/shift.h"
 
-#include "date_text.h"
-#include "errors.h"
-#include "extended.h"
-#include "number_text.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 namespace horavant {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "increments.h"
-#include "serial_date.h"
+#include "base/serial_date.h"
+#include "projection/increments.h"
 
 namespace horavant {
 

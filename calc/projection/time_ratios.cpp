@@ -1,11 +1,11 @@
-#include "time_ratios.h"
+#include "projection/time_ratios.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "date_pattern.h"
-#include "errors.h"
-#include "shortest_decimal.h"
+#include "base/errors.h"
+#include "base/shortest_decimal.h"
+#include "text/date_pattern.h"
 
 namespace horavant {
 

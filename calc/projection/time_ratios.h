@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "extended.h"
-#include "serial_date.h"
+#include "base/extended.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 

@@ -1,5 +1,5 @@
-#include "calendar_rules.h"
-#include "calendar_registry.h"
+#include "sessions/calendar_rules.h"
+#include "sessions/calendar_registry.h"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "chinese_calendar.h"
-#include "errors.h"
-#include "iso_date.h"
-#include "serial_date.h"
-#include "session_hours.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "base/serial_date.h"
+#include "base/text_helpers.h"
+#include "sessions/chinese_calendar.h"
+#include "sessions/session_hours.h"
 
 namespace horavant {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendars.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

@@ -1,16 +1,16 @@
-#include "calendars.h"
+#include "sessions/calendars.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
 
-#include "calendar_registry.h"
-#include "calendar_rules.h"
-#include "date_text.h"
-#include "errors.h"
-#include "iso_date.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "base/text_helpers.h"
+#include "sessions/calendar_registry.h"
+#include "sessions/calendar_rules.h"
+#include "text/date_text.h"
 
 namespace horavant {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 

@@ -1,4 +1,4 @@
-#include "chinese_calendar.h"
+#include "sessions/chinese_calendar.h"
 
 #include <cmath>
 #include <map>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris.h"
-#include "errors.h"
+#include "astro/ephemeris.h"
+#include "base/errors.h"
 
 namespace horavant {
 namespace {

@@ -9,7 +9,7 @@
 // Sun's longitude) is a leap month and takes the number of the month before.
 #include <optional>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 

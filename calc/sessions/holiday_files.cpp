@@ -2,14 +2,14 @@
 // iCalendar file.
 #include <filesystem>
 
-#include "calendar_rules.h"
-#include "calendars.h"
-#include "holiday_files.h"
-#include "errors.h"
-#include "file_input.h"
-#include "iso_date.h"
-#include "quoted_text.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/file_input.h"
+#include "base/iso_date.h"
+#include "base/quoted_text.h"
+#include "base/text_helpers.h"
+#include "sessions/calendar_rules.h"
+#include "sessions/calendars.h"
+#include "sessions/holiday_files.h"
 
 namespace horavant {
 namespace {

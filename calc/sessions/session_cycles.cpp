@@ -1,6 +1,6 @@
-#include "session_cycles.h"
+#include "sessions/session_cycles.h"
 
-#include "cycle_lines.h"
+#include "projection/cycle_lines.h"
 
 namespace horavant {
 

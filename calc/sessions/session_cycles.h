@@ -2,8 +2,8 @@
 // Cycle projections counted in the sessions of a trading calendar.
 #include <cstdint>
 
-#include "calendars.h"
-#include "cycles.h"
+#include "projection/cycles.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 

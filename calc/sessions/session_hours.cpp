@@ -1,14 +1,14 @@
-#include "session_hours.h"
+#include "sessions/session_hours.h"
 
 #include <algorithm>
 #include <charconv>
 #include <date/tz.h>
 
-#include "calendar_rules.h"
-#include "calendars.h"
-#include "errors.h"
-#include "iso_date.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "base/text_helpers.h"
+#include "sessions/calendar_rules.h"
+#include "sessions/calendars.h"
 
 namespace horavant {
 namespace {

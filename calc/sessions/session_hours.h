@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 

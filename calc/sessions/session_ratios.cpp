@@ -1,7 +1,7 @@
-#include "session_ratios.h"
+#include "sessions/session_ratios.h"
 
-#include "date_pattern.h"
-#include "errors.h"
+#include "base/errors.h"
+#include "text/date_pattern.h"
 
 namespace horavant {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 // Time ratios counted in the sessions of a trading calendar, or in its
 // trading time (time_ratios.h has the rule).
-#include "calendars.h"
-#include "time_ratios.h"
-#include "trading_time.h"
+#include "projection/time_ratios.h"
+#include "sessions/calendars.h"
+#include "sessions/trading_time.h"
 
 namespace horavant {
 

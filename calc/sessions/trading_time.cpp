@@ -1,12 +1,12 @@
-#include "trading_time.h"
+#include "sessions/trading_time.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "errors.h"
-#include "iso_date.h"
-#include "cycle_lines.h"
-#include "serial_date.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "base/serial_date.h"
+#include "projection/cycle_lines.h"
 
 namespace horavant {
 namespace {

@@ -7,9 +7,9 @@
 // the regular hours outside them, so that no count walks day by day.
 #include <cstdint>
 
-#include "calendars.h"
-#include "cycles.h"
-#include "session_hours.h"
+#include "projection/cycles.h"
+#include "sessions/calendars.h"
+#include "sessions/session_hours.h"
 
 namespace horavant {
 

@@ -1,4 +1,4 @@
-#include "date_pattern.h"
+#include "text/date_pattern.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "regional.h"
-#include "text_helpers.h"
+#include "base/text_helpers.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

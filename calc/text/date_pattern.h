@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 namespace horavant {
 

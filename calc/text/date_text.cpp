@@ -1,13 +1,13 @@
-#include "date_text.h"
+#include "text/date_text.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "clock.h"
-#include "errors.h"
-#include "extended.h"
-#include "regional.h"
-#include "text_helpers.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/text_helpers.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

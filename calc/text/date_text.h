@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "date_pattern.h"
-#include "serial_date.h"
+#include "base/serial_date.h"
+#include "text/date_pattern.h"
 
 namespace horavant {
 

@@ -1,12 +1,12 @@
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "errors.h"
-#include "regional.h"
-#include "text_helpers.h"
+#include "base/errors.h"
+#include "base/text_helpers.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

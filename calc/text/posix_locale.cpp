@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "regional.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

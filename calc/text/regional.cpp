@@ -1,4 +1,4 @@
-#include "regional.h"
+#include "text/regional.h"
 
 #include <utility>
 

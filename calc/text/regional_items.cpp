@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "regional.h"
-#include "text_helpers.h"
+#include "base/text_helpers.h"
+#include "text/regional.h"
 
 namespace horavant {
 namespace {

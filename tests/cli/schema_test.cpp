@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "export_schema.h"
+#include "export/export_schema.h"
 #include "run_program.h"
 
 namespace horavant::cli::testing {

@@ -13,17 +13,17 @@
 #include <cmath>
 #include <memory>
 
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
 #include "chart_backtest.h"
 #include "chart_scene.h"
-#include "chart_spacing.h"
 #include "chart_settings.h"
+#include "chart_spacing.h"
 #include "chart_window.h"
-#include "clock.h"
 #include "cycle_scan_window.h"
-#include "errors.h"
-#include "iso_date.h"
 #include "layers_panel.h"
-#include "regional.h"
+#include "text/regional.h"
 
 using namespace horavant;
 using namespace horavant::chart;

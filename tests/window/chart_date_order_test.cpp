@@ -14,13 +14,13 @@
 #include <memory>
 #include <optional>
 
+#include "base/clock.h"
+#include "base/iso_date.h"
 #include "chart_settings.h"
 #include "chart_test_dialogs.h"
 #include "chart_window.h"
-#include "clock.h"
 #include "date_order_question.h"
-#include "iso_date.h"
-#include "regional.h"
+#include "text/regional.h"
 
 using namespace horavant;
 using namespace horavant::chart;

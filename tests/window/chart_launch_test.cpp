@@ -5,9 +5,9 @@
 
 #include <QScreen>
 
+#include "base/clock.h"
 #include "chart_launch.h"
 #include "chart_window.h"
-#include "clock.h"
 #include "form1.h"
 #include "window_test_support.h"
 

@@ -17,21 +17,21 @@
 #include <map>
 #include <memory>
 
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
 #include "chart_scene.h"
 #include "chart_settings.h"
 #include "chart_test_dialogs.h"
 #include "chart_window.h"
-#include "clock.h"
-#include "date_text.h"
-#include "errors.h"
 #include "layers_panel.h"
-#include "number_text.h"
+#include "projection/time_ratios.h"
 #include "ratio_dialog.h"
 #include "ratio_tool.h"
-#include "regional.h"
-#include "serial_date.h"
 #include "study_document.h"
-#include "time_ratios.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
+#include "text/regional.h"
 
 using namespace horavant;
 using namespace horavant::chart;

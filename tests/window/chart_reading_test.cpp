@@ -23,26 +23,26 @@
 #include <memory>
 #include <set>
 
-#include "calendars.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/iso_date.h"
+#include "chart_navigation.h"
 #include "chart_reading.h"
 #include "chart_render.h"
 #include "chart_scene.h"
 #include "chart_settings.h"
 #include "chart_window.h"
-#include "chart_navigation.h"
-#include "crosshair.h"
-#include "clock.h"
 #include "clusters_panel.h"
-#include "date_pattern.h"
-#include "date_text.h"
-#include "errors.h"
+#include "crosshair.h"
 #include "hover_text.h"
-#include "iso_date.h"
 #include "legend_line.h"
 #include "pivot_marks.h"
-#include "regional.h"
 #include "results_export.h"
+#include "sessions/calendars.h"
 #include "shared_checks.h"
+#include "text/date_pattern.h"
+#include "text/date_text.h"
+#include "text/regional.h"
 
 using namespace horavant;
 using namespace horavant::chart;

@@ -23,20 +23,20 @@
 #include <memory>
 #include <random>
 
-#include "backtest.h"
+#include "analysis/backtest.h"
+#include "base/clock.h"
+#include "base/iso_date.h"
 #include "chart_backtest.h"
 #include "chart_reading.h"
 #include "chart_scene.h"
 #include "chart_settings.h"
 #include "chart_spacing.h"
 #include "chart_window.h"
-#include "clock.h"
 #include "cluster_chance.h"
 #include "clusters_panel.h"
 #include "cycle_scan_window.h"
-#include "iso_date.h"
 #include "layers_panel.h"
-#include "regional.h"
+#include "text/regional.h"
 
 using namespace horavant;
 using namespace horavant::chart;

@@ -3,12 +3,12 @@
 // calculator's Run as the live layer, pinning, Use as Start, saving and
 // reopening a study, the question before closing unsaved changes, and the
 // error box for broken files. File dialogs are replaced by fixed names.
+#include "base/shortest_decimal.h"
+#include "chart_navigation.h"
 #include "chart_settings.h"
 #include "chart_window.h"
-#include "chart_navigation.h"
 #include "crosshair.h"
-#include "pivots.h"
-#include "shortest_decimal.h"
+#include "prices/pivots.h"
 
 #include <qcustomplot.h>
 
@@ -38,24 +38,24 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
 #include "button.h"
 #include "chart_launch.h"
-#include "clock.h"
-#include "cluster_export.h"
-#include "cycle_set_dialog.h"
-#include "export_buffer.h"
-#include "layers_panel.h"
-#include "command_line.h"
-#include "errors.h"
-#include "cycle_list_model.h"
-#include "date_text.h"
-#include "error_dispatch.h"
-#include "form1.h"
-#include "results_export.h"
-#include "serial_date.h"
-#include "study_panel.h"
 #include "chart_test_dialogs.h"
+#include "command_line.h"
+#include "cycle_list_model.h"
+#include "cycle_set_dialog.h"
+#include "error_dispatch.h"
+#include "export/cluster_export.h"
+#include "export/export_buffer.h"
+#include "form1.h"
+#include "layers_panel.h"
 #include "live_run.h"
+#include "results_export.h"
+#include "study_panel.h"
+#include "text/date_text.h"
 #include "window_test_support.h"
 
 using namespace horavant;

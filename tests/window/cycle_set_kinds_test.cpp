@@ -16,17 +16,17 @@
 
 #include <memory>
 
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
 #include "chart_settings.h"
 #include "chart_test_dialogs.h"
 #include "chart_window.h"
-#include "clock.h"
+#include "clusters/set_kinds.h"
 #include "cycle_set_dialog.h"
 #include "cycle_set_kinds.h"
-#include "errors.h"
-#include "regional.h"
-#include "serial_date.h"
-#include "set_kinds.h"
 #include "study_document.h"
+#include "text/regional.h"
 
 using namespace horavant;
 using namespace horavant::chart;

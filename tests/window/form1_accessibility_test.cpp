@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "application.h"
+#include "base/clock.h"
 #include "button.h"
-#include "clock.h"
 #include "error_dispatch.h"
 #include "form1.h"
 #include "spin_button.h"

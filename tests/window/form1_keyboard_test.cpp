@@ -22,12 +22,12 @@
 #include <functional>
 #include <map>
 
+#include "base/clock.h"
 #include "button.h"
-#include "clock.h"
 #include "error_dispatch.h"
 #include "form1.h"
-#include "regional.h"
 #include "spin_button.h"
+#include "text/regional.h"
 #include "window_test_support.h"
 
 using namespace horavant;

@@ -17,16 +17,16 @@
 #include <stdexcept>
 
 #include "application.h"
+#include "base/clock.h"
+#include "base/extended.h"
 #include "button.h"
-#include "clock.h"
-#include "date_text.h"
 #include "error_dispatch.h"
-#include "extended.h"
 #include "form1.h"
-#include "interval.h"
 #include "line_list_model.h"
-#include "regional.h"
+#include "projection/interval.h"
 #include "spin_button.h"
+#include "text/date_text.h"
+#include "text/regional.h"
 #include "window_test_support.h"
 
 using namespace horavant;

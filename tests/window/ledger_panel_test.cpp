@@ -16,11 +16,11 @@
 
 #include <memory>
 
+#include "base/clock.h"
 #include "chart_settings.h"
 #include "chart_window.h"
-#include "clock.h"
 #include "ledger_panel.h"
-#include "regional.h"
+#include "text/regional.h"
 #include "window_test_support.h"
 
 using namespace horavant;

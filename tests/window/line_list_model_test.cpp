@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "line_list_model.h"
 
 using horavant::TLineListModel;

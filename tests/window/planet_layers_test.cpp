@@ -21,22 +21,22 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
 #include "chart_backtest.h"
 #include "chart_settings.h"
 #include "chart_test_dialogs.h"
 #include "chart_window.h"
-#include "clock.h"
-#include "clusters.h"
+#include "clusters/clusters.h"
+#include "clusters/study.h"
+#include "clusters/study_edits.h"
 #include "cycle_set_dialog.h"
-#include "errors.h"
 #include "events_layer_dialog.h"
 #include "layers_panel.h"
 #include "planet_set_fields.h"
-#include "regional.h"
-#include "serial_date.h"
-#include "study.h"
 #include "study_document.h"
-#include "study_edits.h"
+#include "text/regional.h"
 
 using namespace horavant;
 using namespace horavant::chart;

@@ -24,8 +24,8 @@
 #include <stdexcept>
 
 #include "application.h"
+#include "base/clock.h"
 #include "button.h"
-#include "clock.h"
 #include "error_dispatch.h"
 #include "form1.h"
 #include "results_export.h"

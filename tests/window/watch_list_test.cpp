@@ -18,15 +18,15 @@
 #include <functional>
 #include <memory>
 
-#include "calendars.h"
+#include "base/iso_date.h"
 #include "chart_settings.h"
 #include "chart_test_dialogs.h"
 #include "chart_window.h"
+#include "clusters/scan.h"
+#include "clusters/template.h"
 #include "error_dispatch.h"
-#include "iso_date.h"
-#include "scan.h"
+#include "sessions/calendars.h"
 #include "study_document.h"
-#include "template.h"
 #include "watch_list.h"
 
 using namespace horavant;

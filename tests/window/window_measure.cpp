@@ -20,12 +20,12 @@
 #include <unistd.h>
 
 #include "application.h"
+#include "base/extended.h"
 #include "button.h"
 #include "error_dispatch.h"
-#include "extended.h"
 #include "form1.h"
 #include "line_list_model.h"
-#include "regional.h"
+#include "text/regional.h"
 #include "window_test_support.h"
 
 namespace {

@@ -8,13 +8,13 @@
 
 #include <cmath>
 
+#include "base/errors.h"
+#include "base/extended.h"
 #include "chart_layer.h"
 #include "chart_scene.h"
 #include "chart_spacing.h"
 #include "cycle_scan_window.h"
 #include "error_dispatch.h"
-#include "errors.h"
-#include "extended.h"
 #include "layers_panel.h"
 #include "study_document.h"
 

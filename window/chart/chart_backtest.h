@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "backtest.h"
-#include "cycle_scan.h"
+#include "analysis/backtest.h"
+#include "analysis/cycle_scan.h"
 #include "cycle_set_dialog.h"
 
 class QCPAxis;

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "cycle_set_dialog.h"
-#include "events_layer_dialog.h"
 #include "date_order_question.h"
+#include "events_layer_dialog.h"
 #include "ratio_dialog.h"
 
 namespace horavant::chart {

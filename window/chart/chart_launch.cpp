@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/errors.h"
+#include "base/iso_date.h"
 #include "chart_reading.h"
 #include "chart_render.h"
 #include "chart_window.h"
 #include "command_line.h"
-#include "errors.h"
 #include "form1.h"
-#include "iso_date.h"
 #include "live_run.h"
 #include "results_export.h"
 

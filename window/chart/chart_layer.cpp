@@ -4,10 +4,10 @@
 #include <cmath>
 #include <set>
 
+#include "base/extended.h"
 #include "cycle_list_model.h"
-#include "extended.h"
-#include "handlers.h"
-#include "number_text.h"
+#include "form/handlers.h"
+#include "text/number_text.h"
 
 namespace horavant::chart {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "serial_date.h"
-#include "study.h"
+#include "base/serial_date.h"
+#include "clusters/study.h"
 
 namespace horavant {
 class TCycleListModel;

@@ -13,8 +13,8 @@
 
 #include "chart_scene.h"
 #include "cycle_tool.h"
-#include "date_text.h"
 #include "error_dispatch.h"
+#include "text/date_text.h"
 
 namespace horavant::chart {
 namespace {

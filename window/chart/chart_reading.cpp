@@ -15,12 +15,12 @@
 
 #include "chart_render.h"
 #include "chart_scene.h"
-#include "study_document.h"
 #include "clusters_panel.h"
-#include "date_pattern.h"
 #include "error_dispatch.h"
 #include "hover_text.h"
-#include "regional.h"
+#include "study_document.h"
+#include "text/date_pattern.h"
+#include "text/regional.h"
 
 namespace horavant::chart {
 namespace {

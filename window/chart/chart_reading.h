@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "export_records.h"
+#include "export/export_records.h"
 
 class QAction;
 class QMenu;

@@ -13,8 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/errors.h"
 #include "chart_scene.h"
-#include "errors.h"
 #include "results_export.h"
 
 namespace horavant::chart {

@@ -6,12 +6,12 @@
 #include <bit>
 #include <cmath>
 
-#include "date_text.h"
+#include "base/errors.h"
 #include "date_ticker.h"
-#include "errors.h"
 #include "legend_line.h"
 #include "peak_labels.h"
 #include "pivot_marks.h"
+#include "text/date_text.h"
 
 namespace horavant::chart {
 namespace {

@@ -14,10 +14,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/serial_date.h"
 #include "chart_layer.h"
 #include "chart_spacing.h"
-#include "pivots.h"
-#include "serial_date.h"
+#include "prices/pivots.h"
 
 class QCustomPlot;
 class QCPAxisRect;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 class QSettings;
 

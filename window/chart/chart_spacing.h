@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "calendars.h"
-#include "serial_date.h"
+#include "base/serial_date.h"
+#include "sessions/calendars.h"
 
 namespace horavant::chart {
 

@@ -18,9 +18,9 @@
 
 #include "chart_dialogs.h"
 #include "chart_scene.h"
-#include "clusters.h"
-#include "export_records.h"
-#include "prices.h"
+#include "clusters/clusters.h"
+#include "export/export_records.h"
+#include "prices/prices.h"
 #include "study_document.h"
 
 class QActionGroup;

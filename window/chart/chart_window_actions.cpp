@@ -12,18 +12,18 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
-#include "calendars.h"
+#include "base/errors.h"
 #include "chart_navigation.h"
 #include "chart_window.h"
 #include "cycle_set_templates.h"
 #include "cycle_tool.h"
 #include "date_order_question.h"
 #include "error_dispatch.h"
-#include "watch_list.h"
 #include "horavant_version.h"
-#include "errors.h"
 #include "layers_panel.h"
 #include "results_export.h"
+#include "sessions/calendars.h"
+#include "watch_list.h"
 
 namespace horavant::chart {
 namespace {

@@ -8,10 +8,10 @@
 #include "chart_dialogs.h"
 #include "chart_scene.h"
 #include "chart_window.h"
-#include "astro_layers.h"
-#include "calendars.h"
+#include "clusters/astro_layers.h"
+#include "clusters/study_edits.h"
+#include "sessions/calendars.h"
 #include "study_document.h"
-#include "study_edits.h"
 
 namespace horavant::chart {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "errors.h"
-#include "extended.h"
+#include "base/errors.h"
+#include "base/extended.h"
 
 namespace horavant::chart {
 namespace {

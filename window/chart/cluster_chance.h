@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "clusters.h"
+#include "clusters/clusters.h"
 
 namespace horavant::chart {
 

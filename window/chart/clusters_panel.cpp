@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "cluster_chance.h"
-#include "date_pattern.h"
+#include "text/date_pattern.h"
 
 namespace horavant::chart {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <optional>
 
-#include "clusters.h"
-#include "export_records.h"
+#include "clusters/clusters.h"
+#include "export/export_records.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "chart_scene.h"
-#include "date_text.h"
 #include "error_dispatch.h"
-#include "regional.h"
+#include "text/date_text.h"
+#include "text/regional.h"
 
 namespace horavant::chart {
 namespace {

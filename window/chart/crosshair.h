@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "serial_date.h"
+#include "base/serial_date.h"
 
 class QCPItemText;
 class QCustomPlot;

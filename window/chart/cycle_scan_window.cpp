@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "iso_date.h"
+#include "base/iso_date.h"
 
 namespace horavant::chart {
 namespace {

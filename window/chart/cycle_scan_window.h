@@ -8,7 +8,7 @@
 // peak to the study as a cycle set.
 #include <QWidget>
 
-#include "cycle_scan.h"
+#include "analysis/cycle_scan.h"
 
 class QCustomPlot;
 class QLabel;

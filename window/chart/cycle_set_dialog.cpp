@@ -20,16 +20,16 @@
 #include <cmath>
 #include <limits>
 
-#include "calendars.h"
-#include "clusters.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "clusters/clusters.h"
 #include "cycle_set_kinds.h"
 #include "cycle_set_templates.h"
-#include "date_text.h"
-#include "errors.h"
-#include "extended.h"
-#include "increments.h"
-#include "number_text.h"
 #include "planet_set_fields.h"
+#include "projection/increments.h"
+#include "sessions/calendars.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 namespace horavant::chart {
 namespace {

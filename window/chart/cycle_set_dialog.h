@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "study.h"
+#include "clusters/study.h"
 
 class QCheckBox;
 class QComboBox;

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "errors.h"
-#include "serial_date.h"
-#include "set_kinds.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
+#include "clusters/set_kinds.h"
 
 namespace horavant::chart {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "errors.h"
-#include "serial_date.h"
+#include "base/errors.h"
+#include "base/serial_date.h"
 
 namespace horavant::chart {
 namespace {

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/errors.h"
 #include "chart_dialogs.h"
 #include "chart_scene.h"
-#include "date_text.h"
 #include "error_dispatch.h"
-#include "errors.h"
 #include "study_document.h"
+#include "text/date_text.h"
 
 namespace horavant::chart {
 namespace {

@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "pivots.h"
-#include "serial_date.h"
+#include "base/serial_date.h"
+#include "prices/pivots.h"
 
 class QAction;
 class QCustomPlot;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "prices.h"
+#include "prices/prices.h"
 
 class QWidget;
 

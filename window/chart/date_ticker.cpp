@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "date_pattern.h"
-#include "date_text.h"
-#include "regional.h"
+#include "text/date_pattern.h"
+#include "text/date_text.h"
+#include "text/regional.h"
 
 namespace horavant::chart {
 namespace {

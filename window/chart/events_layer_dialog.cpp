@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "date_text.h"
-#include "astro_layers.h"
-#include "errors.h"
-#include "extended.h"
-#include "number_text.h"
-#include "study.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "clusters/astro_layers.h"
+#include "clusters/study.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
 
 namespace horavant::chart {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "astro_events.h"
-#include "serial_date.h"
+#include "astro/astro_events.h"
+#include "base/serial_date.h"
 
 class QCheckBox;
 class QLabel;

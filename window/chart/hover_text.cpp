@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "chart_scene.h"
-#include "date_pattern.h"
 #include "error_dispatch.h"
 #include "study_document.h"
+#include "text/date_pattern.h"
 
 namespace horavant::chart {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "chart_layer.h"
-#include "clusters.h"
+#include "clusters/clusters.h"
 
 namespace horavant::chart {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chart_layer.h"
-#include "study.h"
+#include "clusters/study.h"
 
 class QComboBox;
 class QLabel;

@@ -18,17 +18,17 @@
 
 #include <algorithm>
 
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/iso_date.h"
 #include "chart_scene.h"
 #include "chart_settings.h"
 #include "chart_spacing.h"
-#include "clock.h"
+#include "clusters/template.h"
 #include "error_dispatch.h"
-#include "errors.h"
-#include "extended.h"
-#include "iso_date.h"
-#include "ledger_calls.h"
+#include "ledger/ledger_calls.h"
 #include "study_document.h"
-#include "template.h"
 
 namespace horavant::chart {
 namespace {

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "ledger_calls.h"
+#include "ledger/ledger_calls.h"
 
 class QCPAxis;
 class QCPGraph;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "study.h"
+#include "clusters/study.h"
 
 namespace horavant {
 class TForm1;

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "errors.h"
-#include "extended.h"
-#include "number_text.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "text/number_text.h"
 
 namespace horavant::chart {
 

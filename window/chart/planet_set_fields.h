@@ -5,7 +5,7 @@
 // direction complete the set.
 #include <QWidget>
 
-#include "study.h"
+#include "clusters/study.h"
 
 class QCheckBox;
 class QComboBox;

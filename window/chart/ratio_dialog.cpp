@@ -13,14 +13,14 @@
 #include <cmath>
 #include <limits>
 
-#include "calendars.h"
-#include "clusters.h"
-#include "date_text.h"
-#include "errors.h"
-#include "extended.h"
-#include "number_text.h"
-#include "regional.h"
-#include "time_ratios.h"
+#include "base/errors.h"
+#include "base/extended.h"
+#include "clusters/clusters.h"
+#include "projection/time_ratios.h"
+#include "sessions/calendars.h"
+#include "text/date_text.h"
+#include "text/number_text.h"
+#include "text/regional.h"
 
 namespace horavant::chart {
 namespace {

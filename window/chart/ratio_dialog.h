@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "study.h"
-#include "study_edits.h"
+#include "clusters/study.h"
+#include "clusters/study_edits.h"
 
 class QComboBox;
 class QLabel;

@@ -8,13 +8,13 @@
 
 #include <tuple>
 
+#include "base/errors.h"
+#include "base/extended.h"
+#include "base/file_input.h"
 #include "chart_layer.h"
 #include "error_dispatch.h"
-#include "errors.h"
-#include "extended.h"
-#include "file_input.h"
-#include "regional.h"
 #include "results_export.h"
+#include "text/regional.h"
 
 namespace horavant::chart {
 namespace {

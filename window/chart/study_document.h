@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "clusters.h"
-#include "prices.h"
-#include "study_edits.h"
+#include "clusters/clusters.h"
+#include "clusters/study_edits.h"
+#include "prices/prices.h"
 
 class QUndoStack;
 

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calendars.h"
+#include "base/errors.h"
 #include "cycle_set_dialog.h"
-#include "errors.h"
+#include "sessions/calendars.h"
 
 namespace horavant::chart {
 namespace {

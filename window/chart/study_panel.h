@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "clusters.h"
+#include "clusters/clusters.h"
 
 class QComboBox;
 class QLabel;

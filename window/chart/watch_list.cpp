@@ -28,13 +28,13 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "calendars.h"
+#include "base/extended.h"
+#include "base/iso_date.h"
 #include "chart_settings.h"
 #include "chart_window.h"
+#include "clusters/template.h"
 #include "error_dispatch.h"
-#include "extended.h"
-#include "iso_date.h"
-#include "template.h"
+#include "sessions/calendars.h"
 
 namespace horavant::chart {
 namespace {

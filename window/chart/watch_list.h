@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
-#include "study.h"
+#include "clusters/scan.h"
+#include "clusters/study.h"
 
 class QFileSystemWatcher;
 class QLabel;
