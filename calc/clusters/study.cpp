@@ -576,8 +576,10 @@ private:
     // name that only one of them has.
     void CheckRatioPivots(const TStudy& study) const {
         for (const auto& [at, name] : unsetPivots_) {
-            const bool named = std::any_of(ratioSets_.begin(), ratioSets_.end(),
-                                           [&](const TRatioReference& r) { return r.Of == name || r.From == name; });
+            const std::string& pivotName = name;  // a structured binding, which not every compiler lets a lambda take
+            const bool named = std::any_of(ratioSets_.begin(), ratioSets_.end(), [&](const TRatioReference& r) {
+                return r.Of == pivotName || r.From == pivotName;
+            });
             if (!named)
                 Fail(at, "must be an array of at least one cycle set (a pivot without one must be named by a "
                          "ratio set's \"of\" or \"from\")");
