@@ -253,7 +253,7 @@ private slots:
     // Every kind of set labels its lines with its own unit ("90°", not "90d").
     void eachKindOfSetLabelsItsUnit() {
         TStudyCycleSet days, sessions, ratios, years, planet, events;
-        sessions.Sessions = true;
+        sessions.Unit = TCountUnit::Sessions;
         ratios.Ratios = {0.618};
         years.Anniversaries = {1};
         planet.Planet = TBody::Sun;
@@ -427,7 +427,7 @@ private slots:
         SetCurrentRegionalFormats(german);
         TCycleSetForm form;
         TCycleSetChoice choice;
-        choice.Set.Unit = TIncrementUnit::Other;
+        choice.Set.Unit = TCountUnit::Other;
         choice.Set.Count = 3;
         choice.Set.Options.SquareRoots = true;
         choice.Set.Base = 2.5;
@@ -489,7 +489,7 @@ private slots:
         };
         chart->CycleTool().NewCycleSetOnBar(from, true, bars[from + 3].Time);
         QVERIFY(proposed);
-        QCOMPARE(proposed->Set.Unit, TIncrementUnit::Minutes);
+        QCOMPARE(proposed->Set.Unit, TCountUnit::Minutes);
         TCycleSetForm form;
         form.SetChoice(*proposed);
         form.SetPlace(*placed);
@@ -614,7 +614,7 @@ private slots:
         days.Set.Offsets = {30, 60, 90};
         days.Set.Name = "quarter steps";
         TCycleSetChoice sessions;
-        sessions.Set.Sessions = true;
+        sessions.Set.Unit = TCountUnit::Sessions;
         sessions.Set.Count = 8;
         sessions.Set.Options.SquareRoots = true;
         sessions.Calendar = "XNYS";
@@ -625,7 +625,7 @@ private slots:
         QCOMPARE(read.size(), std::size_t{2});
         QCOMPARE(read[0].Set.Offsets, days.Set.Offsets);
         QCOMPARE(read[0].Set.Name, std::string("quarter steps"));
-        QVERIFY(read[1].Set.Sessions && read[1].Set.Options.SquareRoots);
+        QVERIFY(read[1].Set.Unit == TCountUnit::Sessions && read[1].Set.Options.SquareRoots);
         QCOMPARE(read[1].Calendar, std::string("XNYS"));
         QCOMPARE(read[1].FirstDay, TFirstDay::One);
         // The same name replaces.
