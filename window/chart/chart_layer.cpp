@@ -68,8 +68,8 @@ QString UnitSuffix(const TStudyCycleSet& set) {
         case TCountUnit::Months: return QStringLiteral("mo");
         case TCountUnit::Other: return QStringLiteral("o");
         case TCountUnit::Sessions: return QStringLiteral("s");
-        case TCountUnit::TradingHours: return QStringLiteral("th");
-        case TCountUnit::TradingMinutes: return QStringLiteral("tmin");
+        case TCountUnit::TradingHours: return QStringLiteral("trh");
+        case TCountUnit::TradingMinutes: return QStringLiteral("trmin");
     }
     return {};
 }
