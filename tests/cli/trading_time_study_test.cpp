@@ -68,5 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--unit", "trading-hours", "--count", "40"}, 4}),
     [](const auto& info) { return info.param.name; });
 
+// A ratio set in trading hours: the lines of horavant-cli ratios on the
+// same pivots and calendar.
+TEST(TradingTimeStudyRatios, HitsAreTheRatiosLines) {
+    const TStudy study = ReadStudyText(R"({"calendar": "XNYS", "tolerance": 0, "minHits": 1, "pivots": [
+        {"name": "A", "date": "2024-11-27T10:00", "cycles": []},
+        {"name": "B", "date": "2024-12-03T11:00", "cycles": [{"ratios": [0.5, 1, 1.618], "of": "A",
+         "unit": "trading-hours"}]}]})",
+                                       "t.json", ".");
+    const TStudyResult result = RunStudy(study, LoadStudyInputs(study));
+    const TRunResult r = RunCli({"ratios", "--from", "2024-11-27T10:00", "--to", "2024-12-03T11:00", "--unit",
+                                 "trading-hours", "--calendar", "XNYS", "--ratios", "0.5,1,1.618", "--output", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<std::string>> records = ParseCsv(r.out);
+    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(result.Hits.size(), 3u);
+    for (const TStudyHit& hit : result.Hits) {
+        SCOPED_TRACE(hit.Label);
+        const std::vector<std::string>& line = records[static_cast<std::size_t>(hit.Cycle)];
+        EXPECT_EQ(hit.Label, line[0]);
+        EXPECT_EQ(hit.Value, std::stod(line[3]));
+    }
+}
+
 }  // namespace
 }  // namespace horavant::cli::testing
