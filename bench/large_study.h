@@ -25,13 +25,13 @@ inline TStudy LargeStudy(bool sessions) {
             set.Name = "set " + std::to_string(s);
             set.Count = 100;
             switch (s % 5) {
-                case 0: set.Unit = TIncrementUnit::Days; break;
-                case 1: set.Unit = TIncrementUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
+                case 0: set.Unit = TCountUnit::Days; break;
+                case 1: set.Unit = TCountUnit::Weeks; set.Options.SquareRoots = true; set.Base = 10; break;
                 case 2: set.Options.NaturalSquares = true; break;
                 case 3: set.Options.SquareOfNine = true; set.Base = 4; break;
-                case 4: set.Unit = TIncrementUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
+                case 4: set.Unit = TCountUnit::Months; set.Options.SquareRoots = true; set.Base = 3; break;
             }
-            if (sessions && s >= 5) set.Sessions = true;
+            if (sessions && s >= 5) set.Unit = TCountUnit::Sessions;
             pivot.Cycles.push_back(set);
         }
         study.Pivots.push_back(pivot);

@@ -75,31 +75,14 @@ const TOption kOther{"--other", true, [](TCommandLine& c, std::string_view v) { 
 const TOption kBase{"--base", true, [](TCommandLine& c, std::string_view v) { c.Base = std::string(v); }};
 const TOption kAmount{"--amount", true, [](TCommandLine& c, std::string_view v) { c.Amount = std::string(v); }};
 const TOption kPattern{"--pattern", true, [](TCommandLine& c, std::string_view v) { c.Pattern = std::string(v); }};
-// The units of trading time, counted on a calendar's session hours.
-std::optional<TTradingUnit> TradingUnitName(std::string_view name) {
-    if (name == "trading-hours") return TTradingUnit::Hours;
-    if (name == "trading-minutes") return TTradingUnit::Minutes;
-    return std::nullopt;
-}
-
 const TOption kUnit{"--unit", true, [](TCommandLine& c, std::string_view v) {
-                        c.TradingUnit = TradingUnitName(v);
-                        if (c.TradingUnit) {
-                            c.SessionsUnit = false;
-                            c.Unit.reset();
-                            return;
+                        c.Unit = CountUnitFromName(v);
+                        if (!c.Unit) {
+                            const std::span<const std::string_view> names = CountUnitNames();
+                            throw TUsageError("unknown unit '" + std::string(v) + "'" +
+                                                  NearestOrList(v, {names.begin(), names.end()}, CountUnitNamesText(" or ")),
+                                              c.Command);
                         }
-                        c.SessionsUnit = v == "sessions";
-                        c.Unit = c.SessionsUnit ? std::nullopt : ParseUnitName(v);
-                        if (!c.Unit && !c.SessionsUnit)
-                            throw TUsageError(
-                                "unknown unit '" + std::string(v) + "'" +
-                                    NearestOrList(v,
-                                                  {"minutes", "hours", "days", "weeks", "months", "other", "sessions",
-                                                   "trading-hours", "trading-minutes"},
-                                                  "minutes, hours, days, weeks, months, other, sessions, trading-hours "
-                                                  "or trading-minutes"),
-                                c.Command);
                     }};
 const TOption kCalendar{"--calendar", true, [](TCommandLine& c, std::string_view v) {
                             const std::optional<TCalendarName> name = ParseCalendarName(v);
@@ -499,9 +482,9 @@ void CheckWalkForwardOptions(const TCommandLine& line) {
 // The options of trading time that only make sense together.
 void CheckTradingTimeOptions(const TCommandLine& line) {
     const TCommand command = line.Command;
-    if (command == TCommand::Diff && (line.Unit || line.SessionsUnit))
+    if (command == TCommand::Diff && line.Unit && !LineTradingUnit(line))
         throw TUsageError("diff counts in --unit trading-hours or trading-minutes only", command);
-    if (!line.TradingUnit) return;
+    if (!LineTradingUnit(line)) return;
     if (!line.Calendar) throw TUsageError("--unit trading-hours and trading-minutes need --calendar CODE", command);
     if (line.FirstDay) throw TUsageError("--first-day is for --unit sessions", command);
     if (line.Other) throw TUsageError("--other is for --unit other", command);
@@ -511,18 +494,20 @@ void CheckTradingTimeOptions(const TCommandLine& line) {
 void CheckSessionOptions(const TCommandLine& line) {
     const TCommand command = line.Command;
     CheckTradingTimeOptions(line);
+    const bool sessions = line.Unit == TCountUnit::Sessions;
+    const bool onCalendar = line.Unit && CountsOnCalendar(*line.Unit);
     if (command == TCommand::Project || command == TCommand::Shift) {
-        if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
-        if (!line.SessionsUnit && !line.TradingUnit) {
+        if (sessions && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
+        if (!onCalendar) {
             const char* lone = line.Calendar ? "--calendar" : line.HolidaysFile ? "--holidays" : line.FirstDay ? "--first-day" : nullptr;
             if (lone) throw TUsageError(std::string(lone) + " needs --unit sessions", command);
         }
     }
     if (command == TCommand::Ratios) {
-        if (line.Unit && *line.Unit != TIncrementUnit::Days)
+        if (line.Unit && !onCalendar && *line.Unit != TCountUnit::Days)
             throw TUsageError("ratios count in --unit days, sessions, trading-hours or trading-minutes", command);
-        if (line.SessionsUnit && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
-        if (!line.SessionsUnit && !line.TradingUnit && (line.Calendar || line.HolidaysFile))
+        if (sessions && !line.Calendar) throw TUsageError("--unit sessions needs --calendar CODE", command);
+        if (!onCalendar && (line.Calendar || line.HolidaysFile))
             throw TUsageError(std::string(line.Calendar ? "--calendar" : "--holidays") +
                                   " needs --unit sessions, trading-hours or trading-minutes",
                               command);
@@ -548,14 +533,8 @@ std::optional<double> ParseSerialText(std::string_view text) {
 
 std::optional<TLocalTime> ParseNowText(std::string_view text) { return ReadIsoDateTime(text); }
 
-std::optional<TIncrementUnit> ParseUnitName(std::string_view name) {
-    if (name == "minutes") return TIncrementUnit::Minutes;
-    if (name == "hours") return TIncrementUnit::Hours;
-    if (name == "days") return TIncrementUnit::Days;
-    if (name == "weeks") return TIncrementUnit::Weeks;
-    if (name == "months") return TIncrementUnit::Months;
-    if (name == "other") return TIncrementUnit::Other;
-    return std::nullopt;
+std::optional<TTradingUnit> LineTradingUnit(const TCommandLine& line) {
+    return line.Unit ? TradingUnitOf(*line.Unit) : std::nullopt;
 }
 
 namespace {

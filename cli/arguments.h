@@ -17,6 +17,7 @@
 #include "prices/pivots.h"
 #include "projection/increments.h"
 #include "sessions/calendars.h"
+#include "sessions/count_unit.h"
 #include "sessions/trading_time.h"
 
 namespace horavant::cli {
@@ -39,7 +40,9 @@ struct TCommandLine {
     // as values that every locale reads alike.
     std::optional<TSerialDateTime> StartValue, EndValue;
     std::optional<std::string> StudyFile;  // clusters, study: --study
-    std::optional<TIncrementUnit> Unit;
+    // --unit: an increment, sessions or a trading unit; absent, the
+    // command's own (days, or the window's initial increment).
+    std::optional<TCountUnit> Unit;
     bool Backward = false;
     bool NaturalSquares = false;
     bool SquareOfNine = false;
@@ -48,15 +51,12 @@ struct TCommandLine {
     bool Down = false;
     bool Sub = false;
 
-    // Trading sessions: --unit sessions, --calendar, --holidays, --first-day,
-    // and the ISO days of --from and --to of sessions and holidays.
-    bool SessionsUnit = false;
+    // Trading sessions: --calendar, --holidays, --first-day, and the ISO
+    // days of --from and --to of sessions and holidays.
     std::optional<std::string> Calendar, HolidaysFile;
     std::optional<TFirstDay> FirstDay;
     std::optional<TSerialDay> SessionFrom, SessionTo;
-    // Trading time: --unit trading-hours or trading-minutes on a calendar,
-    // and sessions --hours (the hours of each session listed).
-    std::optional<TTradingUnit> TradingUnit;
+    // sessions --hours: the hours of each session listed.
     bool Hours = false;
 
     // Price files: the file, the pivots' strength and kinds, the range of
@@ -135,8 +135,8 @@ std::optional<TLocalTime> ParseNowText(std::string_view text);
 // whole text; nothing otherwise.
 std::optional<double> ParseSerialText(std::string_view text);
 
-// The unit of a --unit name; nothing for an unknown name.
-std::optional<TIncrementUnit> ParseUnitName(std::string_view name);
+// The trading unit --unit gives, or nothing.
+std::optional<TTradingUnit> LineTradingUnit(const TCommandLine& line);
 
 // The help of the program (None) or of a command.
 std::string_view HelpText(TCommand command);

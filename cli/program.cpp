@@ -44,13 +44,13 @@ std::string CurrentDateTimeText() { return DateTimeToText(CurrentDateTime()); }
 
 TIncrementChoice IncrementChoiceOf(const TCommandLine& line) {
     TIncrementChoice choice;
-    if (line.Unit) {
-        choice.Minutes = *line.Unit == TIncrementUnit::Minutes;
-        choice.Hours = *line.Unit == TIncrementUnit::Hours;
-        choice.Days = *line.Unit == TIncrementUnit::Days;
-        choice.Weeks = *line.Unit == TIncrementUnit::Weeks;
-        choice.Months = *line.Unit == TIncrementUnit::Months;
-        choice.Other = *line.Unit == TIncrementUnit::Other;
+    if (const std::optional<TIncrementUnit> unit = line.Unit ? IncrementOf(*line.Unit) : std::nullopt) {
+        choice.Minutes = *unit == TIncrementUnit::Minutes;
+        choice.Hours = *unit == TIncrementUnit::Hours;
+        choice.Days = *unit == TIncrementUnit::Days;
+        choice.Weeks = *unit == TIncrementUnit::Weeks;
+        choice.Months = *unit == TIncrementUnit::Months;
+        choice.Other = *unit == TIncrementUnit::Other;
     }
     if (line.Other) choice.OtherText = *line.Other;
     return choice;
@@ -125,18 +125,18 @@ void RunProject(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     std::optional<TTradingCalendar> sessions;
     std::optional<TTradingTime> tradingTime;
     std::string convention;
-    if (line.SessionsUnit) {
+    if (line.Unit && CountsOnCalendar(*line.Unit)) {
+        inputs.Unit = *line.Unit;
         sessions = CalendarOf(line);
-        inputs.Sessions = &*sessions;
+        inputs.Calendar = &*sessions;
+    }
+    if (inputs.Unit == TCountUnit::Sessions) {
         inputs.FirstDay = FirstDayOf(line);
         convention = CountingConventionText(*sessions, inputs.FirstDay);
-    }
-    if (line.TradingUnit) {
-        sessions = CalendarOf(line);
+    } else if (const std::optional<TTradingUnit> trading = TradingUnitOf(inputs.Unit)) {
         tradingTime.emplace(*sessions);
         inputs.TradingTime = &*tradingTime;
-        inputs.TradingUnit = *line.TradingUnit;
-        convention = TradingConventionText(*tradingTime, *line.TradingUnit);
+        convention = TradingConventionText(*tradingTime, *trading);
     }
     // A projection in sessions goes through the lines that state the
     // counting and watch the coverage; one in days straight to its writer.
@@ -186,8 +186,8 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
     std::string convention;
     if (sessions) {
         calendar = CalendarOf(line);
-        if (line.TradingUnit) tradingTime.emplace(*calendar);
-        convention = tradingTime ? TradingConventionText(*tradingTime, *line.TradingUnit)
+        if (LineTradingUnit(line)) tradingTime.emplace(*calendar);
+        convention = tradingTime ? TradingConventionText(*tradingTime, *LineTradingUnit(line))
                                  : CountingConventionText(*calendar, FirstDayOf(line));
     }
     // The count comes first: day 1 from a day that is not a session fails
@@ -203,7 +203,7 @@ void RunDiffCommand(const TCommandLine& line, TOutputBuffer& out, std::string& w
         const TSerialDateTime start = DateTimeFromBox(inputs.StartText, inputs.Start);
         const TSerialDateTime end = DateTimeFromBox(inputs.EndText, inputs.End);
         if (tradingTime) {
-            AppendTradingTimeBetween(*tradingTime, *line.TradingUnit, start, end, writer);
+            AppendTradingTimeBetween(*tradingTime, *LineTradingUnit(line), start, end, writer);
         } else {
             const std::string countText = std::to_string(*count);
             writer.AppendFigure("sessions", static_cast<double>(*count), countText, "Sessions: " + countText);
@@ -293,8 +293,8 @@ void RunShiftSessions(const TCommandLine& line, TOutputBuffer& out, std::string&
 }
 
 void RunShiftCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warning) {
-    if (line.SessionsUnit) return RunShiftSessions(line, out, warning);
-    if (line.TradingUnit) return RunShiftTradingTime(line, CalendarOf(line), out, warning);
+    if (line.Unit == TCountUnit::Sessions) return RunShiftSessions(line, out, warning);
+    if (LineTradingUnit(line)) return RunShiftTradingTime(line, CalendarOf(line), out, warning);
     TShiftInputs inputs;
     inputs.Add = !line.Sub;
     inputs.Sub = line.Sub;
@@ -426,7 +426,7 @@ void RunCommand(const TCommandLine& line, TOutputBuffer& out, std::string& warni
     }
     case TCommand::Ratios: {
         std::optional<TTradingCalendar> calendar;
-        if (line.SessionsUnit || line.TradingUnit) calendar = CalendarOf(line);
+        if (line.Unit && CountsOnCalendar(*line.Unit)) calendar = CalendarOf(line);
         RunRatiosCommand(line, out, warning, calendar ? &*calendar : nullptr);
         return;
     }

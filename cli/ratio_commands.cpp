@@ -28,15 +28,15 @@ void RunRatiosCommand(const TCommandLine& line, TOutputBuffer& out, std::string&
     TTimeRatios ratios;
     std::string convention;
     std::string_view unit = "days";
-    if (line.SessionsUnit) {
+    if (line.Unit == TCountUnit::Sessions) {
         ratios = TimeRatiosInSessions(request, *calendar);
         convention = CountingConventionText(*calendar, TFirstDay::Zero);
         unit = "sessions";
-    } else if (line.TradingUnit) {
+    } else if (const std::optional<TTradingUnit> trading = LineTradingUnit(line)) {
         const TTradingTime time(*calendar);
-        ratios = TimeRatiosInTradingTime(request, time, *line.TradingUnit);
-        convention = TradingConventionText(time, *line.TradingUnit);
-        unit = *line.TradingUnit == TTradingUnit::Hours ? "trading hours" : "trading minutes";
+        ratios = TimeRatiosInTradingTime(request, time, *trading);
+        convention = TradingConventionText(time, *trading);
+        unit = *trading == TTradingUnit::Hours ? "trading hours" : "trading minutes";
     } else {
         ratios = TimeRatiosInDays(request);
     }

@@ -38,7 +38,7 @@ void AppendTradingTimeBetween(const TTradingTime& time, TTradingUnit unit, TSeri
 void RunShiftTradingTime(const TCommandLine& line, const TTradingCalendar& calendar, TOutputBuffer& out,
                          std::string& warning) {
     const TTradingTime time(calendar);
-    const TTradingUnit unit = *line.TradingUnit;
+    const TTradingUnit unit = *LineTradingUnit(line);
     const TSerialDateTime start = StartOf(line);
     const int64_t minutes = TradingMinutesAmount(line.Amount.value_or(TShiftInputs().AmountText), unit);
     const TSerialDateTime value = time.Shift(start, line.Sub ? -minutes : minutes);

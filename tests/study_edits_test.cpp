@@ -37,7 +37,7 @@ protected:
     }
     static TStudyCycleSet SessionsSet() {
         TStudyCycleSet set;
-        set.Sessions = true;
+        set.Unit = TCountUnit::Sessions;
         set.Offsets = {5, 8};
         return set;
     }

@@ -171,9 +171,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "s.json: /pivots/0/cycles/0/count: must be a whole number from 1 to 1000000"},
         TBadCase{"UnitMisspelt", WithCycleSet(R"({"unit": "session"})"),
                  "s.json: /pivots/0/cycles/0/unit: \"session\" must be one of minutes, hours, days, weeks, months, "
-                 "other, sessions"},
+                 "other, sessions, trading-hours, trading-minutes"},
         TBadCase{"SessionsWithoutCalendar", WithCycleSet(R"({"unit": "sessions"})"),
                  "s.json: /pivots/0/cycles/0/unit: \"sessions\" needs the study's \"calendar\""},
+        TBadCase{"TradingHoursWithoutCalendar", WithCycleSet(R"({"unit": "trading-hours"})"),
+                 "s.json: /pivots/0/cycles/0/unit: \"trading-hours\" needs the study's \"calendar\" with session "
+                 "hours"},
+        TBadCase{"TradingMinutesWithoutSessionHours",
+                 R"({"calendar": "weekdays", "pivots": [{"date": "2026-01-01", "cycles": [{"unit": "trading-minutes"}]}]})",
+                 "s.json: /pivots/0/cycles/0/unit: \"trading-minutes\" needs a calendar with session hours: "
+                 "weekdays has none"},
+        TBadCase{"TradingHoursOfHolidaysAlone",
+                 R"({"holidays": "h.txt", "pivots": [{"date": "2026-01-01", "cycles": [{"unit": "trading-hours"}]}]})",
+                 "s.json: /pivots/0/cycles/0/unit: \"trading-hours\" needs a calendar with session hours: "
+                 "weekdays has none"},
+        TBadCase{"OtherWithTradingHours",
+                 R"({"calendar": "XNYS", "pivots": [{"date": "2026-01-01", "cycles": [{"unit": "trading-hours",
+                     "other": 2}]}]})",
+                 "s.json: /pivots/0/cycles/0/other: only with \"unit\": \"other\""},
         TBadCase{"OtherWithDays", WithCycleSet(R"({"other": 30})"),
                  "s.json: /pivots/0/cycles/0/other: only with \"unit\": \"other\""},
         TBadCase{"BaseText", WithCycleSet(R"({"base": "100"})"), "s.json: /pivots/0/cycles/0/base: must be a number"},
@@ -342,6 +357,27 @@ TEST_F(GoodStudy, APricePivotsRuleNamesAreWrittenBack) {
                 EXPECT_EQ(written.find("\"plateau\": \"first\"", written.find("\"pivots\"")), std::string::npos);
                 EXPECT_EQ(written.find("\"on\": \"high-low\"", written.find("\"pivots\"")), std::string::npos);
             }
+}
+
+// A set in trading time of a calendar with session hours: its unit read,
+// named and written back, for a projection, offsets and ratios alike.
+TEST_F(GoodStudy, TradingUnitsAreReadAndWrittenBack) {
+    const TStudy study = Read(R"({"calendar": "XNYS", "pivots": [
+        {"name": "A", "date": "2024-11-29T10:00", "cycles": [{"count": 3, "unit": "trading-hours"}]},
+        {"name": "B", "date": "2024-12-02T10:00", "cycles": [{"offsets": [30, 90], "unit": "trading-minutes"},
+         {"ratios": [0.5], "of": "A", "unit": "trading-hours"}]}]})");
+    ASSERT_EQ(study.Pivots.size(), 2u);
+    EXPECT_EQ(study.Pivots[0].Cycles[0].Unit, TCountUnit::TradingHours);
+    EXPECT_EQ(study.Pivots[0].Cycles[0].Name, "3 trading-hours, equal steps");
+    EXPECT_EQ(study.Pivots[1].Cycles[0].Unit, TCountUnit::TradingMinutes);
+    EXPECT_EQ(study.Pivots[1].Cycles[0].Name, "offsets in trading-minutes");
+    EXPECT_EQ(study.Pivots[1].Cycles[1].Unit, TCountUnit::TradingHours);
+    const std::string json = StudyToJson(study);
+    EXPECT_NE(json.find(R"("count": 3,
+          "unit": "trading-hours",)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("unit": "trading-minutes",)"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"other\""), std::string::npos) << json;
+    EXPECT_EQ(StudyToJson(Read(json)), json);
 }
 
 // The drawing of a set: written back as read, and only once it is given.

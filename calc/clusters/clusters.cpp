@@ -17,6 +17,7 @@
 #include "sessions/calendars.h"
 #include "sessions/holiday_files.h"
 #include "sessions/session_cycles.h"
+#include "sessions/trading_time.h"
 #include "text/date_pattern.h"
 #include "text/number_text.h"
 #include "text/regional.h"
@@ -66,9 +67,12 @@ private:
     int32_t lastCycle_ = 0;
 };
 
-double IncrementOf(const TStudyCycleSet& set) {
-    if (set.Sessions) return 1;
-    return set.Unit == TIncrementUnit::Other ? set.Other : IncrementDays(set.Unit, {});
+// The length of one unit of a set: in days for an increment, else one
+// session or one unit of trading time.
+double UnitLength(const TStudyCycleSet& set) {
+    const std::optional<TIncrementUnit> increment = IncrementOf(set.Unit);
+    if (!increment) return 1;
+    return *increment == TIncrementUnit::Other ? set.Other : IncrementDays(*increment, {});
 }
 
 }  // namespace
@@ -83,15 +87,21 @@ std::string MissingPivotText(std::size_t found, const TPivotRule& rule, int64_t 
 namespace {
 
 // Projects one cycle set from its pivot's start into hits; a set in
-// sessions counts them on the calendar.
+// sessions counts them on the calendar, one in trading time counts the open
+// time of its session hours.
 void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTradingCalendar* calendar,
-                TFirstDay firstDay, THitCollector& collector) {
+                const TTradingTime* tradingTime, TFirstDay firstDay, THitCollector& collector) {
     const int32_t direction = set.Backward ? -1 : 1;
-    const double increment = IncrementOf(set);
+    const double increment = UnitLength(set);
+    const bool sessions = set.Unit == TCountUnit::Sessions;
+    const std::optional<TTradingUnit> trading = TradingUnitOf(set.Unit);
     if (set.Offsets.empty()) {
-        if (set.Sessions)
+        if (sessions)
             ProjectCycleSessions(start, set.Count, increment, direction, set.Base, set.Options, *calendar, firstDay,
                                  collector);
+        else if (trading)
+            ProjectCycleTradingTime(start, set.Count, direction, set.Base, set.Options, *tradingTime, *trading,
+                                    collector);
         else
             ProjectCycles(start, set.Count, increment, direction, set.Base, set.Options, collector);
         return;
@@ -103,13 +113,16 @@ void ProjectSet(const TStudyCycleSet& set, TSerialDateTime start, const TTrading
     std::vector<int32_t> cycles = set.Offsets;
     std::sort(cycles.begin(), cycles.end());
     cycles.erase(std::unique(cycles.begin(), cycles.end()), cycles.end());
-    if (set.Sessions) ShiftSessions(*calendar, start, 0, firstDay);  // day 1 needs a session to start from
+    if (sessions) ShiftSessions(*calendar, start, 0, firstDay);  // day 1 needs a session to start from
+    const int64_t position = trading ? tradingTime->OpenPosition(start) : 0;
     char label[kNumberTextRoom];
     char date[kDateTimeTextRoom];
     for (const int32_t x : cycles) {
         const double offset = CycleOffset(x, increment, direction, 0, TCycleOptions{});
-        const TSerialDateTime value = set.Sessions ? ShiftSessions(*calendar, start, SessionsFromOffset(offset), firstDay)
-                                                   : StoreDouble(Add(start, offset));
+        const TSerialDateTime value =
+            sessions  ? ShiftSessions(*calendar, start, SessionsFromOffset(offset), firstDay)
+            : trading ? tradingTime->ShiftFrom(start, position, TradingMinutesFromOffset(offset, *trading))
+                      : StoreDouble(Add(start, offset));
         const std::size_t dateLength = WriteDateTimeText(date, value);
         const std::size_t labelLength = WriteWholeNumberText(label, x);
         collector.Append({x, {label, labelLength}, value, {date, dateLength}, {}});
@@ -238,6 +251,21 @@ std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDate
     const auto eventsRange = EventsRange(s, inputs, starts);
     const TFirstDay firstDay = s.FirstDay;
     const TValueWindow window = ValueWindowOf(s, calendar);
+    // The table of open time, built once when a set counts trading time.
+    std::optional<TTradingTime> tradingTime;
+    const bool countsTradingTime = std::any_of(s.Pivots.begin(), s.Pivots.end(), [](const TStudyPivot& pivot) {
+        return std::any_of(pivot.Cycles.begin(), pivot.Cycles.end(),
+                           [](const TStudyCycleSet& set) { return set.Visible && TradingUnitOf(set.Unit); });
+    });
+    if (countsTradingTime) {
+        try {
+            if (!calendar) throw EConvertError("trading time needs a calendar with session hours");
+            tradingTime.emplace(*calendar);
+        } catch (const Exception&) {
+            RaiseWithPlace(s.FileName + ": /calendar: ");
+        }
+    }
+    const TTradingTime* time = tradingTime ? &*tradingTime : nullptr;
     std::vector<TRawHit> raw;
     std::size_t cycles = 0;
     for (const TStudyPivot& pivot : s.Pivots)
@@ -255,9 +283,9 @@ std::vector<TRawHit> ProjectStudy(const TStudy& s, const std::vector<TSerialDate
             THitCollector collector(raw, static_cast<int32_t>(i), static_cast<int32_t>(j), window);
             try {
                 if (set.Planet || set.Events) ProjectAstroSet(set, starts[i], zone, eventsRange, collector);
-                else if (!set.Ratios.empty()) ProjectRatioSet(s, set, starts[i], starts, calendar, collector);
+                else if (!set.Ratios.empty()) ProjectRatioSet(s, set, starts[i], starts, calendar, time, collector);
                 else if (!set.Anniversaries.empty()) ProjectAnniversarySet(set, starts[i], collector);
-                else ProjectSet(set, starts[i], calendar, firstDay, collector);
+                else ProjectSet(set, starts[i], calendar, time, firstDay, collector);
             } catch (const Exception&) {
                 RaiseWithPlace(s.FileName + ": /pivots/" + std::to_string(i) + "/cycles/" + std::to_string(j) + ": ");
             }

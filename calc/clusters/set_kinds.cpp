@@ -73,7 +73,8 @@ std::optional<std::size_t> StudyPivotIndex(const TStudy& study, std::string_view
 }
 
 void ProjectRatioSet(const TStudy& study, const TStudyCycleSet& set, TSerialDateTime pivotStart,
-                     const std::vector<TSerialDateTime>& starts, const TTradingCalendar* calendar, TCycleSink& output) {
+                     const std::vector<TSerialDateTime>& starts, const TTradingCalendar* calendar,
+                     const TTradingTime* tradingTime, TCycleSink& output) {
     TTimeRatioRequest request;
     request.From = StartOfPivot(study, starts, set.RatioOf, "of");
     request.To = pivotStart;
@@ -84,7 +85,10 @@ void ProjectRatioSet(const TStudy& study, const TStudyCycleSet& set, TSerialDate
     } else if (set.Retrace) {
         request.Base = TRatioBase::Retracement;
     }
-    const TTimeRatios ratios = set.Sessions ? TimeRatiosInSessions(request, *calendar) : TimeRatiosInDays(request);
+    const std::optional<TTradingUnit> trading = TradingUnitOf(set.Unit);
+    const TTimeRatios ratios = set.Unit == TCountUnit::Sessions ? TimeRatiosInSessions(request, *calendar)
+                               : trading ? TimeRatiosInTradingTime(request, *tradingTime, *trading)
+                                         : TimeRatiosInDays(request);
     int32_t cycle = 0;
     for (const TRatioLine& line : ratios.Lines) AppendLine(output, ++cycle, SerialText(line.Ratio), line.Value);
 }

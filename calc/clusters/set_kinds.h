@@ -32,11 +32,13 @@ std::optional<std::size_t> StudyPivotIndex(const TStudy& study, std::string_view
 
 // The lines of a ratio set of the pivot whose start is pivotStart; starts
 // holds every pivot's. Each line is the cycle of its place in the list (1 up)
-// labelled with its ratio. In sessions it counts on calendar, day 0.
+// labelled with its ratio. In sessions it counts on calendar, day 0; in
+// trading time, the open time of tradingTime.
 // Raises EConvertError for a pivot name the study does not hold, and the
 // rule's errors (time_ratios.h).
 void ProjectRatioSet(const TStudy& study, const TStudyCycleSet& set, TSerialDateTime pivotStart,
-                     const std::vector<TSerialDateTime>& starts, const TTradingCalendar* calendar, TCycleSink& output);
+                     const std::vector<TSerialDateTime>& starts, const TTradingCalendar* calendar,
+                     const TTradingTime* tradingTime, TCycleSink& output);
 
 // The lines of an anniversary set: cycle and label the years.
 void ProjectAnniversarySet(const TStudyCycleSet& set, TSerialDateTime pivotStart, TCycleSink& output);

@@ -155,10 +155,6 @@ std::optional<TSerialDateTime> ParseStudyDate(std::string_view text, bool allowT
     return SerialFromLocalTime(*parts);
 }
 
-// The units as a study names them; sessions, which is not an increment, apart.
-constexpr std::string_view kIncrementNames[] = {"minutes", "hours", "days", "weeks", "months", "other"};
-constexpr std::string_view kSessionsName = "sessions";
-
 constexpr std::string_view kLineStyleNames[] = {"solid", "dash", "dot", "dashdot"};
 
 // A number as its shortest text; whole numbers without a decimal point.
@@ -415,22 +411,9 @@ private:
                                  "squareOfNine", "squareRoots", "tangent", "color", "style", "visible", "preset",
                                  "ratios", "of", "from", "retrace", "anniversaries"});
         TStudyCycleSet set;
-        if (const json* u = Find(v, "unit")) {
-            const std::string what = "must be one of minutes, hours, days, weeks, months, other, sessions";
-            if (!u->is_string()) Fail(pointer + "/unit", what);
-            const std::string name = u->get<std::string>();
-            const auto* known = std::find(std::begin(kIncrementNames), std::end(kIncrementNames), name);
-            if (known != std::end(kIncrementNames)) {
-                set.Unit = static_cast<TIncrementUnit>(known - std::begin(kIncrementNames));
-            } else if (name == kSessionsName) {
-                set.Sessions = true;
-                if (study.Calendar.empty()) Fail(pointer + "/unit", "\"sessions\" needs the study's \"calendar\"");
-            } else {
-                Fail(pointer + "/unit", "\"" + name + "\" " + what);
-            }
-        }
+        if (const json* u = Find(v, "unit")) set.Unit = Unit(*u, pointer + "/unit", study);
         if (const json* o = Find(v, "other")) {
-            if (set.Sessions || set.Unit != TIncrementUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
+            if (set.Unit != TCountUnit::Other) Fail(pointer + "/other", "only with \"unit\": \"other\"");
             set.Other = Number(*o, pointer + "/other");
         }
         if (const json* b = Find(v, "backward")) set.Backward = Flag(*b, pointer + "/backward");
@@ -468,6 +451,26 @@ private:
         else set.Name = CycleSetName(set);
         DrawFields(v, pointer, set);
         return set;
+    }
+
+    // A set's unit: sessions need the study's calendar, trading time a
+    // calendar with session hours.
+    TCountUnit Unit(const json& v, const std::string& pointer, const TStudy& study) {
+        const std::string what = "must be one of " + CountUnitNamesText(", ");
+        if (!v.is_string()) Fail(pointer, what);
+        const std::string name = v.get<std::string>();
+        const std::optional<TCountUnit> unit = CountUnitFromName(name);
+        if (!unit) Fail(pointer, "\"" + name + "\" " + what);
+        if (*unit == TCountUnit::Sessions && study.Calendar.empty())
+            Fail(pointer, "\"sessions\" needs the study's \"calendar\"");
+        if (TradingUnitOf(*unit)) {
+            if (study.Calendar.empty())
+                Fail(pointer, "\"" + name + "\" needs the study's \"calendar\" with session hours");
+            const std::optional<TCalendarName> calendar = ParseCalendarName(study.Calendar);
+            if (calendar && !CalendarByCode(calendar->Code).SessionHours())
+                Fail(pointer, "\"" + name + "\" needs a calendar with session hours: " + std::string(calendar->Code) + " has none");
+        }
+        return *unit;
     }
 
     // How a set is drawn: "color", "style", "visible".
@@ -672,9 +675,7 @@ json NumberValue(double value) {
 
 bool IsStudyColorText(std::string_view text) { return IsColorText(text); }
 
-std::string_view StudyUnitName(const TStudyCycleSet& set) {
-    return set.Sessions ? kSessionsName : kIncrementNames[static_cast<std::size_t>(set.Unit)];
-}
+std::string_view StudyUnitName(const TStudyCycleSet& set) { return CountUnitName(set.Unit); }
 
 std::string_view LineStyleName(TLineStyle style) { return kLineStyleNames[static_cast<std::size_t>(style)]; }
 
@@ -685,7 +686,7 @@ std::string CycleSetName(const TStudyCycleSet& set) {
                std::string(BodyName(*set.Planet)) + (set.Heliocentric ? ", helio" : "") +
                (set.Backward ? ", backward" : "");
     std::string unit(StudyUnitName(set));
-    if (!set.Sessions && set.Unit == TIncrementUnit::Other) unit += " (" + NumberText(set.Other) + " days)";
+    if (set.Unit == TCountUnit::Other) unit += " (" + NumberText(set.Other) + " days)";
     std::string name;
     if (!set.Ratios.empty()) {
         name = (set.Retrace ? "retracements of " : "ratios of ") + set.RatioOf +
@@ -852,7 +853,7 @@ std::string StudyToJson(const TStudy& study) {
                 if (!s.Offsets.empty() && !preset) set["offsets"] = s.Offsets;
                 else set["count"] = s.Count;
                 set["unit"] = StudyUnitName(s);
-                if (!s.Sessions && s.Unit == TIncrementUnit::Other) set["other"] = NumberValue(s.Other);
+                if (s.Unit == TCountUnit::Other) set["other"] = NumberValue(s.Other);
                 set["backward"] = s.Backward;
             }
             if (s.Offsets.empty() && s.Ratios.empty() && s.Anniversaries.empty()) {

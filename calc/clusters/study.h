@@ -16,6 +16,7 @@
 #include "projection/cycles.h"
 #include "projection/increments.h"
 #include "sessions/calendars.h"
+#include "sessions/count_unit.h"
 
 namespace horavant {
 
@@ -29,12 +30,11 @@ enum class TLineStyle { Solid, Dash, Dot, DashDot };
 // One cycle set of a pivot: the choices of a projection (cycles 1 to count),
 // or an explicit list of cycle numbers (offsets) in the unit, each projected
 // as the equal-step cycle of that number. The unit is one of the
-// calculator's increments, or with Sessions set, sessions of the study's
-// calendar.
+// calculator's increments, sessions of the study's calendar, or trading
+// time of its session hours.
 struct TStudyCycleSet {
     std::string Name;  // given, or made from the choices when the document has none
-    TIncrementUnit Unit = TIncrementUnit::Days;
-    bool Sessions = false;    // counts sessions of the study's calendar (Unit unused)
+    TCountUnit Unit = TCountUnit::Days;
     double Other = 365.2422;  // the length of one "other" increment, in days
     bool Backward = false;
     int32_t Count = 25;

@@ -15,16 +15,17 @@ TStudyCycleSet& SetAt(TStudy& study, TSetPlace place) {
     return study.Pivots[place.Pivot].Cycles[place.Set];
 }
 
-bool CountsSessions(const TStudy& study) {
+// Whether a set of the study counts sessions or trading time of its calendar.
+bool CountsOnItsCalendar(const TStudy& study) {
     return std::any_of(study.Pivots.begin(), study.Pivots.end(), [](const TStudyPivot& pivot) {
         return std::any_of(pivot.Cycles.begin(), pivot.Cycles.end(),
-                           [](const TStudyCycleSet& set) { return set.Sessions; });
+                           [](const TStudyCycleSet& set) { return CountsOnCalendar(set.Unit); });
     });
 }
 
-// A set in sessions brings its calendar to a study that has none.
+// A set in sessions or trading time brings its calendar to a study that has none.
 void TakeCalendar(TStudy& study, const TStudyCycleSet& set, const TSessionCounting& counting) {
-    if (!set.Sessions) return;
+    if (!CountsOnCalendar(set.Unit)) return;
     if (counting.Calendar.empty()) throw EConvertError("A cycle set in sessions needs a calendar");
     if (!study.Calendar.empty() && study.Calendar != counting.Calendar)
         throw EConvertError("The study counts sessions of " + study.Calendar + ": a cycle set in sessions of " +
@@ -136,7 +137,7 @@ TStudy WithCycleSetReplaced(const TStudy& study, TSetPlace place, const TStudyCy
     edited.Visible = at.Visible;
     if (edited.Name.empty()) edited.Name = CycleSetName(edited);
     at = TStudyCycleSet{};  // out of the count of the other sets in sessions
-    if (edited.Sessions && !CountsSessions(changed)) changed.Calendar.clear();
+    if (CountsOnCalendar(edited.Unit) && !CountsOnItsCalendar(changed)) changed.Calendar.clear();
     TakeCalendar(changed, edited, counting);
     SetAt(changed, place) = std::move(edited);
     return changed;
@@ -214,7 +215,7 @@ TStudy WithRunPinned(const TStudy& study, const TStudyPivot& run, const TSession
     // The study's counting convention stays: the run's sessions are those
     // of its calendar.
     const bool sessions = std::any_of(run.Cycles.begin(), run.Cycles.end(),
-                                      [](const TStudyCycleSet& set) { return set.Sessions; });
+                                      [](const TStudyCycleSet& set) { return CountsOnCalendar(set.Unit); });
     if (sessions) {
         if (!changed.Calendar.empty() && changed.Calendar != counting.Calendar)
             throw EConvertError("The run counts sessions of " + counting.Calendar + ", the study those of " +

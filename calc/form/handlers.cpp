@@ -69,12 +69,12 @@ void RunCycleProjection(const TRunInputs& inputs, TCycleList& listBox1) {
 
     listBox1.Clear();
     const int32_t count = CountFromText(inputs.CountText);
-    if (inputs.Sessions) {
-        ProjectCycleSessions(start, count, 1, direction, baseNumber, CycleOptionsOf(inputs), *inputs.Sessions,
+    if (inputs.Unit == TCountUnit::Sessions) {
+        ProjectCycleSessions(start, count, 1, direction, baseNumber, CycleOptionsOf(inputs), *inputs.Calendar,
                              inputs.FirstDay, listBox1);
-    } else if (inputs.TradingTime) {
+    } else if (const std::optional<TTradingUnit> trading = TradingUnitOf(inputs.Unit)) {
         ProjectCycleTradingTime(start, count, direction, baseNumber, CycleOptionsOf(inputs), *inputs.TradingTime,
-                                inputs.TradingUnit, listBox1);
+                                *trading, listBox1);
     } else {
         ProjectCycles(start, count, increment, direction, baseNumber, CycleOptionsOf(inputs), listBox1);
     }

@@ -10,6 +10,7 @@
 #include "projection/increments.h"
 #include "projection/interval.h"
 #include "sessions/calendars.h"
+#include "sessions/count_unit.h"
 #include "sessions/trading_time.h"
 
 namespace horavant {
@@ -50,14 +51,14 @@ struct TRunInputs {
     bool SquareOfNine = false;      // CheckBox4
     bool SquareRoots = false;       // CheckBox5
     std::string KeywordText;        // Edit7: kTangentKeyword in any case asks for the tangent
-    // When set, the offsets count sessions of this calendar (the increment
-    // is then one session); the caller keeps it alive.
-    const TTradingCalendar* Sessions = nullptr;
+    // What the offsets count: for an increment, the one the group chooses;
+    // sessions of Calendar from FirstDay (the increment is then one
+    // session); or a trading unit of TradingTime's open time (one unit of
+    // it). The caller keeps the calendar or trading time alive.
+    TCountUnit Unit = TCountUnit::Days;
+    const TTradingCalendar* Calendar = nullptr;
     TFirstDay FirstDay = TFirstDay::Zero;
-    // When set instead, the offsets count the trading time of a calendar in
-    // TradingUnit (the increment is then one unit of it).
     const TTradingTime* TradingTime = nullptr;
-    TTradingUnit TradingUnit = TTradingUnit::Minutes;
 };
 
 // The keyword of Edit7 that asks Run for the tangent.

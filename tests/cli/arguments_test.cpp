@@ -28,7 +28,7 @@ TEST(ParseCommandLine, ValuesAreTakenWhateverTheyBeginWith) {
     EXPECT_EQ(line.Command, TCommand::Shift);
     EXPECT_EQ(line.Amount, "-360");
     EXPECT_EQ(line.Start, "-");
-    EXPECT_EQ(line.Unit, TIncrementUnit::Hours);
+    EXPECT_EQ(line.Unit, TCountUnit::Hours);
     EXPECT_EQ(line.Other, "--sub");  // the value of --other, not the flag
     EXPECT_FALSE(line.Sub);
     EXPECT_EQ(line.Output, TOutputFormat::Csv);
@@ -37,15 +37,13 @@ TEST(ParseCommandLine, ValuesAreTakenWhateverTheyBeginWith) {
 TEST(ParseCommandLine, SessionOptions) {
     const TCommandLine project = Parse({"project", "--unit", "sessions", "--calendar", "XLON", "--holidays", "h.txt",
                                         "--first-day", "1"});
-    EXPECT_TRUE(project.SessionsUnit);
-    EXPECT_FALSE(project.Unit.has_value());
+    EXPECT_EQ(project.Unit, TCountUnit::Sessions);
     EXPECT_EQ(project.Calendar, "XLON");
     EXPECT_EQ(project.HolidaysFile, "h.txt");
     EXPECT_EQ(project.FirstDay, TFirstDay::One);
     // The last --unit counts: days after sessions is a projection in days.
     const TCommandLine days = Parse({"project", "--unit", "sessions", "--unit", "days"});
-    EXPECT_FALSE(days.SessionsUnit);
-    EXPECT_EQ(days.Unit, TIncrementUnit::Days);
+    EXPECT_EQ(days.Unit, TCountUnit::Days);
     const TCommandLine list = Parse({"sessions", "--calendar", "weekdays", "--from", "2000-03-24", "--to", "2000-03-24"});
     EXPECT_EQ(list.Command, TCommand::Sessions);
     EXPECT_EQ(list.SessionFrom, 36609);
@@ -67,7 +65,7 @@ TEST(ParseCommandLine, ProjectFlagsAndDefaults) {
     EXPECT_TRUE(line.Backward && line.NaturalSquares && line.SquareOfNine && line.SquareRoots && line.Tangent);
     EXPECT_EQ(line.Count, "7");
     EXPECT_EQ(line.Base, "  9");  // byte for byte
-    EXPECT_EQ(line.Unit, TIncrementUnit::Other);
+    EXPECT_EQ(line.Unit, TCountUnit::Other);
     EXPECT_EQ(line.Other, "29.5");
 }
 
@@ -128,7 +126,7 @@ TEST(ParseCommandLine, OptionEqualsValue) {
     const TCommandLine line = Parse({"shift", "--amount=-360", "--other==2", "--unit=hours", "--start="});
     EXPECT_EQ(line.Amount, "-360");
     EXPECT_EQ(line.Other, "=2");
-    EXPECT_EQ(line.Unit, TIncrementUnit::Hours);
+    EXPECT_EQ(line.Unit, TCountUnit::Hours);
     EXPECT_EQ(line.Start, "");
     // A command's own text is never split.
     EXPECT_EQ(Parse({"number", "-1=2"}).Text, "-1=2");

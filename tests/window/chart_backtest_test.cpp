@@ -128,7 +128,7 @@ private slots:
         const TStudyPivot& pivot = study->Pivots[0];
         QCOMPARE(pivot.Kind, std::optional<TPivotKinds>(TPivotKinds::Low));
         const TStudyCycleSet& set = pivot.Cycles.at(0);
-        QVERIFY(!set.Sessions);
+        QVERIFY(set.Unit != TCountUnit::Sessions);
         // Time spacing: the period in calendar days, at the file's days per bar.
         const std::vector<TPriceBar>& bars = chart->Doc().Prices()->Series.Bars;
         const double daysPerBar = (bars.back().Time - bars.front().Time) / static_cast<double>(bars.size() - 1);

@@ -253,7 +253,7 @@ private slots:
     // Every kind of set labels its lines with its own unit ("90°", not "90d").
     void eachKindOfSetLabelsItsUnit() {
         TStudyCycleSet days, sessions, ratios, years, planet, events;
-        sessions.Sessions = true;
+        sessions.Unit = TCountUnit::Sessions;
         ratios.Ratios = {0.618};
         years.Anniversaries = {1};
         planet.Planet = TBody::Sun;
@@ -427,7 +427,7 @@ private slots:
         SetCurrentRegionalFormats(german);
         TCycleSetForm form;
         TCycleSetChoice choice;
-        choice.Set.Unit = TIncrementUnit::Other;
+        choice.Set.Unit = TCountUnit::Other;
         choice.Set.Count = 3;
         choice.Set.Options.SquareRoots = true;
         choice.Set.Base = 2.5;
@@ -492,11 +492,65 @@ private slots:
         };
         chart->CycleTool().NewCycleSetOnBar(from, true, bars[from + 3].Time);
         QVERIFY(proposed);
-        QCOMPARE(proposed->Set.Unit, TIncrementUnit::Minutes);
+        QCOMPARE(proposed->Set.Unit, TCountUnit::Minutes);
         TCycleSetForm form;
         form.SetChoice(*proposed);
         form.SetPlace(*placed);
         QCOMPARE(form.Step->value(), 180);
+    }
+
+    // On intraday bars of a study with session hours, the cycle tool counts
+    // the calendar's trading minutes, and the dialog offers its trading
+    // hours: chosen, the drag of three hours is a step of 3, and the set joins
+    // the study and is saved and reopened in trading hours.
+    void theCycleToolCountsTradingTimeOfTheStudysCalendar() {
+        QFile::copy(kPrices + "/yfinance_hourly.csv", dir->filePath("hourly.csv"));
+        {
+            QFile file(dir->filePath("study.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"calendar": "XNYS", "prices": "hourly.csv", "pivots": [
+                {"date": "2024-03-08T09:30", "cycles": [{"count": 2}]}]})");
+        }
+        chart->OpenStudy(dir->filePath("study.json"));
+        QVERIFY(chart->Doc().Study());
+        const std::vector<TBar>& bars = chart->Scene().Bars().Bars;
+        std::size_t from = 0;
+        while (from + 3 < bars.size() && std::abs((bars[from + 3].Time - bars[from].Time) * 24 - 3) > 1e-6) ++from;
+        QVERIFY(from + 3 < bars.size());
+        std::optional<TCycleSetChoice> chosen;
+        dialogs->AnswerCycleSet = [&](QWidget*, const TCycleSetChoice& proposal, const TCycleSetPlace& place) {
+            TCycleSetForm form;
+            form.SetChoice(proposal);
+            form.SetPlace(place);
+            [&] {
+                QCOMPARE(proposal.Set.Unit, TCountUnit::TradingMinutes);
+                QCOMPARE(proposal.Calendar, std::string("XNYS"));
+                QCOMPARE(form.Unit->currentText(), QStringLiteral("trading minutes of XNYS"));
+                QCOMPARE(form.Step->value(), 180);
+                const int hours = form.Unit->findText(QStringLiteral("trading hours of XNYS"));
+                QVERIFY(hours > 0);
+                form.Unit->setCurrentIndex(hours);
+                QCOMPARE(form.Step->value(), 3);
+                QVERIFY2(!form.Preview->text().contains(QStringLiteral("session hours")), qPrintable(form.Preview->text()));
+            }();
+            chosen = form.Choice();
+            return chosen;
+        };
+        chart->CycleTool().NewCycleSetOnBar(from, true, bars[from + 3].Time);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->Set.Unit, TCountUnit::TradingHours);
+        QCOMPARE(chosen->Calendar, std::string("XNYS"));
+        QVERIFY(chart->SaveStudy());
+        TChartWindow reopened;
+        reopened.OpenStudy(dir->filePath("study.json"));
+        QVERIFY(reopened.Doc().Study());
+        const TStudyPivot& pivot = reopened.Doc().Study()->Pivots.back();
+        QCOMPARE(pivot.Cycles.back().Unit, TCountUnit::TradingHours);
+        // Equal steps of 3 for the form's 25 cycles.
+        std::vector<int32_t> steps;
+        for (int32_t k = 1; k <= 25; ++k) steps.push_back(3 * k);
+        QCOMPARE(pivot.Cycles.back().Offsets, steps);
+        QCOMPARE(reopened.Doc().Study()->Calendar, std::string("XNYS"));
     }
 
     // The toolbar carries the actions it was handed, the Study panel's toggle among them.
@@ -617,7 +671,7 @@ private slots:
         days.Set.Offsets = {30, 60, 90};
         days.Set.Name = "quarter steps";
         TCycleSetChoice sessions;
-        sessions.Set.Sessions = true;
+        sessions.Set.Unit = TCountUnit::Sessions;
         sessions.Set.Count = 8;
         sessions.Set.Options.SquareRoots = true;
         sessions.Calendar = "XNYS";
@@ -628,7 +682,7 @@ private slots:
         QCOMPARE(read.size(), std::size_t{2});
         QCOMPARE(read[0].Set.Offsets, days.Set.Offsets);
         QCOMPARE(read[0].Set.Name, std::string("quarter steps"));
-        QVERIFY(read[1].Set.Sessions && read[1].Set.Options.SquareRoots);
+        QVERIFY(read[1].Set.Unit == TCountUnit::Sessions && read[1].Set.Options.SquareRoots);
         QCOMPARE(read[1].Calendar, std::string("XNYS"));
         QCOMPARE(read[1].FirstDay, TFirstDay::One);
         // The same name replaces.

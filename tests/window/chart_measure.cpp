@@ -208,7 +208,7 @@ void Shots(TForm1& form, const QString& folder) {
         bench.AddCycleSet(pivots[i].Time, pivots[i].Kind, days);
         TCycleSetChoice sessions;
         sessions.Set.Offsets = {21, 34, 55};
-        sessions.Set.Sessions = true;
+        sessions.Set.Unit = TCountUnit::Sessions;
         sessions.Set.Name = CycleSetName(sessions.Set);
         sessions.Calendar = "XNYS";
         bench.AddCycleSet(pivots[i].Time, pivots[i].Kind, sessions);

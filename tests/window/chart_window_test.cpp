@@ -709,7 +709,7 @@ private slots:
         days.Set.Name = CycleSetName(days.Set);
         TCycleSetChoice sessions;
         sessions.Set.Offsets = {21, 34, 55};
-        sessions.Set.Sessions = true;
+        sessions.Set.Unit = TCountUnit::Sessions;
         sessions.Set.Name = "Fibonacci sessions";
         sessions.Calendar = "XNYS";
         answers = {days, sessions};
@@ -922,7 +922,7 @@ private slots:
         TCycleSetChoice choice = form.Choice();
         QCOMPARE(choice.Set.Offsets, std::vector<int32_t>({19, 38, 57}));
         QCOMPARE(choice.Set.Name, std::string("3 steps of 19 sessions"));
-        QVERIFY(choice.Set.Sessions);
+        QVERIFY(choice.Set.Unit == TCountUnit::Sessions);
         QCOMPARE(choice.Calendar, std::string("XNYS"));
         // The calculator's modes, each through the core's own names.
         form.Step->setValue(1);

@@ -44,8 +44,7 @@ TCycleSetChoice PresetChoice(const char* name, int32_t count, bool sessions, boo
     choice.Set.Preset = name;
     choice.Set.Count = count;
     choice.Set.Offsets = PresetOffsets(name, count);
-    choice.Set.Sessions = sessions;
-    choice.Set.Unit = sessions ? TIncrementUnit::Days : TIncrementUnit::Weeks;
+    choice.Set.Unit = sessions ? TCountUnit::Sessions : TCountUnit::Weeks;
     choice.Set.Backward = backward;
     if (sessions) choice.Calendar = "XNYS";
     choice.Set.Name = CycleSetName(choice.Set);

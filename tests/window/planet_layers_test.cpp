@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(choice.Set.Heliocentric, expected.Heliocentric);
         QCOMPARE(choice.Set.Backward, expected.Backward);
         QCOMPARE(choice.Set.Name, expected.Name);
-        QVERIFY(choice.Set.Offsets.empty() && !choice.Set.Sessions);
+        QVERIFY(choice.Set.Offsets.empty() && choice.Set.Unit != TCountUnit::Sessions);
         // The preview is the core's: the set's own lines, from the pivot
         // (whole days: the Sun reaches 90 degrees past its place of January 10
         // around the 8th of April; the Moon its first 22.5 a day later).

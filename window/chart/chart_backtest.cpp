@@ -49,15 +49,15 @@ TCycleSetChoice CycleSetOfPeak(const TCyclePeak& peak, const std::string& calend
                                int count) {
     TCycleSetChoice choice;
     TStudyCycleSet& set = choice.Set;
-    set.Sessions = !calendar.empty();
-    set.Unit = TIncrementUnit::Days;
-    const double step = set.Sessions ? peak.Period : peak.Period * daysPerPosition;
+    set.Unit = calendar.empty() ? TCountUnit::Days : TCountUnit::Sessions;
+    const bool sessions = set.Unit == TCountUnit::Sessions;
+    const double step = sessions ? peak.Period : peak.Period * daysPerPosition;
     for (int k = 1; k <= count; ++k) {
         const auto offset = static_cast<int32_t>(std::lround(k * step));
         if (set.Offsets.empty() || offset > set.Offsets.back()) set.Offsets.push_back(offset);
     }
     set.Name = QStringLiteral("cycle of %1 %2")
-                   .arg(QString::number(peak.Period, 'f', 2), set.Sessions ? QStringLiteral("sessions")
+                   .arg(QString::number(peak.Period, 'f', 2), sessions ? QStringLiteral("sessions")
                                                                            : QStringLiteral("bars"))
                    .toStdString();
     choice.Calendar = calendar;

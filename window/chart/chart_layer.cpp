@@ -30,11 +30,12 @@ std::optional<TStudyPivot> PivotFromRun(const TCycleListModel& list, std::string
     if (header.Cycle != 0) return std::nullopt;
     const TRunInputs& run = list.RunInputs();
     TStudyCycleSet set;
-    if (run.Sessions) {
-        set.Sessions = true;
+    if (CountsOnCalendar(run.Unit)) {
+        set.Unit = run.Unit;
     } else {
-        set.Unit = ChosenIncrementUnit(run.Increment);
-        if (set.Unit == TIncrementUnit::Other) set.Other = IncrementDays(TIncrementUnit::Other, run.Increment.OtherText);
+        const TIncrementUnit increment = ChosenIncrementUnit(run.Increment);
+        set.Unit = CountUnitOf(increment);
+        if (increment == TIncrementUnit::Other) set.Other = IncrementDays(TIncrementUnit::Other, run.Increment.OtherText);
     }
     set.Backward = run.CountBackward;
     // The Run read these texts before it wrote its lines: they read again.
@@ -59,14 +60,16 @@ QString UnitSuffix(const TStudyCycleSet& set) {
     if (!set.Ratios.empty() || set.Events) return {};
     if (!set.Anniversaries.empty()) return QStringLiteral("y");
     if (set.Planet) return QString(QChar(0x00B0));  // degrees of longitude
-    if (set.Sessions) return QStringLiteral("s");
     switch (set.Unit) {
-        case TIncrementUnit::Minutes: return QStringLiteral("min");
-        case TIncrementUnit::Hours: return QStringLiteral("h");
-        case TIncrementUnit::Days: return QStringLiteral("d");
-        case TIncrementUnit::Weeks: return QStringLiteral("w");
-        case TIncrementUnit::Months: return QStringLiteral("mo");
-        case TIncrementUnit::Other: return QStringLiteral("o");
+        case TCountUnit::Minutes: return QStringLiteral("min");
+        case TCountUnit::Hours: return QStringLiteral("h");
+        case TCountUnit::Days: return QStringLiteral("d");
+        case TCountUnit::Weeks: return QStringLiteral("w");
+        case TCountUnit::Months: return QStringLiteral("mo");
+        case TCountUnit::Other: return QStringLiteral("o");
+        case TCountUnit::Sessions: return QStringLiteral("s");
+        case TCountUnit::TradingHours: return QStringLiteral("trh");
+        case TCountUnit::TradingMinutes: return QStringLiteral("trmin");
     }
     return {};
 }

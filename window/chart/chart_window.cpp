@@ -200,7 +200,7 @@ TChartWindow::TChartWindow(TLiveRun* live, QWidget* parent)
         const TSetPlace at = PlaceOfRow(row);
         const TStudy& document = result->Study;
         const TStudyCycleSet& set = document.Pivots.at(at.Pivot).Cycles.at(at.Set);
-        panel_->CycleSet->SetChoice({set, set.Sessions ? document.Calendar : std::string(), document.FirstDay});
+        panel_->CycleSet->SetChoice({set, CountsOnCalendar(set.Unit) ? document.Calendar : std::string(), document.FirstDay});
         panel_->CycleSet->SetPlace(
             {result->Starts.at(at.Pivot), std::nullopt, QString::fromStdString(document.Pivots.at(at.Pivot).Name)});
     });
@@ -640,7 +640,7 @@ void TChartWindow::EditLayer(int row) {
     if (IsEventsLayer(pivot)) return EditEventsLayer(at.Pivot);
     RefuseKindTheFieldsCannotHold(set);
     // A planet's set is previewed in the zone of the study's calendar.
-    TCycleSetChoice proposal{set, set.Sessions || set.Planet ? document.Calendar : std::string(), document.FirstDay};
+    TCycleSetChoice proposal{set, CountsOnCalendar(set.Unit) || set.Planet ? document.Calendar : std::string(), document.FirstDay};
     TCycleSetPlace place;
     place.Start = pivot.Date.value_or(0);
     if (const auto& result = document_->Result(); result && at.Pivot < result->Starts.size())

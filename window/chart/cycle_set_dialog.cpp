@@ -28,6 +28,7 @@
 #include "planet_set_fields.h"
 #include "projection/increments.h"
 #include "sessions/calendars.h"
+#include "sessions/trading_time.h"
 #include "text/date_text.h"
 #include "text/number_text.h"
 
@@ -35,9 +36,21 @@ namespace horavant::chart {
 namespace {
 
 
-// The unit box: the calculator's six increments in its order, then sessions
-// of each calendar. Its data is the increment's index, or the calendar code.
+// The unit box: the calculator's six increments in its order, then for
+// each calendar its sessions and, with session hours, its trading hours and
+// minutes. Its data is the increment's index, or the calendar's code; the
+// count unit of each item is under kCountUnitRole.
 constexpr const char* kIncrementTexts[] = {"minutes", "hours", "days", "weeks", "months", "other (days each)"};
+constexpr int kCountUnitRole = Qt::UserRole + 1;
+
+void AddUnitItem(QComboBox& box, const QString& text, const QVariant& data, TCountUnit unit) {
+    box.addItem(text, data);
+    box.setItemData(box.count() - 1, static_cast<int>(unit), kCountUnitRole);
+}
+
+TCountUnit CountUnitAt(const QComboBox& box, int index) {
+    return static_cast<TCountUnit>(box.itemData(index, kCountUnitRole).toInt());
+}
 
 // A whole list "30 45 60" (blanks or commas between), each 1 to the study's
 // limit and listed once.
@@ -99,11 +112,15 @@ std::optional<TCycleSetChoice> AskCycleSet(QWidget* parent, const TCycleSetChoic
 int32_t DistanceInUnit(const TCycleSetChoice& choice, TSerialDateTime start, TSerialDateTime end) {
     const TStudyCycleSet& set = choice.Set;
     double units = 0;
-    if (set.Sessions) {
+    if (set.Unit == TCountUnit::Sessions) {
         const TTradingCalendar calendar = CalendarByCode(choice.Calendar);
         units = static_cast<double>(CountSessions(calendar, start, end, TFirstDay::Zero));
+    } else if (const std::optional<TTradingUnit> trading = TradingUnitOf(set.Unit)) {
+        const TTradingCalendar calendar = CalendarByCode(choice.Calendar);
+        units = TradingTimeBetween(TTradingTime(calendar), start, end, *trading);
     } else {
-        const double length = set.Unit == TIncrementUnit::Other ? set.Other : IncrementDays(set.Unit, {});
+        const TIncrementUnit increment = *IncrementOf(set.Unit);
+        const double length = increment == TIncrementUnit::Other ? set.Other : IncrementDays(increment, {});
         units = (end - start) / length;
     }
     return static_cast<int32_t>(std::clamp(std::lround(std::fabs(units)), 1L, static_cast<long>(kMaxStudyCount)));
@@ -146,10 +163,13 @@ TCycleSetForm::TCycleSetForm(QWidget* parent) : QWidget(parent) {
     Unit = new QComboBox(this);
     named(Unit, "CycleSetUnit", QStringLiteral("Unit"));
     for (int i = 0; i < static_cast<int>(std::size(kIncrementTexts)); ++i)
-        Unit->addItem(QString::fromLatin1(kIncrementTexts[i]), i);
+        AddUnitItem(*Unit, QString::fromLatin1(kIncrementTexts[i]), i, CountUnitOf(static_cast<TIncrementUnit>(i)));
     for (const std::string_view code : CalendarCodes()) {
         const QString name = QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-        Unit->addItem(QStringLiteral("sessions of %1").arg(name), name);
+        AddUnitItem(*Unit, QStringLiteral("sessions of %1").arg(name), name, TCountUnit::Sessions);
+        if (!CalendarByCode(code).SessionHours()) continue;
+        AddUnitItem(*Unit, QStringLiteral("trading hours of %1").arg(name), name, TCountUnit::TradingHours);
+        AddUnitItem(*Unit, QStringLiteral("trading minutes of %1").arg(name), name, TCountUnit::TradingMinutes);
     }
     Other = new QLineEdit(this);
     named(Other, "CycleSetOther", QStringLiteral("Days of other"));
@@ -211,9 +231,12 @@ void TCycleSetForm::SetChoice(const TCycleSetChoice& choice) {
     SquareRoots->setChecked(set.Options.SquareRoots);
     Tangent->setChecked(set.Options.Tangent);
     Base->setText(NumberText(set.Base));
-    const int unit = set.Sessions ? Unit->findData(QString::fromStdString(choice.Calendar))
-                                  : Unit->findData(static_cast<int>(set.Unit));
-    Unit->setCurrentIndex(std::max(0, unit));
+    int unit = 0;
+    const QString calendar = QString::fromStdString(choice.Calendar);
+    for (int i = 0; i < Unit->count(); ++i)
+        if (CountUnitAt(*Unit, i) == set.Unit && (!CountsOnCalendar(set.Unit) || Unit->itemData(i).toString() == calendar))
+            unit = i;
+    Unit->setCurrentIndex(unit);
     Other->setText(NumberText(set.Other));
     FirstDay->setCurrentIndex(choice.FirstDay == TFirstDay::One ? 1 : 0);
     Backward->setChecked(set.Backward);
@@ -232,14 +255,7 @@ TCycleSetChoice TCycleSetForm::Choice() const {
         choice.Calendar = calendar_;
         return choice;
     }
-    const QVariant unit = Unit->currentData();
-    if (unit.typeId() == QMetaType::QString) {
-        set.Sessions = true;
-        choice.Calendar = unit.toString().toStdString();
-    } else {
-        set.Unit = static_cast<TIncrementUnit>(unit.toInt());
-        if (set.Unit == TIncrementUnit::Other) set.Other = ReadNumber(Other->text(), "Days of other");
-    }
+    choice = UnitChoice();
     choice.FirstDay = FirstDay->currentIndex() == 1 ? TFirstDay::One : TFirstDay::Zero;
     set.Backward = Backward->isChecked();
     if (Kinds->Chosen()) {
@@ -279,18 +295,18 @@ void TCycleSetForm::SetPlace(const TCycleSetPlace& place) {
     UpdateState();
 }
 
+TCycleSetChoice TCycleSetForm::UnitChoice() const {
+    TCycleSetChoice choice;
+    choice.Set.Unit = CountUnitAt(*Unit, Unit->currentIndex());
+    if (CountsOnCalendar(choice.Set.Unit)) choice.Calendar = Unit->currentData().toString().toStdString();
+    if (choice.Set.Unit == TCountUnit::Other) choice.Set.Other = ReadNumber(Other->text(), "Days of other");
+    return choice;
+}
+
 void TCycleSetForm::ProposeStep() {
     if (!place_.DragEnd) return;
     try {
-        TCycleSetChoice unitOnly;
-        const QVariant unit = Unit->currentData();
-        if (unit.typeId() == QMetaType::QString) {
-            unitOnly.Set.Sessions = true;
-            unitOnly.Calendar = unit.toString().toStdString();
-        } else {
-            unitOnly.Set.Unit = static_cast<TIncrementUnit>(unit.toInt());
-            if (unitOnly.Set.Unit == TIncrementUnit::Other) unitOnly.Set.Other = ReadNumber(Other->text(), "Days of other");
-        }
+        const TCycleSetChoice unitOnly = UnitChoice();
         const QSignalBlocker blocker(Step);
         Step->setValue(DistanceInUnit(unitOnly, place_.Start, *place_.DragEnd));
         CountMode->setChecked(true);
@@ -308,9 +324,9 @@ void TCycleSetForm::UpdateState() {
                             !SquareRoots->isChecked() && !Tangent->isChecked();
     Step->setEnabled(!offsets && equalSteps);
     Base->setEnabled(!offsets && (SquareOfNine->isChecked() || SquareRoots->isChecked() || Tangent->isChecked()));
-    const QVariant unit = Unit->currentData();
-    Other->setEnabled(unit.typeId() != QMetaType::QString && unit.toInt() == static_cast<int>(TIncrementUnit::Other));
-    FirstDay->setEnabled(unit.typeId() == QMetaType::QString);
+    const TCountUnit unit = CountUnitAt(*Unit, Unit->currentIndex());
+    Other->setEnabled(unit == TCountUnit::Other);
+    FirstDay->setEnabled(unit == TCountUnit::Sessions);
     Kinds->UpdateState();
     Planet->UpdateState();
     if (Planet->Chosen()) {

@@ -3,8 +3,8 @@
 // show) and the dialog that asks for one: an explicit list of offsets, or a
 // count with the calculator's own modes (equal steps, natural squares, square
 // of nine, square roots, tangent) and base; the unit, one of the calculator's
-// increments or sessions of a calendar; the counting convention; the
-// direction; or a preset series or anniversaries (cycle_set_kinds.h). A drag on the chart proposes its length as the step of equal
+// increments, sessions of a calendar or its trading hours or minutes; the
+// counting convention; the direction; or a preset series or anniversaries (cycle_set_kinds.h). A drag on the chart proposes its length as the step of equal
 // steps, in whichever unit is chosen.
 #include <QDialog>
 #include <QWidget>
@@ -69,7 +69,7 @@ public:
     QCheckBox* SquareRoots;
     QCheckBox* Tangent;
     QLineEdit* Base;
-    QComboBox* Unit;  // the six increments, then sessions of each calendar
+    QComboBox* Unit;  // the six increments, then sessions (and trading time) of each calendar
     QLineEdit* Other;
     QComboBox* FirstDay;
     QCheckBox* Backward;
@@ -83,6 +83,8 @@ signals:
 private:
     void UpdateState();
     void ProposeStep();
+    // The set's unit (and the length of "other") and its calendar, from the unit box.
+    TCycleSetChoice UnitChoice() const;
     TCycleSetPlace place_;
     std::string calendar_;  // the study's, whose zone a planet set's pivot time is in
 };
@@ -119,7 +121,7 @@ std::optional<TCycleSetChoice> AskCycleSet(QWidget* parent, const TCycleSetChoic
 QComboBox* NewCountingBox(QWidget* parent);
 
 // The distance from start to end in the set's unit, rounded, at least 1
-// (sessions counted on the calendar).
+// (sessions and trading time counted on the calendar).
 int32_t DistanceInUnit(const TCycleSetChoice& choice, TSerialDateTime start, TSerialDateTime end);
 
 }  // namespace horavant::chart

@@ -106,8 +106,7 @@ void TCycleSetKindRows::Fill(TCycleSetChoice& choice, int32_t count) const {
     }
     // Anniversaries fall on calendar dates, forward.
     set.Anniversaries = ReadYears(Anniversaries->text());
-    set.Unit = TIncrementUnit::Days;
-    set.Sessions = false;
+    set.Unit = TCountUnit::Days;
     set.Backward = false;
     choice.Calendar.clear();
 }

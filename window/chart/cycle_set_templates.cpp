@@ -18,7 +18,7 @@ const QString kTemplatesKey = QStringLiteral("chart/cycleSetTemplates");
 // are the template's.
 TStudy StudyOf(const TCycleSetChoice& choice) {
     TStudy study;
-    study.Calendar = choice.Set.Sessions ? choice.Calendar : std::string();
+    study.Calendar = CountsOnCalendar(choice.Set.Unit) ? choice.Calendar : std::string();
     study.FirstDay = choice.FirstDay;
     TStudyPivot pivot;
     pivot.Name = "template";

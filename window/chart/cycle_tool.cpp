@@ -13,6 +13,7 @@
 #include "chart_dialogs.h"
 #include "chart_scene.h"
 #include "error_dispatch.h"
+#include "sessions/calendars.h"
 #include "study_document.h"
 #include "text/date_text.h"
 
@@ -34,6 +35,13 @@ QString StepText(TSerialDateTime start, TSerialDateTime end) {
     if (minutes % 1440 == 0) return plural(minutes / 1440, "day", "days");
     if (minutes % 60 == 0) return plural(minutes / 60, "hour", "hours");
     return plural(minutes, "minute", "minutes");
+}
+
+// Whether a study's calendar is a built-in one with session hours, whose
+// trading time a set can count.
+bool HasSessionHours(const std::string& calendar) {
+    const std::optional<TCalendarName> name = ParseCalendarName(calendar);
+    return name && !name->Bars && CalendarByCode(name->Code).SessionHours();
 }
 
 }  // namespace
@@ -103,12 +111,13 @@ void TCycleTool::NewCycleSetOnBar(std::size_t pointed, bool exact, std::optional
     const std::optional<TPivotKind> kind = exact ? std::nullopt : KindOfBar(scene_, bar);
     TCycleSetChoice proposal;
     proposal.Set.Offsets = kClassicOffsets;
-    // On intraday bars the counts are of minutes (a drag's step too).
+    // On intraday bars the counts are of minutes (a drag's step too): the
+    // trading minutes of the study's calendar when it has session hours.
     const std::vector<TBar>& all = scene_.Bars().Bars;
-    if (std::any_of(all.begin(), all.end(), [](const TBar& b) { return b.Time != std::floor(b.Time); }))
-        proposal.Set.Unit = TIncrementUnit::Minutes;
     const TStudy document = document_.Document();
     if (!document.Calendar.empty()) proposal.Calendar = document.Calendar;
+    if (std::any_of(all.begin(), all.end(), [](const TBar& b) { return b.Time != std::floor(b.Time); }))
+        proposal.Set.Unit = HasSessionHours(document.Calendar) ? TCountUnit::TradingMinutes : TCountUnit::Minutes;
     proposal.FirstDay = document.FirstDay;
     TCycleSetPlace place{time, dragEnd, PivotText(scene_, bar, bar != pointed)};
     scene_.SetChosenBar(bar);

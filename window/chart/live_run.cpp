@@ -17,7 +17,7 @@ TLiveRun::TRun TCalculatorRun::Current() const {
     const TCycleListModel& lines = *calculator_.ListBox1Lines();
     TRun run;
     run.Pivot = PivotFromRun(lines, run.Note);
-    run.Calendar = lines.RunInputs().Sessions ? lines.RunInputs().Sessions->Code() : std::string();
+    run.Calendar = lines.RunInputs().Calendar ? lines.RunInputs().Calendar->Code() : std::string();
     return run;
 }
 

@@ -107,7 +107,7 @@ TRatioSetDialog::TRatioSetDialog(const TRatioChoice& proposal, const TRatioPlace
         for (const std::string_view code : CalendarCodes()) calendars.emplace_back(code);
     for (const std::string& code : calendars)
         Unit->addItem(QStringLiteral("sessions of %1").arg(QString::fromStdString(code)), QString::fromStdString(code));
-    Unit->setCurrentIndex(proposal.Set.Sessions ? std::max(0, Unit->findData(QString::fromStdString(proposal.Calendar)))
+    Unit->setCurrentIndex(proposal.Set.Unit == TCountUnit::Sessions ? std::max(0, Unit->findData(QString::fromStdString(proposal.Calendar)))
                                                 : 0);
     Base = new QComboBox(this);
     Base->setObjectName(QStringLiteral("RatioSetBase"));
@@ -164,7 +164,7 @@ TRatioChoice TRatioSetDialog::Choice() const {
     choice.Set.Name = Name->text().trimmed().toStdString();
     choice.Set.Ratios = ReadRatios(Ratios->text());
     choice.Calendar = Unit->currentData().toString().toStdString();
-    choice.Set.Sessions = !choice.Calendar.empty();
+    choice.Set.Unit = choice.Calendar.empty() ? TCountUnit::Days : TCountUnit::Sessions;
     choice.Set.Retrace = Base->currentIndex() == 1;
     choice.FromC = Base->currentIndex() == 2;
     return choice;

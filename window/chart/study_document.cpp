@@ -69,7 +69,7 @@ TStudyDocument::~TStudyDocument() { disconnect(undo_, nullptr, this, nullptr); }
 TStudy TStudyDocument::DocumentOf(const TState& state) const {
     TStudy document = state.Members ? *state.Members : NewStudy();
     if (state.Live) {
-        if (state.Live->Cycles.front().Sessions && document.Calendar.empty()) document.Calendar = liveCalendar_;
+        if (CountsOnCalendar(state.Live->Cycles.front().Unit) && document.Calendar.empty()) document.Calendar = liveCalendar_;
         document.Pivots.insert(document.Pivots.begin(), *state.Live);
     }
     return document;
@@ -209,7 +209,7 @@ void TStudyDocument::SetLive(std::optional<TStudyPivot> run, const std::string& 
             set.Visible = was.Visible;
         }
         const TStudy members = state_.Members ? *state_.Members : NewStudy();
-        if (run->Cycles.front().Sessions && !members.Calendar.empty() && members.Calendar != calendar) {
+        if (CountsOnCalendar(run->Cycles.front().Unit) && !members.Calendar.empty() && members.Calendar != calendar) {
             note = "The Run counts sessions of " + calendar + ", the study those of " + members.Calendar +
                    ": the Run is not a layer of the study";
             run.reset();
