@@ -368,9 +368,9 @@ TEST_F(GoodStudy, TradingUnitsAreReadAndWrittenBack) {
          {"ratios": [0.5], "of": "A", "unit": "trading-hours"}]}]})");
     ASSERT_EQ(study.Pivots.size(), 2u);
     EXPECT_EQ(study.Pivots[0].Cycles[0].Unit, TCountUnit::TradingHours);
-    EXPECT_EQ(study.Pivots[0].Cycles[0].Name, "3 trading-hours, equal steps");
+    EXPECT_EQ(study.Pivots[0].Cycles[0].Name, "3 trading hours, equal steps");
     EXPECT_EQ(study.Pivots[1].Cycles[0].Unit, TCountUnit::TradingMinutes);
-    EXPECT_EQ(study.Pivots[1].Cycles[0].Name, "offsets in trading-minutes");
+    EXPECT_EQ(study.Pivots[1].Cycles[0].Name, "offsets in trading minutes");
     EXPECT_EQ(study.Pivots[1].Cycles[1].Unit, TCountUnit::TradingHours);
     const std::string json = StudyToJson(study);
     EXPECT_NE(json.find(R"("count": 3,

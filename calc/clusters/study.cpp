@@ -685,7 +685,7 @@ std::string CycleSetName(const TStudyCycleSet& set) {
         return std::to_string(set.Count) + " x " + NumberText(set.Degrees) + " degrees of the " +
                std::string(BodyName(*set.Planet)) + (set.Heliocentric ? ", helio" : "") +
                (set.Backward ? ", backward" : "");
-    std::string unit(StudyUnitName(set));
+    std::string unit = CountUnitText(set.Unit);
     if (set.Unit == TCountUnit::Other) unit += " (" + NumberText(set.Other) + " days)";
     std::string name;
     if (!set.Ratios.empty()) {

@@ -45,6 +45,12 @@ std::optional<TCountUnit> CountUnitFromName(std::string_view name) {
     return static_cast<TCountUnit>(known - std::begin(kCountUnitNames));
 }
 
+std::string CountUnitText(TCountUnit unit) {
+    std::string text(CountUnitName(unit));
+    std::replace(text.begin(), text.end(), '-', ' ');
+    return text;
+}
+
 std::string CountUnitNamesText(std::string_view lastSeparator) {
     std::string text;
     for (std::size_t i = 0; i < std::size(kCountUnitNames); ++i) {

@@ -31,6 +31,9 @@ inline bool CountsOnCalendar(TCountUnit unit) { return !IncrementOf(unit); }
 // "trading-minutes"; and the unit of a name (nothing for another text).
 std::string_view CountUnitName(TCountUnit unit);
 std::optional<TCountUnit> CountUnitFromName(std::string_view name);
+// The unit in words, for a set's name and the chart: its name, a trading
+// unit's with a space ("trading hours").
+std::string CountUnitText(TCountUnit unit);
 
 // Every name, in the order of TCountUnit.
 std::span<const std::string_view> CountUnitNames();

@@ -285,7 +285,7 @@ TCycleSetChoice TCycleSetForm::Choice() const {
     // Equal steps of several units say so, which a list of offsets would not.
     if (name.isEmpty() && CountMode->isChecked() && Step->isEnabled() && Step->value() > 1)
         set.Name = std::to_string(set.Count) + " steps of " + std::to_string(Step->value()) + " " +
-                   std::string(StudyUnitName(set)) + (set.Backward ? ", backward" : "");
+                   CountUnitText(set.Unit) + (set.Backward ? ", backward" : "");
     return choice;
 }
 
