@@ -28,6 +28,7 @@
 
 #include "base/clock.h"
 #include "base/errors.h"
+#include "base/iso_date.h"
 #include "base/serial_date.h"
 #include "chart_backtest.h"
 #include "chart_layer.h"
@@ -187,6 +188,28 @@ private slots:
         QCOMPARE(dialogs->UnsavedAsked, 2);
         QCOMPARE(chart->Doc().Path(), kFixtures + "/workbench.json");
         QCOMPARE(chart->Doc().Undo().count(), 0);
+    }
+
+    // Pivots a bar apart keep readable names: the second name goes a line
+    // further from its diamond rather than over the first.
+    void pivotNamesCloseTogetherDoNotOverlap() {
+        QFile::copy(kFixtures + "/daily.csv", dir->filePath("daily.csv"));
+        QFile file(dir->filePath("close.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"prices": "daily.csv", "pivots": [
+            {"name": "the swing low of January", "date": "2023-01-04", "cycles": [{"count": 2}]},
+            {"name": "the retest of the low", "date": "2023-01-05", "cycles": [{"count": 2}]},
+            {"name": "far away", "date": "2023-06-01", "cycles": [{"count": 2}]}]})");
+        file.close();
+        chart->OpenStudy(file.fileName());
+        const auto x = [&](const char* day) { return chart->Scene().Spacing().X(*IsoDateDay(day)); };
+        chart->Plot().xAxis->setRange(x("2022-12-20"), x("2023-07-01"));
+        chart->Plot().replot();
+        const std::vector<QCPItemText*>& names = chart->Reading().PivotNames();
+        QCOMPARE(names.size(), std::size_t{3});
+        QCOMPARE(names[0]->text(), QStringLiteral("\u25c6\nthe swing low of January"));
+        QCOMPARE(names[1]->text(), QStringLiteral("\u25c6\n\nthe retest of the low"));
+        QCOMPARE(names[2]->text(), QStringLiteral("\u25c6\nfar away"));
     }
 
     // Remove All Layers: no name stays drawn, and Save refuses what no

@@ -28,6 +28,10 @@ namespace {
 const QString kLabelLayer = QStringLiteral("labels");
 const QColor kPivotInk(120, 20, 140);
 
+// How many lines a pivot's name moves away from its diamond at most, to
+// keep clear of its neighbours' names.
+constexpr int kMostPivotNameGaps = 4;
+
 QFont TagFont(bool bold = false) {
     QFont font;
     font.setFamilies({"DejaVu Sans", "Liberation Sans", "Arial"});
@@ -91,7 +95,8 @@ TChartReading::TChartReading(TChartScene& scene, const TStudyDocument& document,
     panel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     view.addAction(panel);
 
-    connect(&plot, &QCustomPlot::beforeReplot, this, &TChartReading::PlacePivotNames);
+    // After the layout: a name keeps clear of the others by their pixels.
+    connect(&plot, &QCustomPlot::afterLayout, this, &TChartReading::PlacePivotNames);
     connect(&document_, &TStudyDocument::ResultChanged, this, &TChartReading::StudyShown);
 }
 
@@ -115,7 +120,8 @@ void TChartReading::StudyShown() {
         name->setColor(kPivotInk);
         name->setSelectable(false);
         const bool above = NameAbove(pivot);
-        // A diamond beside the pivot's price, its name beyond it.
+        // A diamond beside the pivot's price, its name beyond it (further
+        // when it would touch another name: PlacePivotNames).
         name->setText(above ? QString::fromStdString(pivot.Name) + QStringLiteral("\n\u25c6")
                             : QStringLiteral("\u25c6\n") + QString::fromStdString(pivot.Name));
         name->setPositionAlignment(Qt::AlignHCenter | (above ? Qt::AlignBottom : Qt::AlignTop));
@@ -128,6 +134,11 @@ void TChartReading::PlacePivotNames() {
     if (!result || pivotNames_.size() != result->Starts.size()) return;
     const TChartScene& scene = scene_;
     const QCPRange prices = plot_.yAxis->range();
+    const QFontMetrics metrics(TagFont(true));
+    // The names already placed, as pixel boxes: a name that would touch one
+    // goes a line further from its diamond, so that pivots a bar or two
+    // apart keep readable names.
+    std::vector<QRectF> taken;
     for (std::size_t i = 0; i < pivotNames_.size(); ++i) {
         QCPItemText& name = *pivotNames_[i];
         const TSerialDateTime start = result->Starts[i];
@@ -136,8 +147,24 @@ void TChartReading::PlacePivotNames() {
         // top (or the foot) of the prices.
         const TBar* bar = BarOn(scene.Bars(), start);
         const double y = bar ? (above ? bar->High : bar->Low) : (above ? prices.upper : prices.lower);
+        const double x = scene.Spacing().X(start);
+        const QString text = QString::fromStdString(result->Study.Pivots[i].Name);
+        const double width = metrics.horizontalAdvance(text) + 4, line = metrics.lineSpacing();
+        const double left = plot_.xAxis->coordToPixel(x) - width / 2, at = plot_.yAxis->coordToPixel(y);
+        int gap = 0;  // lines between the diamond and the name
+        QRectF box;
+        for (;; ++gap) {
+            const double offset = line * (gap + 1);
+            box = QRectF(left, above ? at - offset - line : at + offset, width, line);
+            if (gap == kMostPivotNameGaps ||
+                std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); }))
+                break;
+        }
+        taken.push_back(box);
         // The diamond just beyond the price, the name beyond the diamond.
-        name.position->setCoords(scene.Spacing().X(start), y);
+        const QString gapLines(gap + 1, QLatin1Char('\n'));
+        name.setText(above ? text + gapLines + QStringLiteral("\u25c6") : QStringLiteral("\u25c6") + gapLines + text);
+        name.position->setCoords(x, y);
     }
 }
 
