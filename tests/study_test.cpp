@@ -346,7 +346,8 @@ TEST_F(GoodStudy, APricePivotsRuleNamesAreWrittenBack) {
                 SCOPED_TRACE(document);
                 const TStudy study = Read(document);
                 const std::string written = StudyToJson(study);
-                const TStudyPivot& again = Read(written).Pivots.at(0);
+                const TStudy reread = Read(written);
+                const TStudyPivot& again = reread.Pivots.at(0);
                 EXPECT_EQ(again.Plateau, study.Pivots[0].Plateau);
                 EXPECT_EQ(again.On, study.Pivots[0].On);
                 EXPECT_EQ(again.Kind, study.Pivots[0].Kind);
