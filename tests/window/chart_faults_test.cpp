@@ -465,6 +465,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EConvertError, form.Choice());
     }
 
+    // A set counted on a calendar the unit box does not list (the bars of the
+    // price file) is edited without becoming a set of minutes.
+    void aSetOnTheBarsCalendarKeepsItsUnit() {
+        for (const TCountUnit unit : {TCountUnit::Sessions, TCountUnit::TradingHours}) {
+            TCycleSetForm form;
+            TCycleSetChoice choice;
+            choice.Set.Unit = unit;
+            choice.Set.Count = 4;
+            choice.Calendar = "bars+XNYS";
+            form.SetChoice(choice);
+            form.SetChoice(choice);  // shown again, listed once
+            QCOMPARE(form.Unit->findData(QStringLiteral("bars+XNYS")), form.Unit->currentIndex());
+            const TCycleSetChoice read = form.Choice();
+            QCOMPARE(read.Set.Unit, unit);
+            QCOMPARE(read.Calendar, std::string("bars+XNYS"));
+        }
+    }
+
     // A spacing chosen by hand stays when Use as Start runs the calculator.
     void useAsStartKeepsTheSpacing() {
         TDaysRun run;

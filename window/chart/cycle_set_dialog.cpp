@@ -52,6 +52,14 @@ TCountUnit CountUnitAt(const QComboBox& box, int index) {
     return static_cast<TCountUnit>(box.itemData(index, kCountUnitRole).toInt());
 }
 
+// A unit that counts on a calendar, as the box names it: "sessions of XNYS".
+void AddCalendarUnitItem(QComboBox& box, TCountUnit unit, const QString& calendar) {
+    const QString what = unit == TCountUnit::Sessions       ? QStringLiteral("sessions")
+                         : unit == TCountUnit::TradingHours ? QStringLiteral("trading hours")
+                                                            : QStringLiteral("trading minutes");
+    AddUnitItem(box, QStringLiteral("%1 of %2").arg(what, calendar), calendar, unit);
+}
+
 // A whole list "30 45 60" (blanks or commas between), each 1 to the study's
 // limit and listed once.
 std::vector<int32_t> ReadOffsets(const QString& text) {
@@ -166,10 +174,10 @@ TCycleSetForm::TCycleSetForm(QWidget* parent) : QWidget(parent) {
         AddUnitItem(*Unit, QString::fromLatin1(kIncrementTexts[i]), i, CountUnitOf(static_cast<TIncrementUnit>(i)));
     for (const std::string_view code : CalendarCodes()) {
         const QString name = QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-        AddUnitItem(*Unit, QStringLiteral("sessions of %1").arg(name), name, TCountUnit::Sessions);
+        AddCalendarUnitItem(*Unit, TCountUnit::Sessions, name);
         if (!CalendarByCode(code).SessionHours()) continue;
-        AddUnitItem(*Unit, QStringLiteral("trading hours of %1").arg(name), name, TCountUnit::TradingHours);
-        AddUnitItem(*Unit, QStringLiteral("trading minutes of %1").arg(name), name, TCountUnit::TradingMinutes);
+        AddCalendarUnitItem(*Unit, TCountUnit::TradingHours, name);
+        AddCalendarUnitItem(*Unit, TCountUnit::TradingMinutes, name);
     }
     Other = new QLineEdit(this);
     named(Other, "CycleSetOther", QStringLiteral("Days of other"));
@@ -231,12 +239,18 @@ void TCycleSetForm::SetChoice(const TCycleSetChoice& choice) {
     SquareRoots->setChecked(set.Options.SquareRoots);
     Tangent->setChecked(set.Options.Tangent);
     Base->setText(NumberText(set.Base));
-    int unit = 0;
+    int unit = -1;
     const QString calendar = QString::fromStdString(choice.Calendar);
     for (int i = 0; i < Unit->count(); ++i)
         if (CountUnitAt(*Unit, i) == set.Unit && (!CountsOnCalendar(set.Unit) || Unit->itemData(i).toString() == calendar))
             unit = i;
-    Unit->setCurrentIndex(unit);
+    // A calendar the box does not list (the bars of a price file, "bars+XNYS")
+    // gets its item, so that the set keeps what it counts.
+    if (unit < 0 && CountsOnCalendar(set.Unit) && !calendar.isEmpty()) {
+        AddCalendarUnitItem(*Unit, set.Unit, calendar);
+        unit = Unit->count() - 1;
+    }
+    Unit->setCurrentIndex(std::max(unit, 0));
     Other->setText(NumberText(set.Other));
     FirstDay->setCurrentIndex(choice.FirstDay == TFirstDay::One ? 1 : 0);
     Backward->setChecked(set.Backward);
