@@ -280,33 +280,42 @@ private slots:
     }
 
     // The preview is the rule's lines: extensions from B, retracements from
-    // A, in days and in sessions of the study's calendar.
+    // A, in days, in sessions and in trading hours of the study's calendar.
     void theDialogPreviewsTheLines_data() {
         QTest::addColumn<int>("base");
-        QTest::addColumn<bool>("sessions");
+        QTest::addColumn<QString>("unit");  // the unit box's item
+        QTest::addColumn<int>("counted");   // TCountUnit
         QTest::addColumn<QString>("preview");
+        const int days = static_cast<int>(TCountUnit::Days), sessions = static_cast<int>(TCountUnit::Sessions);
         // A Tue 2 Jan 2024, B Tue 16 Jan 2024: 14 days, 9 sessions of XNYS
-        // (15 January a holiday); 0.5 x 9 rounds to 5 sessions.
-        QTest::newRow("ExtensionsInDays") << 0 << false << "0.5: 1/23/2024; 1: 1/30/2024";
-        QTest::newRow("RetracementsInDays") << 1 << false << "0.5: 1/9/2024; 1: 1/16/2024";
-        QTest::newRow("ExtensionsInSessions") << 0 << true << "0.5: 1/23/2024; 1: 1/29/2024";
-        QTest::newRow("RetracementsInSessions") << 1 << true << "0.5: 1/9/2024; 1: 1/16/2024";
+        // (15 January a holiday); 0.5 x 9 rounds to 5 sessions. In trading
+        // time D is 9 sessions of 6.5 hours: 0.5 x 58.5 hours are 4 sessions
+        // and 3 h 15 min more, to 12:45 on Monday the 22nd.
+        QTest::newRow("ExtensionsInDays") << 0 << "calendar days" << days << "0.5: 1/23/2024; 1: 1/30/2024";
+        QTest::newRow("RetracementsInDays") << 1 << "calendar days" << days << "0.5: 1/9/2024; 1: 1/16/2024";
+        QTest::newRow("ExtensionsInSessions") << 0 << "sessions of XNYS" << sessions << "0.5: 1/23/2024; 1: 1/29/2024";
+        QTest::newRow("RetracementsInSessions") << 1 << "sessions of XNYS" << sessions << "0.5: 1/9/2024; 1: 1/16/2024";
+        QTest::newRow("ExtensionsInTradingHours") << 0 << "trading hours of XNYS" << static_cast<int>(TCountUnit::TradingHours)
+                                                  << "0.5: 1/22/2024 12:45:00 PM; 1: 1/26/2024 4:00:00 PM";
     }
     void theDialogPreviewsTheLines() {
         QFETCH(int, base);
-        QFETCH(bool, sessions);
+        QFETCH(QString, unit);
+        QFETCH(int, counted);
         QFETCH(QString, preview);
         TRatioPlace place{{Day(2024, 1, 2), {}}, {Day(2024, 1, 16), {}}, {}, "A", "B", {}, "XNYS"};
         TRatioSetDialog dialog(DefaultRatioChoice(), place);
-        QCOMPARE(dialog.Unit->count(), 2);  // days, and the study's own calendar only
+        QCOMPARE(dialog.Unit->count(), 4);  // days, and the study's own calendar's units only
         QCOMPARE(dialog.Base->count(), 2);  // no C picked
         dialog.Ratios->setText("0.5 1");
         dialog.Base->setCurrentIndex(base);
-        dialog.Unit->setCurrentIndex(sessions ? 1 : 0);
+        QVERIFY(dialog.Unit->findText(unit) >= 0);
+        dialog.Unit->setCurrentIndex(dialog.Unit->findText(unit));
         QCOMPARE(dialog.Preview->text(), preview);
         const TRatioChoice choice = dialog.Choice();
         QCOMPARE(choice.Set.Retrace, base == 1);
-        QCOMPARE(choice.Calendar, std::string(sessions ? "XNYS" : ""));
+        QCOMPARE(static_cast<int>(choice.Set.Unit), counted);
+        QCOMPARE(choice.Calendar, std::string(counted == static_cast<int>(TCountUnit::Days) ? "" : "XNYS"));
     }
 };
 

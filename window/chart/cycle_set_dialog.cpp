@@ -31,34 +31,15 @@
 #include "sessions/trading_time.h"
 #include "text/date_text.h"
 #include "text/number_text.h"
+#include "unit_box.h"
 
 namespace horavant::chart {
 namespace {
 
 
-// The unit box: the calculator's six increments in its order, then for
-// each calendar its sessions and, with session hours, its trading hours and
-// minutes. Its data is the increment's index, or the calendar's code; the
-// count unit of each item is under kCountUnitRole.
+// The unit box: the calculator's six increments in its order (the data of
+// each its index), then for each calendar its units (unit_box.h).
 constexpr const char* kIncrementTexts[] = {"minutes", "hours", "days", "weeks", "months", "other (days each)"};
-constexpr int kCountUnitRole = Qt::UserRole + 1;
-
-void AddUnitItem(QComboBox& box, const QString& text, const QVariant& data, TCountUnit unit) {
-    box.addItem(text, data);
-    box.setItemData(box.count() - 1, static_cast<int>(unit), kCountUnitRole);
-}
-
-TCountUnit CountUnitAt(const QComboBox& box, int index) {
-    return static_cast<TCountUnit>(box.itemData(index, kCountUnitRole).toInt());
-}
-
-// A unit that counts on a calendar, as the box names it: "sessions of XNYS".
-void AddCalendarUnitItem(QComboBox& box, TCountUnit unit, const QString& calendar) {
-    const QString what = unit == TCountUnit::Sessions       ? QStringLiteral("sessions")
-                         : unit == TCountUnit::TradingHours ? QStringLiteral("trading hours")
-                                                            : QStringLiteral("trading minutes");
-    AddUnitItem(box, QStringLiteral("%1 of %2").arg(what, calendar), calendar, unit);
-}
 
 // A whole list "30 45 60" (blanks or commas between), each 1 to the study's
 // limit and listed once.
@@ -172,13 +153,8 @@ TCycleSetForm::TCycleSetForm(QWidget* parent) : QWidget(parent) {
     named(Unit, "CycleSetUnit", QStringLiteral("Unit"));
     for (int i = 0; i < static_cast<int>(std::size(kIncrementTexts)); ++i)
         AddUnitItem(*Unit, QString::fromLatin1(kIncrementTexts[i]), i, CountUnitOf(static_cast<TIncrementUnit>(i)));
-    for (const std::string_view code : CalendarCodes()) {
-        const QString name = QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-        AddCalendarUnitItem(*Unit, TCountUnit::Sessions, name);
-        if (!CalendarByCode(code).SessionHours()) continue;
-        AddCalendarUnitItem(*Unit, TCountUnit::TradingHours, name);
-        AddCalendarUnitItem(*Unit, TCountUnit::TradingMinutes, name);
-    }
+    for (const std::string_view code : CalendarCodes())
+        AddCalendarUnitItems(*Unit, QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
     Other = new QLineEdit(this);
     named(Other, "CycleSetOther", QStringLiteral("Days of other"));
     FirstDay = NewCountingBox(this);
@@ -239,18 +215,7 @@ void TCycleSetForm::SetChoice(const TCycleSetChoice& choice) {
     SquareRoots->setChecked(set.Options.SquareRoots);
     Tangent->setChecked(set.Options.Tangent);
     Base->setText(NumberText(set.Base));
-    int unit = -1;
-    const QString calendar = QString::fromStdString(choice.Calendar);
-    for (int i = 0; i < Unit->count(); ++i)
-        if (CountUnitAt(*Unit, i) == set.Unit && (!CountsOnCalendar(set.Unit) || Unit->itemData(i).toString() == calendar))
-            unit = i;
-    // A calendar the box does not list (the bars of a price file, "bars+XNYS")
-    // gets its item, so that the set keeps what it counts.
-    if (unit < 0 && CountsOnCalendar(set.Unit) && !calendar.isEmpty()) {
-        AddCalendarUnitItem(*Unit, set.Unit, calendar);
-        unit = Unit->count() - 1;
-    }
-    Unit->setCurrentIndex(std::max(unit, 0));
+    Unit->setCurrentIndex(std::max(UnitItem(*Unit, set.Unit, QString::fromStdString(choice.Calendar), true), 0));
     Other->setText(NumberText(set.Other));
     FirstDay->setCurrentIndex(choice.FirstDay == TFirstDay::One ? 1 : 0);
     Backward->setChecked(set.Backward);

@@ -21,6 +21,7 @@
 #include "text/date_text.h"
 #include "text/number_text.h"
 #include "text/regional.h"
+#include "unit_box.h"
 
 namespace horavant::chart {
 namespace {
@@ -99,16 +100,13 @@ TRatioSetDialog::TRatioSetDialog(const TRatioChoice& proposal, const TRatioPlace
     Unit = new QComboBox(this);
     Unit->setObjectName(QStringLiteral("RatioSetUnit"));
     Unit->setAccessibleName(QStringLiteral("Unit"));
-    Unit->addItem(QStringLiteral("calendar days"), QString());
-    // A study counts the sessions of one calendar: its own once it has one.
-    std::vector<std::string> calendars;
-    if (!place.StudyCalendar.empty()) calendars.push_back(place.StudyCalendar);
+    AddUnitItem(*Unit, QStringLiteral("calendar days"), QString(), TCountUnit::Days);
+    // A study counts on one calendar: its own once it has one.
+    if (!place.StudyCalendar.empty()) AddCalendarUnitItems(*Unit, QString::fromStdString(place.StudyCalendar));
     else
-        for (const std::string_view code : CalendarCodes()) calendars.emplace_back(code);
-    for (const std::string& code : calendars)
-        Unit->addItem(QStringLiteral("sessions of %1").arg(QString::fromStdString(code)), QString::fromStdString(code));
-    Unit->setCurrentIndex(proposal.Set.Unit == TCountUnit::Sessions ? std::max(0, Unit->findData(QString::fromStdString(proposal.Calendar)))
-                                                : 0);
+        for (const std::string_view code : CalendarCodes())
+            AddCalendarUnitItems(*Unit, QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
+    Unit->setCurrentIndex(std::max(0, UnitItem(*Unit, proposal.Set.Unit, QString::fromStdString(proposal.Calendar), false)));
     Base = new QComboBox(this);
     Base->setObjectName(QStringLiteral("RatioSetBase"));
     Base->setAccessibleName(QStringLiteral("Laid off from"));
@@ -164,7 +162,7 @@ TRatioChoice TRatioSetDialog::Choice() const {
     choice.Set.Name = Name->text().trimmed().toStdString();
     choice.Set.Ratios = ReadRatios(Ratios->text());
     choice.Calendar = Unit->currentData().toString().toStdString();
-    choice.Set.Unit = choice.Calendar.empty() ? TCountUnit::Days : TCountUnit::Sessions;
+    choice.Set.Unit = CountUnitAt(*Unit, Unit->currentIndex());
     choice.Set.Retrace = Base->currentIndex() == 1;
     choice.FromC = Base->currentIndex() == 2;
     return choice;
