@@ -61,27 +61,6 @@ QString PivotText(const TChartScene& scene, std::size_t index, bool snapped) {
              snapped ? QStringLiteral(" (snapped)") : QString());
 }
 
-TCycleTool::TCycleTool(TChartScene& scene, TStudyDocument& document, QAction& active,
-                       std::function<TChartDialogs&()> dialogs, QWidget& dialogParent)
-    : QObject(&dialogParent),
-      scene_(scene),
-      plot_(scene.Plot()),
-      document_(document),
-      active_(active),
-      dialogs_(std::move(dialogs)),
-      dialogParent_(dialogParent) {
-    active_.setCheckable(true);
-    connect(&active_, &QAction::toggled, this, &TCycleTool::SetActive);
-    plot_.installEventFilter(this);
-}
-
-TCycleTool::~TCycleTool() { plot_.removeEventFilter(this); }
-
-void TCycleTool::SetActive(bool on) {
-    // A drag draws a cycle set instead of panning.
-    plot_.setInteractions(on ? QCP::iRangeZoom : QCP::iRangeDrag | QCP::iRangeZoom);
-}
-
 std::size_t TCycleTool::SnappedBar(std::size_t bar, bool exact) const { return SnappedBarOf(scene_, bar, exact); }
 
 std::size_t SnappedBarOf(const TChartScene& scene, std::size_t bar, bool exact) {

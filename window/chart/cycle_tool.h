@@ -13,27 +13,17 @@
 #include <optional>
 
 #include "base/serial_date.h"
+#include "plot_tool.h"
 #include "prices/pivots.h"
-
-class QAction;
-class QCustomPlot;
-class QWidget;
 
 namespace horavant::chart {
 
-class TChartDialogs;
-class TChartScene;
-class TStudyDocument;
-
-class TCycleTool : public QObject {
+class TCycleTool : public TPlotTool {
     Q_OBJECT
 
 public:
-    // active: the tool's toggle (while checked, a drag draws instead of
-    // panning); dialogs: who asks for the set.
-    TCycleTool(TChartScene& scene, TStudyDocument& document, QAction& active,
-               std::function<TChartDialogs&()> dialogs, QWidget& dialogParent);
-    ~TCycleTool() override;
+    // While the tool is on, a drag draws a cycle set.
+    using TPlotTool::TPlotTool;
 
     static constexpr std::size_t kSnapBars = 5;
     // The bar the tool takes for one under the pointer: the nearest pivot of
@@ -46,12 +36,6 @@ public:
     // While a drag lasts, the readout's text for the pointer at pixel x.
     std::optional<QString> DragText(double pixelX) const;
 
-signals:
-    // The chosen bar changed (the tool chose the pivot).
-    void ChosenBarChanged();
-    // The readout's text.
-    void Told(const QString& text);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,14 +43,6 @@ private:
     // The date-time a drag to pixel x reaches: its bar's, or past the last
     // bar the axis's own date there.
     std::optional<TSerialDateTime> DragEnd(double pixelX) const;
-    void SetActive(bool on);
-
-    TChartScene& scene_;
-    QCustomPlot& plot_;
-    TStudyDocument& document_;
-    QAction& active_;
-    std::function<TChartDialogs&()> dialogs_;
-    QWidget& dialogParent_;
     QPoint pressedAt_;
     std::optional<std::size_t> dragBar_;  // the pivot while a drag lasts
     std::size_t dragPointed_ = 0;         // the bar pressed on, before snapping

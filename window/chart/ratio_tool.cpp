@@ -16,25 +16,8 @@
 
 namespace horavant::chart {
 
-TRatioTool::TRatioTool(TChartScene& scene, TStudyDocument& document, QAction& active,
-                       std::function<TChartDialogs&()> dialogs, QWidget& dialogParent)
-    : QObject(&dialogParent),
-      scene_(scene),
-      plot_(scene.Plot()),
-      document_(document),
-      active_(active),
-      dialogs_(std::move(dialogs)),
-      dialogParent_(dialogParent) {
-    active_.setCheckable(true);
-    connect(&active_, &QAction::toggled, this, &TRatioTool::SetActive);
-    plot_.installEventFilter(this);
-}
-
-TRatioTool::~TRatioTool() { plot_.removeEventFilter(this); }
-
-void TRatioTool::SetActive(bool on) {
-    // A click picks instead of a drag panning; picks begin anew.
-    plot_.setInteractions(on ? QCP::iRangeZoom : QCP::iRangeDrag | QCP::iRangeZoom);
+void TRatioTool::Activated(bool on) {
+    // A click picks; picks begin anew.
     picks_.clear();
     waitsForC_ = false;
     if (on) emit Told(Prompt());

@@ -7,33 +7,22 @@
 // pivot B, A and C named (made dated pivots when the study has none there).
 // Enter (Ctrl+Enter for B with a C to come) picks the chosen bar; Escape
 // drops the picks.
-#include <QObject>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
 #include <vector>
 
+#include "plot_tool.h"
 #include "ratio_dialog.h"
-
-class QAction;
-class QCustomPlot;
-class QWidget;
 
 namespace horavant::chart {
 
-class TChartDialogs;
-class TChartScene;
-class TStudyDocument;
-
-class TRatioTool : public QObject {
+class TRatioTool : public TPlotTool {
     Q_OBJECT
 
 public:
-    // active: the tool's toggle; dialogs: who asks for the set.
-    TRatioTool(TChartScene& scene, TStudyDocument& document, QAction& active, std::function<TChartDialogs&()> dialogs,
-               QWidget& dialogParent);
-    ~TRatioTool() override;
+    using TPlotTool::TPlotTool;
 
     // Picks the pivot on a bar (snapped unless exact). The second pick, B,
     // asks for the set at once unless withC, which waits for C.
@@ -42,16 +31,11 @@ public:
     std::size_t Picks() const { return picks_.size(); }
     void DropPicks();
 
-signals:
-    void ChosenBarChanged();
-    // The readout's text.
-    void Told(const QString& text);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Activated(bool on) override;
 
 private:
-    void SetActive(bool on);
     // The dialog on the picks, then the set joins the study.
     void AskAndAdd();
     QString Prompt() const;
@@ -60,12 +44,6 @@ private:
         TRatioPick Pick;
         QString Text;
     };
-    TChartScene& scene_;
-    QCustomPlot& plot_;
-    TStudyDocument& document_;
-    QAction& active_;
-    std::function<TChartDialogs&()> dialogs_;
-    QWidget& dialogParent_;
     std::vector<TPicked> picks_;
     bool waitsForC_ = false;
     TRatioChoice last_ = DefaultRatioChoice();  // the dialog starts from the last set made
